@@ -1,0 +1,101 @@
+#include "app/GameRunner.h"
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/log/Log.h"
+#include "engine/scene/Scene.h"
+#include "engine/services/Random.h"
+#include "engine/storage/SettingsStore.h"
+#include "engine/time/Time.h"
+
+namespace {
+
+constexpr float kHeadlessFrameTime = 1.0f / 60.0f;
+
+std::string LevelName(const CommandLine& cl) {
+  if (cl.levelPath.empty()) return "demo";
+  return std::filesystem::path(cl.levelPath).stem().string();
+}
+
+/// Creates the data directory owner-only; false with a message when it cannot be made.
+bool PrepareDataDir(const std::string& dir, std::string& error) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec || !std::filesystem::is_directory(dir)) {
+    error = "cannot create data directory " + dir + ": " + (ec ? ec.message() : "not a directory");
+    return false;
+  }
+  ::chmod(dir.c_str(), 0700);
+  return true;
+}
+
+}  // namespace
+
+std::string SummaryJson(const RunSummary& s) {
+  nlohmann::ordered_json j;
+  j["level"] = s.level;
+  j["game_seconds"] = std::round(s.gameSeconds * 1000.0) / 1000.0;
+  j["wall_seconds"] = std::round(s.wallSeconds * 1000.0) / 1000.0;
+  j["frames"] = s.frames;
+  j["tiles_opened"] = s.tilesOpened;
+  j["won"] = s.won;
+  return j.dump();
+}
+
+int RunGame(const CommandLine& cl) {
+  std::string error;
+  if (!PrepareDataDir(cl.dataDir, error)) {
+    std::fprintf(stderr, "hexplanet: %s\n", error.c_str());
+    return 1;
+  }
+  if (!cl.levelPath.empty() && !std::filesystem::is_regular_file(cl.levelPath)) {
+    std::fprintf(stderr, "hexplanet: cannot read level file %s\n", cl.levelPath.c_str());
+    return 1;
+  }
+
+  std::unique_ptr<engine::SettingsStore> store;
+  try {
+    store = engine::SettingsStore::Open(cl.dataDir + "/prefs.sqlite3");
+  } catch (const engine::StoreError& e) {
+    std::fprintf(stderr, "hexplanet: %s\n", e.what());
+    return 1;
+  }
+  engine::SetPrefs(store.get());
+
+  engine::Log::SetMinimumLevel(cl.logLevel);
+  auto console = std::make_shared<engine::ConsoleLogSink>();
+  auto file = std::make_shared<engine::FileLogSink>(cl.dataDir + "/hexplanet.log");
+  engine::Log::AddSink(console);
+  if (file->IsOpen()) {
+    engine::Log::AddSink(file);
+    ::chmod((cl.dataDir + "/hexplanet.log").c_str(), 0600);
+  }
+  engine::Random::Seed(cl.seed);
+
+  RunSummary summary;
+  summary.level = LevelName(cl);
+  auto wallStart = std::chrono::steady_clock::now();
+  {
+    engine::Scene scene(summary.level);
+    const double limit = cl.seconds.value_or(60.0);
+    while (engine::Time::GameTime() + 1e-9 < limit) scene.Frame(kHeadlessFrameTime);
+    scene.ApplicationQuit();
+    summary.gameSeconds = engine::Time::GameTime();
+    summary.frames = engine::Time::FrameCount();
+  }
+  summary.wallSeconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+
+  engine::Log::ClearSinks();
+  engine::SetPrefs(nullptr);
+  std::printf("%s\n", SummaryJson(summary).c_str());
+  return 0;
+}

@@ -1,0 +1,25 @@
+// hexplanet: plays a level in a window or headless, or edits the settings store (prefs).
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "app/GameRunner.h"
+#include "app/PrefsCommand.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  CommandLine cl;
+  try {
+    cl = ParseCommandLine(args);
+  } catch (const UsageError& e) {
+    std::fprintf(stderr, "hexplanet: %s\n", e.message.c_str());
+    return 2;
+  }
+  if (cl.help) {
+    std::fputs(UsageText().c_str(), stdout);
+    return 0;
+  }
+  if (cl.prefsArgs) return RunPrefsCommand(*cl.prefsArgs, cl.dataDir);
+  return RunGame(cl);
+}

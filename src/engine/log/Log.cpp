@@ -1,0 +1,97 @@
+#include "engine/log/Log.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace engine {
+namespace {
+
+struct LogState {
+  LogLevel minimum = LogLevel::Info;
+  std::vector<std::shared_ptr<LogSink>> sinks;
+};
+
+LogState& State() {
+  static LogState state;
+  return state;
+}
+
+}  // namespace
+
+std::string_view LogLevelName(LogLevel level) {
+  switch (level) {
+    case LogLevel::Info: return "info";
+    case LogLevel::Warning: return "warning";
+    case LogLevel::Error: return "error";
+  }
+  return "info";
+}
+
+bool ParseLogLevel(std::string_view text, LogLevel& out) {
+  for (LogLevel level : {LogLevel::Info, LogLevel::Warning, LogLevel::Error}) {
+    if (text == LogLevelName(level)) {
+      out = level;
+      return true;
+    }
+  }
+  return false;
+}
+
+void MemoryLogSink::Write(LogLevel, const std::string& line) { lines_.push_back(line); }
+
+bool MemoryLogSink::Contains(std::string_view line) const { return Count(line) > 0; }
+
+int MemoryLogSink::Count(std::string_view line) const {
+  return static_cast<int>(std::count(lines_.begin(), lines_.end(), line));
+}
+
+void ConsoleLogSink::Write(LogLevel, const std::string& line) {
+  std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+FileLogSink::FileLogSink(const std::string& path) { file_ = std::fopen(path.c_str(), "a"); }
+
+FileLogSink::~FileLogSink() {
+  if (file_) std::fclose(file_);
+}
+
+void FileLogSink::Write(LogLevel, const std::string& line) {
+  if (!file_) return;
+  std::fprintf(file_, "%s\n", line.c_str());
+  std::fflush(file_);
+}
+
+void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
+void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
+void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
+
+void Log::Write(LogLevel level, std::string_view text) {
+  LogState& state = State();
+  if (level < state.minimum || state.sinks.empty()) return;
+  std::string line;
+  line.reserve(text.size() + 10);
+  line += '[';
+  line += LogLevelName(level);
+  line += "] ";
+  line += text;
+  // A sink may remove itself while writing; walk a snapshot.
+  auto sinks = state.sinks;
+  for (auto& sink : sinks) sink->Write(level, line);
+}
+
+void Log::SetMinimumLevel(LogLevel level) { State().minimum = level; }
+
+void Log::AddSink(std::shared_ptr<LogSink> sink) { State().sinks.push_back(std::move(sink)); }
+
+void Log::RemoveSink(const std::shared_ptr<LogSink>& sink) {
+  auto& sinks = State().sinks;
+  sinks.erase(std::remove(sinks.begin(), sinks.end(), sink), sinks.end());
+}
+
+void Log::ClearSinks() { State().sinks.clear(); }
+
+ScopedMemoryLog::ScopedMemoryLog() : sink_(std::make_shared<MemoryLogSink>()) { Log::AddSink(sink_); }
+
+ScopedMemoryLog::~ScopedMemoryLog() { Log::RemoveSink(sink_); }
+
+}  // namespace engine

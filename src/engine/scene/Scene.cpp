@@ -1,0 +1,359 @@
+#include "engine/scene/Scene.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/time/Time.h"
+#include "engine/tween/TweenManager.h"
+
+namespace engine {
+namespace {
+Scene* g_active = nullptr;
+}  // namespace
+
+Scene::Scene(std::string name) : name_(std::move(name)), previousActive_(g_active) {
+  g_active = this;
+  Time::Reset();
+}
+
+Scene::~Scene() {
+  routines_.StopAll();
+  if (tweens_) tweens_->Clear();
+  // Roots first; each takes its children with it.
+  for (std::size_t i = 0; i < objects_.size(); ++i) {
+    SceneObject* object = objects_[i].get();
+    if (object && !object->Parent()) DestroyImmediate(object);
+  }
+  objects_.clear();
+  components_.clear();
+  tweens_.reset();
+  physics_.reset();
+  if (g_active == this) g_active = previousActive_;
+}
+
+Scene* Scene::Active() { return g_active; }
+
+const std::string& ActiveSceneName() {
+  static const std::string empty;
+  return Scene::Active() ? Scene::Active()->Name() : empty;
+}
+
+SceneObject* Scene::CreateObject(std::string name, Transform* parent) {
+  auto object = std::make_unique<SceneObject>(*this, std::move(name));
+  SceneObject* raw = object.get();
+  raw->slot_ = objects_.size();
+  objects_.push_back(std::move(object));
+  if (parent) raw->GetTransform().SetParent(parent, false);
+  return raw;
+}
+
+SceneObject* Scene::Instantiate(const Template& tmpl, Transform* parent) {
+  BeginConstruction();
+  SceneObject* root = CreateObject(tmpl.Name(), parent);
+  tmpl.Build(*root);
+  EndConstruction();
+  return root;
+}
+
+SceneObject* Scene::Instantiate(const Template& tmpl, const glm::vec3& position, const glm::quat& rotation,
+                                Transform* parent) {
+  BeginConstruction();
+  SceneObject* root = CreateObject(tmpl.Name(), parent);
+  tmpl.Build(*root);
+  root->GetTransform().SetPositionAndRotation(position, rotation);
+  EndConstruction();
+  return root;
+}
+
+void Scene::Register(Component* component) {
+  component->slot_ = components_.size();
+  components_.push_back(component);
+  if (constructing_ > 0) {
+    pendingCreate_.emplace_back(component);
+  } else if (component->Object().ActiveInHierarchy()) {
+    ActivateComponent(*component);
+  }
+}
+
+void Scene::EndConstruction() {
+  if (--constructing_ > 0) return;
+  auto pending = std::move(pendingCreate_);
+  pendingCreate_.clear();
+  for (auto& ref : pending) {
+    Component* c = ref.Get();
+    if (c && !c->created_ && c->Object().ActiveInHierarchy()) ActivateComponent(*c);
+  }
+}
+
+void Scene::ActivateComponent(Component& c) {
+  if (c.destroyed_ || c.Object().IsDestroying()) return;
+  if (!c.created_) {
+    c.created_ = true;
+    c.OnCreate();
+    if (!c.IsAlive() || !c.Object().ActiveInHierarchy()) return;
+  }
+  if (c.enabled_ && !c.activeNotified_) {
+    c.activeNotified_ = true;
+    c.OnActivated();
+  }
+  if (c.enabled_ && !c.started_ && !c.startQueued_) {
+    c.startQueued_ = true;
+    pendingStart_.emplace_back(&c);
+  }
+}
+
+void Scene::DeactivateComponent(Component& c) {
+  if (c.activeNotified_) {
+    c.activeNotified_ = false;
+    c.OnDeactivated();
+  }
+  if (!c.Object().ActiveInHierarchy()) c.StopAllRoutines();
+}
+
+void Scene::HierarchyActiveChanged(SceneObject& root, bool active) {
+  // Walk a snapshot of the components: hooks may add or remove components.
+  std::vector<Ref<Component>> comps;
+  for (auto& c : root.components_) comps.emplace_back(c.get());
+  for (auto& ref : comps) {
+    Component* c = ref.Get();
+    if (!c) continue;
+    if (active && constructing_ > 0 && !c->created_) {
+      pendingCreate_.emplace_back(c);
+    } else if (active) {
+      ActivateComponent(*c);
+    } else {
+      DeactivateComponent(*c);
+    }
+  }
+  std::vector<Ref<SceneObject>> children;
+  for (Transform* child : root.GetTransform().Children()) children.emplace_back(&child->Object());
+  for (auto& ref : children) {
+    SceneObject* child = ref.Get();
+    if (child && child->ActiveSelf() && child->ActiveInHierarchy() == active) HierarchyActiveChanged(*child, active);
+  }
+}
+
+void Scene::EnsureStarted(Component& c) {
+  if (c.started_) return;
+  c.started_ = true;
+  c.OnStart();
+}
+
+void Scene::RunPendingStarts() {
+  while (!pendingStart_.empty()) {
+    auto batch = std::move(pendingStart_);
+    pendingStart_.clear();
+    for (auto& ref : batch) {
+      Component* c = ref.Get();
+      if (!c) continue;
+      c->startQueued_ = false;
+      if (c->IsActiveAndEnabled()) {
+        EnsureStarted(*c);
+      }
+    }
+  }
+}
+
+template <class F>
+void Scene::WalkActive(F&& hook) {
+  const std::size_t count = components_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    Component* c = components_[i];
+    if (!c || !c->IsActiveAndEnabled()) continue;
+    EnsureStarted(*c);
+    if (components_[i] != c || !c->IsActiveAndEnabled()) continue;
+    hook(*c);
+  }
+}
+
+void Scene::Frame(float deltaSeconds) {
+  Time::BeginFrame(deltaSeconds);
+  inputPhase_.Raise();
+  RunPendingStarts();
+  WalkActive([](Component& c) { c.OnFrame(); });
+  routines_.ResumeDue();
+
+  physicsAccumulator_ += Time::DeltaTime();
+  int steps = static_cast<int>(std::floor(physicsAccumulator_ / Time::kFixedStep + 1e-6));
+  if (steps > kMaxPhysicsStepsPerFrame) {
+    physicsAccumulator_ = 0.0;  // too far behind: drop the backlog rather than spiral
+    steps = kMaxPhysicsStepsPerFrame;
+  } else {
+    physicsAccumulator_ = std::max(0.0, physicsAccumulator_ - steps * static_cast<double>(Time::kFixedStep));
+  }
+  for (int i = 0; i < steps; ++i) {
+    Time::EnterPhysicsStep();
+    WalkActive([](Component& c) { c.OnPhysicsStep(); });
+    if (physics_) physics_->Step(Time::kFixedStep);
+    Time::LeavePhysicsStep();
+  }
+
+  WalkActive([](Component& c) { c.OnAfterFrame(); });
+  if (tweens_) tweens_->Update(Time::DeltaTime(), Time::UnscaledDeltaTime());
+
+  auto queue = std::move(destroyQueue_);
+  destroyQueue_.clear();
+  for (auto& ref : queue)
+    if (SceneObject* object = ref.Get()) DestroyImmediate(object);
+  Compact();
+}
+
+void Scene::ApplicationPause(bool paused) {
+  WalkActive([paused](Component& c) { c.OnApplicationPause(paused); });
+}
+
+void Scene::ApplicationQuit() {
+  WalkActive([](Component& c) { c.OnApplicationQuit(); });
+}
+
+void Scene::SendPointerPress(SceneObject& target) {
+  std::vector<Ref<Component>> comps;
+  for (auto& c : target.components_) comps.emplace_back(c.get());
+  for (auto& ref : comps)
+    if (Component* c = ref.Get(); c && c->IsActiveAndEnabled()) c->OnPointerPress();
+}
+
+void Scene::SendTriggerEnter(SceneObject& target, Collider& other) {
+  std::vector<Ref<Component>> comps;
+  for (auto& c : target.components_) comps.emplace_back(c.get());
+  for (auto& ref : comps)
+    if (Component* c = ref.Get(); c && c->IsActiveAndEnabled()) c->OnTriggerEnter(other);
+}
+
+void Scene::SendTriggerExit(SceneObject& target, Collider& other) {
+  std::vector<Ref<Component>> comps;
+  for (auto& c : target.components_) comps.emplace_back(c.get());
+  for (auto& ref : comps)
+    if (Component* c = ref.Get(); c && c->IsActiveAndEnabled()) c->OnTriggerExit(other);
+}
+
+void Scene::Destroy(SceneObject* object) {
+  if (!object || object->IsDestroying()) return;
+  std::vector<SceneObject*> stack{object};
+  while (!stack.empty()) {
+    SceneObject* o = stack.back();
+    stack.pop_back();
+    o->destroying_ = true;
+    for (Transform* child : o->GetTransform().Children()) stack.push_back(&child->Object());
+  }
+  destroyQueue_.emplace_back(object);
+}
+
+void Scene::Destroy(Component* component) {
+  if (!component) return;
+  // A single component is cheap to finish; do it at once but outside any hook of its own.
+  DestroyImmediate(component);
+}
+
+void Scene::FinishComponent(Component& c) {
+  if (c.destroyed_) return;
+  if (c.activeNotified_) {
+    c.activeNotified_ = false;
+    c.OnDeactivated();
+  }
+  c.StopAllRoutines();
+  c.destroyed_ = true;
+  if (c.created_) c.OnDestroyed();
+  c.Expire();
+  if (c.slot_ < components_.size() && components_[c.slot_] == &c) components_[c.slot_] = nullptr;
+  needsCompact_ = true;
+}
+
+void Scene::FinishObject(SceneObject& object) {
+  object.finishing_ = true;
+  object.destroying_ = true;
+  for (auto& c : object.components_) FinishComponent(*c);
+  std::vector<Transform*> children = object.GetTransform().Children();
+  for (Transform* child : children) FinishObject(child->Object());
+  object.Expire();
+}
+
+void Scene::FreeObject(SceneObject* object) {
+  std::vector<Transform*> children = object->GetTransform().Children();
+  for (Transform* child : children) FreeObject(&child->Object());
+  object->GetTransform().DetachFromParent();
+  std::size_t slot = object->slot_;
+  if (slot < objects_.size() && objects_[slot].get() == object) {
+    objects_[slot].reset();
+    needsCompact_ = true;
+  }
+}
+
+void Scene::DestroyImmediate(SceneObject* object) {
+  if (!object || object->finishing_) return;
+  FinishObject(*object);
+  FreeObject(object);
+}
+
+void Scene::DestroyImmediate(Component* component) {
+  if (!component || component->destroyed_) return;
+  SceneObject& object = component->Object();
+  FinishComponent(*component);
+  auto& list = object.components_;
+  auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == component; });
+  if (it != list.end()) list.erase(it);
+}
+
+void Scene::Compact() {
+  if (!needsCompact_) return;
+  needsCompact_ = false;
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < objects_.size(); ++i) {
+    if (!objects_[i]) continue;
+    if (i != n) objects_[n] = std::move(objects_[i]);
+    objects_[n]->slot_ = n;
+    ++n;
+  }
+  objects_.resize(n);
+  n = 0;
+  for (std::size_t i = 0; i < components_.size(); ++i) {
+    if (!components_[i]) continue;
+    components_[n] = components_[i];
+    components_[n]->slot_ = n;
+    ++n;
+  }
+  components_.resize(n);
+}
+
+SceneObject* Scene::FindWithTag(const std::string& tag) const {
+  for (auto& o : objects_)
+    if (o && !o->IsDestroying() && o->CompareTag(tag) && o->ActiveInHierarchy()) return o.get();
+  return nullptr;
+}
+
+std::vector<SceneObject*> Scene::FindAllWithTag(const std::string& tag) const {
+  std::vector<SceneObject*> out;
+  for (auto& o : objects_)
+    if (o && !o->IsDestroying() && o->CompareTag(tag) && o->ActiveInHierarchy()) out.push_back(o.get());
+  return out;
+}
+
+SceneObject* Scene::Find(const std::string& name) const {
+  for (auto& o : objects_)
+    if (o && !o->IsDestroying() && o->Name() == name && o->ActiveInHierarchy()) return o.get();
+  return nullptr;
+}
+
+std::vector<SceneObject*> Scene::AllObjects() const {
+  std::vector<SceneObject*> out;
+  for (auto& o : objects_)
+    if (o && o->IsAlive()) out.push_back(o.get());
+  return out;
+}
+
+std::size_t Scene::ObjectCount() const {
+  return static_cast<std::size_t>(std::count_if(objects_.begin(), objects_.end(), [](auto& o) { return o && o->IsAlive(); }));
+}
+
+PhysicsWorld& Scene::Physics() {
+  if (!physics_) physics_ = std::make_unique<PhysicsWorld>(*this);
+  return *physics_;
+}
+
+TweenManager& Scene::Tweens() {
+  if (!tweens_) tweens_ = std::make_unique<TweenManager>();
+  return *tweens_;
+}
+
+}  // namespace engine

@@ -1,0 +1,146 @@
+// The scene: owns every object, runs the frame loop and the component hooks, finds components.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
+#include "engine/events/Event.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Template.h"
+#include "engine/time/Routine.h"
+
+namespace engine {
+
+class Collider;
+class PhysicsWorld;
+class TweenManager;
+
+class Scene {
+ public:
+  explicit Scene(std::string name = "Scene");
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  /// The scene that was created last and still exists.
+  static Scene* Active();
+
+  const std::string& Name() const { return name_; }
+
+  /// Creates an object (a root, or a child of `parent` at the parent's origin).
+  SceneObject* CreateObject(std::string name, Transform* parent = nullptr);
+
+  /// Runs `build` as one load: creation hooks are held back until every object of it exists,
+  /// then run in scene order; starts run before the next frame.
+  template <class F>
+  void Build(F&& build) {
+    BeginConstruction();
+    build();
+    EndConstruction();
+  }
+
+  /// Instantiates a template; the new components' creation hooks run inside this call.
+  SceneObject* Instantiate(const Template& tmpl, Transform* parent = nullptr);
+  SceneObject* Instantiate(const Template& tmpl, const glm::vec3& position, const glm::quat& rotation,
+                           Transform* parent = nullptr);
+
+  /// Destroys at the end of the frame; the object reads as destroying at once.
+  void Destroy(SceneObject* object);
+  void Destroy(Component* component);
+  /// Destroys at once (destroyed hooks run inside this call).
+  void DestroyImmediate(SceneObject* object);
+  void DestroyImmediate(Component* component);
+
+  /// Every component of kind T on an object active in the hierarchy, in scene order.
+  template <class T>
+  std::vector<T*> FindAll() const {
+    std::vector<T*> out;
+    for (Component* c : components_) {
+      if (!c || !c->Object().ActiveInHierarchy() || c->Object().IsDestroying()) continue;
+      if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+    }
+    return out;
+  }
+  template <class T>
+  T* FindFirst() const {
+    for (Component* c : components_) {
+      if (!c || !c->Object().ActiveInHierarchy() || c->Object().IsDestroying()) continue;
+      if (auto* t = dynamic_cast<T*>(c)) return t;
+    }
+    return nullptr;
+  }
+  /// First active object with this tag / name, or nullptr.
+  SceneObject* FindWithTag(const std::string& tag) const;
+  std::vector<SceneObject*> FindAllWithTag(const std::string& tag) const;
+  SceneObject* Find(const std::string& name) const;
+  /// Every live object (active or not), in creation order.
+  std::vector<SceneObject*> AllObjects() const;
+  std::size_t ObjectCount() const;
+
+  /// One frame of `deltaSeconds` (unscaled): input, starts, per-frame hooks, routines, physics
+  /// steps with their trigger events, after-frame hooks, tweens, deferred destruction.
+  void Frame(float deltaSeconds);
+
+  void ApplicationPause(bool paused);
+  void ApplicationQuit();
+  /// The pointer pressed one of this object's colliders.
+  void SendPointerPress(SceneObject& target);
+  /// Trigger contacts found by the physics world, delivered to the components of `target`.
+  void SendTriggerEnter(SceneObject& target, Collider& other);
+  void SendTriggerExit(SceneObject& target, Collider& other);
+
+  PhysicsWorld& Physics();
+  bool HasPhysics() const { return physics_ != nullptr; }
+  TweenManager& Tweens();
+  RoutineScheduler& Routines() { return routines_; }
+
+  /// Raised at the start of every frame, before any hook (the input layer feeds joysticks here).
+  Event<>& OnInputPhase() { return inputPhase_; }
+
+  /// Longest catch-up of physics steps in one frame.
+  static constexpr int kMaxPhysicsStepsPerFrame = 8;
+
+ private:
+  friend class SceneObject;
+  friend class Component;
+
+  void BeginConstruction() { ++constructing_; }
+  void EndConstruction();
+  void Register(Component* component);
+  void ActivateComponent(Component& c);
+  void DeactivateComponent(Component& c);
+  void HierarchyActiveChanged(SceneObject& root, bool active);
+  void RunPendingStarts();
+  void EnsureStarted(Component& c);
+  template <class F>
+  void WalkActive(F&& hook);
+  void FinishObject(SceneObject& object);
+  void FinishComponent(Component& c);
+  void FreeObject(SceneObject* object);
+  void Compact();
+
+  std::string name_;
+  Scene* previousActive_ = nullptr;
+  std::unique_ptr<PhysicsWorld> physics_;
+  std::unique_ptr<TweenManager> tweens_;
+  RoutineScheduler routines_;
+  std::vector<std::unique_ptr<SceneObject>> objects_;
+  std::vector<Component*> components_;
+  std::vector<Ref<Component>> pendingCreate_;
+  std::vector<Ref<Component>> pendingStart_;
+  std::vector<Ref<SceneObject>> destroyQueue_;
+  Event<> inputPhase_;
+  int constructing_ = 0;
+  bool needsCompact_ = false;
+  double physicsAccumulator_ = 0.0;
+};
+
+/// The active scene's name (empty when there is none).
+const std::string& ActiveSceneName();
+
+}  // namespace engine

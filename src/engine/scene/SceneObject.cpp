@@ -1,0 +1,43 @@
+#include "engine/scene/SceneObject.h"
+
+#include "engine/scene/Component.h"
+#include "engine/scene/Scene.h"
+
+namespace engine {
+
+SceneObject::SceneObject(Scene& scene, std::string name)
+    : scene_(scene), name_(std::move(name)), transform_(*this) {}
+
+SceneObject::~SceneObject() = default;
+
+bool SceneObject::ActiveInHierarchy() const {
+  for (const Transform* t = &transform_; t; t = t->Parent())
+    if (!t->Object().activeSelf_) return false;
+  return true;
+}
+
+void SceneObject::SetActive(bool active) {
+  if (activeSelf_ == active) return;
+  const bool before = ActiveInHierarchy();
+  activeSelf_ = active;
+  const bool after = ActiveInHierarchy();
+  if (before != after) scene_.HierarchyActiveChanged(*this, after);
+}
+
+SceneObject* SceneObject::Parent() const {
+  return transform_.Parent() ? &transform_.Parent()->Object() : nullptr;
+}
+
+void SceneObject::ParentChanged(bool wasActiveInHierarchy) {
+  const bool now = ActiveInHierarchy();
+  if (now != wasActiveInHierarchy) scene_.HierarchyActiveChanged(*this, now);
+}
+
+void SceneObject::Attach(std::unique_ptr<Component> component) {
+  Component* raw = component.get();
+  raw->object_ = this;
+  components_.push_back(std::move(component));
+  scene_.Register(raw);
+}
+
+}  // namespace engine

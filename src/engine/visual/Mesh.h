@@ -1,0 +1,42 @@
+// A triangle mesh: positions, triangles (three indices each), texture coordinates, normals, bounds.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+namespace engine {
+
+struct Bounds {
+  glm::vec3 center{0.0f};
+  glm::vec3 extents{0.0f};  // half the size
+  glm::vec3 Min() const { return center - extents; }
+  glm::vec3 Max() const { return center + extents; }
+  glm::vec3 Size() const { return extents * 2.0f; }
+};
+
+class Mesh {
+ public:
+  std::string name;
+  std::vector<glm::vec3> vertices;
+  std::vector<int> triangles;  // clockwise corners face the viewer
+  std::vector<glm::vec2> uv;
+  std::vector<glm::vec3> normals;
+  Bounds bounds;
+
+  /// Area-weighted vertex normals from the triangles (left-handed: clockwise faces the normal).
+  void RecalculateNormals();
+  void RecalculateBounds();
+  /// Bumped on every structural change so renderers and colliders can rebuild.
+  std::uint64_t Version() const { return version_; }
+  void MarkChanged() { ++version_; }
+  void Clear();
+
+ private:
+  std::uint64_t version_ = 0;
+};
+
+}  // namespace engine

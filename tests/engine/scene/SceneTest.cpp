@@ -1,0 +1,157 @@
+#include "engine/scene/Scene.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/time/Time.h"
+
+using engine::Component;
+using engine::Ref;
+using engine::Scene;
+using engine::SceneObject;
+
+namespace {
+
+std::vector<std::string> g_log;
+
+/// Writes "<object>.<hook>" for every hook it receives.
+class Recorder : public Component {
+ protected:
+  void Note(const char* hook) { g_log.push_back(Name() + "." + hook); }
+  void OnCreate() override { Note("create"); }
+  void OnActivated() override { Note("activated"); }
+  void OnStart() override { Note("start"); }
+  void OnFrame() override { Note("frame"); }
+  void OnPhysicsStep() override { Note("physics"); }
+  void OnAfterFrame() override { Note("after"); }
+  void OnDeactivated() override { Note("deactivated"); }
+  void OnDestroyed() override { Note("destroyed"); }
+};
+
+/// Records only creation, start and destruction (keeps logs short).
+class LifeRecorder : public Component {
+ protected:
+  void OnCreate() override { g_log.push_back(Name() + ".create"); }
+  void OnStart() override { g_log.push_back(Name() + ".start"); }
+  void OnDestroyed() override { g_log.push_back(Name() + ".destroyed"); }
+};
+
+class SceneTest : public ::testing::Test {
+ protected:
+  void SetUp() override { g_log.clear(); }
+  Scene scene{"Test"};
+};
+
+}  // namespace
+
+TEST_F(SceneTest, BuildCreatesEverythingBeforeAnyStartAndStartsBeforeTheFirstFrame) {
+  scene.Build([&] {
+    scene.CreateObject("a")->AddComponent<LifeRecorder>();
+    scene.CreateObject("b")->AddComponent<LifeRecorder>();
+    EXPECT_TRUE(g_log.empty());
+  });
+  EXPECT_EQ(g_log, (std::vector<std::string>{"a.create", "b.create"}));
+  scene.Frame(0.01f);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"a.create", "b.create", "a.start", "b.start"}));
+}
+
+TEST_F(SceneTest, OneFrameRunsHooksInLoopOrder) {
+  scene.Build([&] { scene.CreateObject("o")->AddComponent<Recorder>(); });
+  g_log.clear();
+  scene.Frame(0.02f);  // exactly one physics step
+  EXPECT_EQ(g_log, (std::vector<std::string>{"o.start", "o.frame", "o.physics", "o.after"}));
+  g_log.clear();
+  scene.Frame(0.01f);  // not enough for a step
+  EXPECT_EQ(g_log, (std::vector<std::string>{"o.frame", "o.after"}));
+  g_log.clear();
+  scene.Frame(0.05f);  // 0.01 left over + 0.05: three steps
+  EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "o.physics"), 3);
+}
+
+TEST_F(SceneTest, InactiveObjectIsCreatedOnlyWhenFirstActivated) {
+  SceneObject* o = nullptr;
+  scene.Build([&] {
+    o = scene.CreateObject("o");
+    o->SetActive(false);
+    o->AddComponent<Recorder>();
+  });
+  scene.Frame(0.01f);
+  EXPECT_TRUE(g_log.empty());
+  o->SetActive(true);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"o.create", "o.activated"}));
+  scene.Frame(0.01f);
+  EXPECT_EQ(g_log[2], "o.start");
+  g_log.clear();
+  o->SetActive(false);
+  scene.Frame(0.01f);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"o.deactivated"}));
+}
+
+TEST_F(SceneTest, ChildFollowsParentActivationAndFindAllSeesOnlyActive) {
+  SceneObject* parent = scene.CreateObject("parent");
+  SceneObject* child = scene.CreateObject("child", &parent->GetTransform());
+  parent->AddComponent<LifeRecorder>();
+  child->AddComponent<LifeRecorder>();
+  EXPECT_EQ(scene.FindAll<LifeRecorder>().size(), 2u);
+  parent->SetActive(false);
+  EXPECT_FALSE(child->ActiveInHierarchy());
+  EXPECT_TRUE(child->ActiveSelf());
+  EXPECT_TRUE(scene.FindAll<LifeRecorder>().empty());
+  parent->SetActive(true);
+  EXPECT_EQ(scene.FindAll<LifeRecorder>().size(), 2u);
+}
+
+TEST_F(SceneTest, InstantiateRunsCreationInsideTheCallAndStartBeforeItsFirstFrame) {
+  engine::Template tmpl("spawned", [](SceneObject& root) {
+    root.AddComponent<LifeRecorder>();
+    root.GetTransform().SetLocalScale(glm::vec3(2.0f));
+  });
+  scene.Frame(0.01f);
+  SceneObject* o = scene.Instantiate(tmpl, glm::vec3(1, 2, 3), glm::quat(1, 0, 0, 0));
+  EXPECT_EQ(g_log, (std::vector<std::string>{"spawned.create"}));
+  EXPECT_EQ(o->GetTransform().Position(), glm::vec3(1, 2, 3));
+  EXPECT_EQ(o->GetTransform().LocalScale(), glm::vec3(2.0f));
+  scene.Frame(0.01f);
+  EXPECT_EQ(g_log.back(), "spawned.start");
+}
+
+TEST_F(SceneTest, DestroyFinishesAtTheEndOfTheFrameAndRefsReadEmpty) {
+  SceneObject* parent = scene.CreateObject("p");
+  SceneObject* child = scene.CreateObject("c", &parent->GetTransform());
+  child->AddComponent<LifeRecorder>();
+  Ref<SceneObject> parentRef = parent;
+  Ref<LifeRecorder> childComp = child->GetComponent<LifeRecorder>();
+  scene.Frame(0.01f);
+  scene.Destroy(parent);
+  EXPECT_TRUE(parentRef);
+  EXPECT_TRUE(parent->IsDestroying());
+  EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "c.destroyed"), 0);
+  scene.Frame(0.01f);
+  EXPECT_FALSE(parentRef);
+  EXPECT_FALSE(childComp);
+  EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "c.destroyed"), 1);
+  EXPECT_EQ(scene.ObjectCount(), 0u);
+}
+
+TEST_F(SceneTest, DestroyImmediateFinishesInsideTheCall) {
+  SceneObject* o = scene.CreateObject("o");
+  o->AddComponent<LifeRecorder>();
+  Ref<SceneObject> ref = o;
+  scene.DestroyImmediate(o);
+  EXPECT_FALSE(ref);
+  EXPECT_EQ(g_log.back(), "o.destroyed");
+}
+
+TEST_F(SceneTest, ReparentingKeepsWorldPlacement) {
+  SceneObject* a = scene.CreateObject("a");
+  a->GetTransform().SetPosition({10, 0, 0});
+  a->GetTransform().SetLocalScale(glm::vec3(2.0f));
+  SceneObject* b = scene.CreateObject("b");
+  b->GetTransform().SetPosition({12, 4, 0});
+  b->GetTransform().SetParent(&a->GetTransform());
+  EXPECT_NEAR(glm::distance(b->GetTransform().Position(), glm::vec3(12, 4, 0)), 0.0f, 1e-5f);
+  EXPECT_NEAR(glm::distance(b->GetTransform().LocalPosition(), glm::vec3(1, 2, 0)), 0.0f, 1e-5f);
+  EXPECT_EQ(b->Parent(), a);
+}
