@@ -22,6 +22,8 @@ enum class StoredKind { Int, Float, Text };
 
 /// "int", "float" or "text" — the kind column of the table.
 std::string_view StoredKindName(StoredKind kind);
+/// Parses "int" / "float" / "text"; false when the text is none of them.
+bool ParseStoredKind(std::string_view text, StoredKind& out);
 
 struct StoredEntry {
   std::string key;

@@ -1,0 +1,20 @@
+// Stored form of one resource condition: kind, target and amount delivered so far.
+#pragma once
+
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "core/ResourceType.h"
+
+struct ConditionState {
+  ResourceType resourceType{};
+  int targetValue = 0;
+  int actuallyValue = 0;  // committed so far, including resources still in flight
+
+  /// Conditions are matched by position, not by id.
+  std::string GetId() const { return {}; }
+};
+
+void to_json(nlohmann::ordered_json& j, const ConditionState& state);
+void from_json(const nlohmann::ordered_json& j, ConditionState& state);

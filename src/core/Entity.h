@@ -1,0 +1,11 @@
+// A hittable thing with health and a kind.
+#pragma once
+
+#include "core/DamageRecipient.h"
+#include "core/EntityType.h"
+#include "core/Health.h"
+
+class Entity : public DamageRecipient, public Health {
+ public:
+  virtual EntityType GetEntityType() const = 0;
+};

@@ -1,0 +1,75 @@
+// The stored JSON text of records: compact, members in declaration order, arrays wrapped as
+// {"Items":[...]} because a bare array cannot be a top-level value.
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "core/JsonFields.h"
+
+/// Stored text that is not JSON at all, or not an object at the top.
+class JsonReadError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class JsonHelper {
+ public:
+  /// The top-level record of a stored array.
+  template <class T>
+  struct Wrapper {
+    std::vector<T> Items;
+
+    friend void to_json(nlohmann::ordered_json& j, const Wrapper& wrapper) {
+      j = nlohmann::ordered_json::object();
+      j["Items"] = JsonFields::Write(wrapper.Items);
+    }
+    friend void from_json(const nlohmann::ordered_json& j, Wrapper& wrapper) {
+      JsonFields::Member(j, "Items", wrapper.Items);
+    }
+  };
+
+  /// Wraps and writes an array of records or texts: {"Items":[...]}.
+  template <class T>
+  static std::string ToJson(const std::vector<T>& items) {
+    return ToJsonRecord(Wrapper<T>{items});
+  }
+
+  /// Reads a wrapped array; empty text and a text without "Items" give no items. Members that do
+  /// not fit are skipped and described in `problems` when given. Throws JsonReadError when the
+  /// text is not a JSON object.
+  template <class T>
+  static std::vector<T> FromJson(std::string_view text, std::vector<std::string>* problems = nullptr) {
+    std::optional<Wrapper<T>> wrapper = FromJsonRecord<Wrapper<T>>(text, problems);
+    if (!wrapper) return {};
+    return std::move(wrapper->Items);
+  }
+
+  /// Writes one record, not wrapped.
+  template <class T>
+  static std::string ToJsonRecord(const T& record) {
+    return Dump(JsonFields::Write(record));
+  }
+
+  /// Reads one record: empty text gives none; missing members keep their defaults, unknown ones
+  /// are ignored, members that do not fit are skipped (and described in `problems`). Throws
+  /// JsonReadError when the text is not a JSON object.
+  template <class T>
+  static std::optional<T> FromJsonRecord(std::string_view text, std::vector<std::string>* problems = nullptr) {
+    if (text.empty()) return std::nullopt;
+    nlohmann::ordered_json j = ParseObject(text);
+    JsonFields::Collector collect(problems);
+    T record{};
+    from_json(j, record);
+    return record;
+  }
+
+ private:
+  static std::string Dump(const nlohmann::ordered_json& j);
+  static nlohmann::ordered_json ParseObject(std::string_view text);
+};

@@ -1,0 +1,65 @@
+// One value that tells its subscribers, in subscription order, each time it changes.
+#pragma once
+
+#include <cmath>
+#include <type_traits>
+#include <typeinfo>
+#include <utility>
+
+#include "core/IObservableValue.h"
+#include "engine/events/Event.h"
+
+template <class T>
+class ObservableValue : public IObservableValue<T> {
+ public:
+  /// Starts holding `value`; nobody is told.
+  explicit ObservableValue(T value = T{}) : value_(std::move(value)) {}
+  // Subscribers hold on to this object, so it never moves or copies.
+  ObservableValue(const ObservableValue&) = delete;
+  ObservableValue& operator=(const ObservableValue&) = delete;
+
+  const std::type_info& Type() const override { return typeid(T); }
+
+  const T& Value() const override { return value_; }
+  operator const T&() const { return value_; }  // NOLINT: used wherever a T is expected
+
+  /// Writing an equal value does nothing. Otherwise the value changes first, then every callback
+  /// registered at this moment is called with it; an exception from one reaches the writer and
+  /// the callbacks after it are skipped.
+  void SetValue(T value) override {
+    if (Same(value_, value)) return;
+    value_ = std::move(value);
+    valueChanged_.Raise(value_);
+  }
+
+  void SubscribeValueChanged(engine::Callback<T> callback) override {
+    valueChanged_.Subscribe(std::move(callback));
+  }
+  void UnsubscribeValueChanged(const engine::Callback<T>& callback) override {
+    valueChanged_.Unsubscribe(callback);
+  }
+  template <class O>
+  void SubscribeValueChanged(O* object, void (O::*method)(T)) {
+    valueChanged_.Subscribe(object, method);
+  }
+  template <class O>
+  void UnsubscribeValueChanged(O* object, void (O::*method)(T)) {
+    valueChanged_.Unsubscribe(object, method);
+  }
+
+  /// How many callbacks are registered.
+  std::size_t SubscriberCount() const { return valueChanged_.Count(); }
+
+ private:
+  // Floats compare by value with NaN equal to NaN, so a NaN never notifies twice.
+  static bool Same(const T& a, const T& b) {
+    if constexpr (std::is_floating_point_v<T>) {
+      return a == b || (std::isnan(a) && std::isnan(b));
+    } else {
+      return a == b;
+    }
+  }
+
+  T value_;
+  engine::Event<T> valueChanged_;
+};

@@ -1,0 +1,17 @@
+// The player's record.
+#include "core/PlayerState.h"
+
+#include <nlohmann/json.hpp>
+
+#include "core/JsonFields.h"
+
+void to_json(nlohmann::ordered_json& j, const PlayerState& state) {
+  j = nlohmann::ordered_json::object();
+  j["id"] = state.id;
+  j["inventory"] = JsonFields::Write(state.inventory);
+}
+
+void from_json(const nlohmann::ordered_json& j, PlayerState& state) {
+  JsonFields::Member(j, "id", state.id);
+  JsonFields::Member(j, "inventory", state.inventory);
+}

@@ -1,0 +1,10 @@
+// A hittable source of one kind of resource.
+#pragma once
+
+#include "core/Entity.h"
+#include "core/ResourceType.h"
+
+class Resource : public Entity {
+ public:
+  virtual ResourceType GetResourceType() const = 0;
+};

@@ -1,0 +1,23 @@
+// A 64-bit float kept as text in the "N" number format (two decimals, group separators).
+#include "core/StoredDoubleValue.h"
+
+#include <stdexcept>
+
+#include "engine/services/NumberFormat.h"
+#include "engine/storage/SettingsStore.h"
+
+double StoredDoubleValue::GetValue() {
+  std::string text = engine::Prefs().GetString(_key, "");
+  if (text.empty()) return _defaultValue;
+  double parsed = 0.0;
+  if (!engine::ParseDouble(text, parsed))
+    throw std::invalid_argument("stored value '" + _key + "' is not a number: '" + text + "'");
+  return parsed;
+}
+
+void StoredDoubleValue::SetValue(double value) {
+  _value = value;
+  engine::Prefs().SetString(_key, engine::FormatNumber(value, "N"));
+}
+
+void StoredDoubleValue::Clear() { engine::Prefs().SetString(_key, engine::FormatNumber(_defaultValue, "N")); }

@@ -1,0 +1,34 @@
+// One typed value kept under a fixed key in the settings store; every read goes to the store.
+#pragma once
+
+#include <string>
+#include <utility>
+
+template <class E>
+class StoredValue {
+ public:
+  StoredValue(std::string key, E defaultValue)
+      : _key(std::move(key)), _defaultValue(std::move(defaultValue)) {}
+  virtual ~StoredValue() = default;
+
+  /// Reads the store (the default when nothing is stored) and remembers the result as the last value.
+  E Value() {
+    _value = GetValue();
+    return _value;
+  }
+  /// Writes the store as the kind decides (most kinds skip a value equal to the last one).
+  virtual void SetValue(E value) = 0;
+  /// Writes the default value; the last value stays as it was.
+  virtual void Clear() = 0;
+
+  const std::string& Key() const { return _key; }
+  const E& DefaultValue() const { return _defaultValue; }
+
+ protected:
+  /// The kind's read step.
+  virtual E GetValue() = 0;
+
+  const std::string _key;
+  E _value{};  // last value read or written through this object; zero until then
+  const E _defaultValue;
+};

@@ -1,0 +1,35 @@
+#include "engine/physics/MeshCollider.h"
+
+#include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
+
+#include "engine/physics/BulletMath.h"
+#include "engine/physics/ColliderShape.h"
+#include "engine/visual/Mesh.h"
+
+namespace engine {
+
+void MeshCollider::SetMesh(std::shared_ptr<const Mesh> mesh) {
+  mesh_ = std::move(mesh);
+  ShapeChanged();
+}
+
+std::unique_ptr<ColliderShape> MeshCollider::CreateShape(const glm::vec3& scale) const {
+  auto out = std::make_unique<ColliderShape>();
+  if (!mesh_) return out;
+  const auto& v = mesh_->vertices;
+  const auto& t = mesh_->triangles;
+  auto triangles = std::make_unique<btTriangleMesh>();
+  const auto corner = [&](int index) { return bt::ToBt(v[static_cast<std::size_t>(index)] * scale); };
+  for (std::size_t i = 0; i + 2 < t.size(); i += 3) {
+    const int a = t[i], b = t[i + 1], c = t[i + 2];
+    const int n = static_cast<int>(v.size());
+    if (a < 0 || b < 0 || c < 0 || a >= n || b >= n || c >= n) continue;  // a broken index skips its triangle
+    triangles->addTriangle(corner(a), corner(b), corner(c), true);
+  }
+  if (triangles->getNumTriangles() == 0) return out;
+  out->shape = std::make_unique<btBvhTriangleMeshShape>(triangles.get(), true);
+  out->triangles = std::move(triangles);
+  return out;
+}
+
+}  // namespace engine

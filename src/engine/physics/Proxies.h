@@ -1,0 +1,59 @@
+// The world's records of registered colliders and bodies with their physics objects (internal header).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <BulletCollision/CollisionDispatch/btCollisionObject.h>
+#include <BulletCollision/CollisionShapes/btCompoundShape.h>
+#include <BulletDynamics/Dynamics/btRigidBody.h>
+#include <glm/vec3.hpp>
+
+#include "engine/physics/ColliderShape.h"
+
+namespace engine {
+
+class Collider;
+class Rigidbody;
+struct BodyProxy;
+
+/// What a registered collider is in the world.
+enum class ColliderRole {
+  None,     // waiting for the next structural update
+  Static,   // its own fixed collision object
+  Trigger,  // its own ghost object
+  Part,     // a child shape of a body's compound
+};
+
+/// Kinds stored in collision objects' user index.
+enum class ProxyKind : int { Collider = 1, Body = 2 };
+
+struct ColliderProxy {
+  Collider* collider = nullptr;
+  std::uint64_t serial = 0;  // registration order: keeps event and pair order deterministic
+  std::size_t slot = 0;      // index in the world's list
+  ColliderRole role = ColliderRole::None;
+  BodyProxy* body = nullptr;  // the owner while a Part
+  int part = -1;              // child index in the owner's compound
+  bool dirty = true;          // shape or role must be rebuilt
+  std::unique_ptr<ColliderShape> shape;
+  glm::vec3 shapeScale{1.0f};
+  std::unique_ptr<btCollisionObject> object;  // Static or Trigger
+  unsigned version = 0;  // transform version last synced
+  int layer = 0;
+};
+
+struct BodyProxy {
+  Rigidbody* rigidbody = nullptr;
+  std::size_t slot = 0;
+  bool dirty = true;  // parts or settings changed
+  std::unique_ptr<btCompoundShape> compound;
+  std::unique_ptr<btRigidBody> body;
+  std::vector<ColliderProxy*> parts;
+  unsigned version = 0;
+  int layer = 0;
+};
+
+}  // namespace engine

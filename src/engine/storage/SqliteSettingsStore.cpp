@@ -1,0 +1,437 @@
+// SQLite settings store: an existing file is checked before anything writes to it; play-time
+// failures are logged and reported, never thrown.
+#include "engine/storage/SqliteSettingsStore.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+
+#include "engine/log/Log.h"
+
+namespace engine {
+namespace {
+
+constexpr const char* kCreateTable =
+    "CREATE TABLE prefs (key TEXT PRIMARY KEY, kind TEXT NOT NULL CHECK (kind IN "
+    "('int','float','text')), value)";
+
+// Indexed by SqliteSettingsStore::Statement.
+constexpr const char* kStatementSql[] = {
+    "SELECT kind, value FROM prefs WHERE key = ?1",
+    "INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3) "
+    "ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
+    "DELETE FROM prefs WHERE key = ?1",
+    "DELETE FROM prefs",
+    "SELECT key, kind, value FROM prefs ORDER BY key",
+    "BEGIN IMMEDIATE",
+    "COMMIT",
+    "ROLLBACK",
+};
+
+constexpr const char* kSidecarSuffixes[] = {"-wal", "-shm", "-journal"};
+constexpr std::size_t kSidecarCount = std::size(kSidecarSuffixes);
+
+[[noreturn]] void Fail(const std::string& path, const std::string& cause) {
+  throw StoreError("cannot open settings store " + path + ": " + cause);
+}
+
+std::string ErrnoText() { return std::strerror(errno); }
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+// Creates `dir` and its missing parents with mode 0700; an existing folder is left as it is.
+void MakeDirectories(const std::string& storePath, const std::filesystem::path& dir) {
+  if (dir.empty()) return;
+  struct stat st;
+  if (::stat(dir.c_str(), &st) == 0) {
+    if (!S_ISDIR(st.st_mode)) Fail(storePath, dir.string() + " is not a folder");
+    return;
+  }
+  // ENOTDIR: some parent is a file; the recursion names it.
+  if (errno != ENOENT && errno != ENOTDIR) Fail(storePath, dir.string() + ": " + ErrnoText());
+  MakeDirectories(storePath, dir.parent_path());
+  if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
+    Fail(storePath, "cannot create the folder " + dir.string() + ": " + ErrnoText());
+}
+
+// An empty file is a new database to SQLite; anything else must carry its header.
+void CheckHeader(const std::string& path, off_t size) {
+  static constexpr char kMagic[] = "SQLite format 3";  // 16 bytes with the terminating NUL
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) Fail(path, "cannot read the file: " + ErrnoText());
+  char header[sizeof kMagic] = {};
+  ssize_t got = size >= 100 ? ::read(fd, header, sizeof header) : 0;
+  ::close(fd);
+  if (got != static_cast<ssize_t>(sizeof header) || std::memcmp(header, kMagic, sizeof kMagic) != 0)
+    Fail(path, "the file is not an SQLite database");
+}
+
+// Checks an existing file, or creates a new one (0600). Returns true when it created the file.
+bool PrepareFile(const std::string& path, const std::string& dir) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0) {
+    if (!S_ISREG(st.st_mode)) Fail(path, "it is not a regular file");
+    if (st.st_size > 0) CheckHeader(path, st.st_size);
+    if (::access(path.c_str(), W_OK) != 0) Fail(path, "the file is read-only");
+    // Write-ahead logging needs to create its files beside the database.
+    if (::access(dir.c_str(), W_OK | X_OK) != 0) Fail(path, "the folder " + dir + " is read-only");
+    return false;
+  }
+  if (errno != ENOENT) Fail(path, ErrnoText());
+  if (::access(dir.c_str(), W_OK | X_OK) != 0) Fail(path, "the folder " + dir + " is read-only");
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) Fail(path, "cannot create the file: " + ErrnoText());
+  ::close(fd);
+  return true;
+}
+
+void ThrowQueryError(sqlite3* db, const std::string& path, int rc) {
+  int primary = rc & 0xff;
+  if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT)
+    Fail(path, "the file is not a valid SQLite database");
+  if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+    Fail(path, "the database is locked by another program");
+  Fail(path, sqlite3_errmsg(db));
+}
+
+// Runs one statement to its end, calling `onRow` for each row. Throws StoreError on failure.
+template <typename OnRow>
+void Query(sqlite3* db, const std::string& path, const char* sql, OnRow onRow) {
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+  if (rc != SQLITE_OK) ThrowQueryError(db, path, rc);
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) onRow(stmt);
+  sqlite3_finalize(stmt);
+  if (rc != SQLITE_DONE) ThrowQueryError(db, path, rc);
+}
+
+std::string ColumnString(sqlite3_stmt* stmt, int column) {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+  return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, column)))
+              : std::string();
+}
+
+bool ColumnIs(sqlite3_stmt* stmt, int column, const char* expected) {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+  return text && ::strcasecmp(text, expected) == 0;
+}
+
+// Reads the schema without writing. Returns true for an empty database that needs the table.
+bool CheckSchema(sqlite3* db, const std::string& path) {
+  int objects = 0;
+  bool hasPrefs = false;
+  Query(db, path, "SELECT type, name FROM sqlite_master", [&](sqlite3_stmt* row) {
+    ++objects;
+    if (ColumnIs(row, 0, "table") && ColumnIs(row, 1, "prefs")) hasPrefs = true;
+  });
+  if (objects == 0) return true;
+  if (!hasPrefs) Fail(path, "the database has no prefs table");
+  // Expected columns: name, declared type, must be NOT NULL, primary key position.
+  struct Column { const char* name; const char* type; int notNull; int pk; };
+  static constexpr Column kColumns[] = {{"key", "TEXT", 0, 1}, {"kind", "TEXT", 1, 0},
+                                        {"value", "", 0, 0}};
+  std::size_t index = 0;
+  bool matches = true;
+  Query(db, path, "PRAGMA table_info(prefs)", [&](sqlite3_stmt* row) {
+    if (index >= std::size(kColumns)) {
+      matches = false;
+      return;
+    }
+    const Column& want = kColumns[index++];
+    matches = matches && ColumnIs(row, 1, want.name) && ColumnIs(row, 2, want.type) &&
+              sqlite3_column_int(row, 3) == want.notNull && sqlite3_column_int(row, 5) == want.pk;
+  });
+  if (!matches || index != std::size(kColumns))
+    Fail(path, "the prefs table does not have the columns key, kind, value");
+  return false;
+}
+
+void Configure(sqlite3* db, const std::string& path, bool createTable) {
+  std::string mode;
+  Query(db, path, "PRAGMA journal_mode=WAL", [&](sqlite3_stmt* row) { mode = ColumnString(row, 0); });
+  if (::strcasecmp(mode.c_str(), "wal") != 0)
+    Fail(path, "cannot switch the database to write-ahead logging");
+  Query(db, path, "PRAGMA synchronous=FULL", [](sqlite3_stmt*) {});
+  if (createTable) Query(db, path, kCreateTable, [](sqlite3_stmt*) {});
+}
+
+// Binds text by pointer: every statement is stepped and reset before the text goes away. An
+// empty view may carry a null pointer, which SQLite would store as NULL.
+void BindText(sqlite3_stmt* stmt, int index, std::string_view text) {
+  sqlite3_bind_text64(stmt, index, text.data() ? text.data() : "", text.size(), SQLITE_STATIC,
+                      SQLITE_UTF8);
+}
+
+bool KindFromColumn(sqlite3_stmt* stmt, int column, StoredKind& kind) {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+  return text && ParseStoredKind(text, kind);
+}
+
+// SQLite stores NaN as NULL, so a float entry holding NULL is NaN.
+bool ColumnFloat(sqlite3_stmt* stmt, int column, float& out) {
+  switch (sqlite3_column_type(stmt, column)) {
+    case SQLITE_FLOAT: out = static_cast<float>(sqlite3_column_double(stmt, column)); return true;
+    case SQLITE_INTEGER: out = static_cast<float>(sqlite3_column_int64(stmt, column)); return true;
+    case SQLITE_NULL: out = std::numeric_limits<float>::quiet_NaN(); return true;
+    default: return false;
+  }
+}
+
+std::string FormatFloat(float value) {
+  char buffer[32];
+  auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
+}
+
+}  // namespace
+
+std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::OpenFile(const std::string& path,
+                                                                   int busyTimeoutMs) {
+  if (path.empty()) Fail(path, "no path given");
+  std::filesystem::path dirPath = std::filesystem::path(path).parent_path();
+  MakeDirectories(path, dirPath);
+  std::string dir = dirPath.empty() ? std::string(".") : dirPath.string();
+  bool created = PrepareFile(path, dir);
+  bool sidecarExisted[kSidecarCount];
+  for (std::size_t i = 0; i < kSidecarCount; ++i)
+    sidecarExisted[i] = Exists(path + kSidecarSuffixes[i]);
+
+  sqlite3* db = nullptr;
+  try {
+    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
+    if (rc != SQLITE_OK) Fail(path, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, busyTimeoutMs);
+    bool fresh = CheckSchema(db, path);
+    Configure(db, path, fresh);
+    std::unique_ptr<SqliteSettingsStore> store(new SqliteSettingsStore(db, path));
+    db = nullptr;  // the store owns it now
+    store->PrepareStatements();
+    return store;
+  } catch (...) {
+    if (db) sqlite3_close_v2(db);
+    // Leave nothing behind that was not there before the attempt.
+    for (std::size_t i = 0; i < kSidecarCount; ++i)
+      if (!sidecarExisted[i]) ::unlink((path + kSidecarSuffixes[i]).c_str());
+    if (created) ::unlink(path.c_str());
+    throw;
+  }
+}
+
+std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::OpenMemory() {
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE |
+                                                SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc != SQLITE_OK) {
+    sqlite3_close_v2(db);
+    Fail(":memory:", sqlite3_errstr(rc));
+  }
+  std::unique_ptr<SqliteSettingsStore> store(new SqliteSettingsStore(db, ":memory:"));
+  Query(db, store->path_, kCreateTable, [](sqlite3_stmt*) {});
+  store->PrepareStatements();
+  return store;
+}
+
+SqliteSettingsStore::SqliteSettingsStore(sqlite3* db, std::string path)
+    : db_(db), path_(std::move(path)) {}
+
+SqliteSettingsStore::~SqliteSettingsStore() {
+  if (depth_ > 0 && !sqlite3_get_autocommit(db_) && statements_[kRollback])
+    Run(statements_[kRollback], "cannot roll back");
+  for (sqlite3_stmt* stmt : statements_) sqlite3_finalize(stmt);
+  sqlite3_close_v2(db_);
+}
+
+void SqliteSettingsStore::PrepareStatements() {
+  static_assert(std::size(kStatementSql) == kStatementCount);
+  for (int i = 0; i < kStatementCount; ++i) {
+    int rc = sqlite3_prepare_v3(db_, kStatementSql[i], -1, SQLITE_PREPARE_PERSISTENT,
+                                &statements_[i], nullptr);
+    if (rc != SQLITE_OK) Fail(path_, sqlite3_errmsg(db_));
+  }
+}
+
+void SqliteSettingsStore::LogError(const std::string& what, const char* cause) {
+  Log::Error("settings store " + path_ + ": " + what + ": " + cause);
+}
+
+bool SqliteSettingsStore::Run(sqlite3_stmt* stmt, const std::string& what) {
+  int rc = sqlite3_step(stmt);
+  bool ok = rc == SQLITE_DONE || rc == SQLITE_ROW;
+  if (!ok) {
+    LogError(what, sqlite3_errmsg(db_));
+    if (depth_ > 0) doom_ = Doom::Failed;
+  }
+  sqlite3_reset(stmt);
+  return ok;
+}
+
+sqlite3_stmt* SqliteSettingsStore::SelectRow(std::string_view key, StoredKind& kind) {
+  sqlite3_stmt* stmt = statements_[kSelect];
+  BindText(stmt, 1, key);
+  int rc = sqlite3_step(stmt);
+  if (rc == SQLITE_ROW && KindFromColumn(stmt, 0, kind)) return stmt;
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+    LogError("cannot read '" + std::string(key) + "'", sqlite3_errmsg(db_));
+  sqlite3_reset(stmt);
+  return nullptr;
+}
+
+int SqliteSettingsStore::GetInt(std::string_view key, int defaultValue) {
+  StoredKind kind;
+  sqlite3_stmt* row = SelectRow(key, kind);
+  if (!row) return defaultValue;
+  int result = defaultValue;
+  if (kind == StoredKind::Int && sqlite3_column_type(row, 1) == SQLITE_INTEGER) {
+    sqlite3_int64 value = sqlite3_column_int64(row, 1);
+    if (value >= INT_MIN && value <= INT_MAX) result = static_cast<int>(value);
+  }
+  sqlite3_reset(row);
+  return result;
+}
+
+float SqliteSettingsStore::GetFloat(std::string_view key, float defaultValue) {
+  StoredKind kind;
+  sqlite3_stmt* row = SelectRow(key, kind);
+  if (!row) return defaultValue;
+  float result = defaultValue;
+  if (kind == StoredKind::Float && !ColumnFloat(row, 1, result)) result = defaultValue;
+  sqlite3_reset(row);
+  return result;
+}
+
+std::string SqliteSettingsStore::GetString(std::string_view key, std::string_view defaultValue) {
+  StoredKind kind;
+  sqlite3_stmt* row = SelectRow(key, kind);
+  if (!row) return std::string(defaultValue);
+  std::string result = kind == StoredKind::Text && sqlite3_column_type(row, 1) != SQLITE_NULL
+                           ? ColumnString(row, 1)
+                           : std::string(defaultValue);
+  sqlite3_reset(row);
+  return result;
+}
+
+sqlite3_stmt* SqliteSettingsStore::PrepareUpsert(std::string_view key, StoredKind kind) {
+  sqlite3_stmt* stmt = statements_[kUpsert];
+  BindText(stmt, 1, key);
+  BindText(stmt, 2, StoredKindName(kind));
+  return stmt;
+}
+
+bool SqliteSettingsStore::SetInt(std::string_view key, int value) {
+  if (WritesRefused()) return false;
+  sqlite3_stmt* stmt = PrepareUpsert(key, StoredKind::Int);
+  sqlite3_bind_int64(stmt, 3, value);
+  return Run(stmt, "cannot write '" + std::string(key) + "'");
+}
+
+bool SqliteSettingsStore::SetFloat(std::string_view key, float value) {
+  if (WritesRefused()) return false;
+  sqlite3_stmt* stmt = PrepareUpsert(key, StoredKind::Float);
+  // A double holds every float exactly, so the value reads back bit for bit (NaN becomes NULL).
+  sqlite3_bind_double(stmt, 3, static_cast<double>(value));
+  return Run(stmt, "cannot write '" + std::string(key) + "'");
+}
+
+bool SqliteSettingsStore::SetString(std::string_view key, std::string_view value) {
+  if (WritesRefused()) return false;
+  sqlite3_stmt* stmt = PrepareUpsert(key, StoredKind::Text);
+  BindText(stmt, 3, value);
+  return Run(stmt, "cannot write '" + std::string(key) + "'");
+}
+
+bool SqliteSettingsStore::HasKey(std::string_view key) { return Find(key).has_value(); }
+
+std::optional<StoredEntry> SqliteSettingsStore::Find(std::string_view key) {
+  StoredKind kind;
+  sqlite3_stmt* row = SelectRow(key, kind);
+  if (!row) return std::nullopt;
+  StoredEntry entry{std::string(key), kind, {}};
+  float number = 0.0f;
+  if (kind == StoredKind::Float && ColumnFloat(row, 1, number))
+    entry.value = FormatFloat(number);
+  else
+    entry.value = ColumnString(row, 1);
+  sqlite3_reset(row);
+  return entry;
+}
+
+bool SqliteSettingsStore::DeleteKey(std::string_view key) {
+  if (WritesRefused()) return false;
+  sqlite3_stmt* stmt = statements_[kDelete];
+  BindText(stmt, 1, key);
+  return Run(stmt, "cannot delete '" + std::string(key) + "'");
+}
+
+bool SqliteSettingsStore::DeleteAll() {
+  if (WritesRefused()) return false;
+  return Run(statements_[kDeleteAll], "cannot delete all keys");
+}
+
+std::vector<StoredEntry> SqliteSettingsStore::List() {
+  std::vector<StoredEntry> entries;
+  sqlite3_stmt* stmt = statements_[kList];
+  int rc;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    StoredEntry entry;
+    if (!KindFromColumn(stmt, 1, entry.kind)) continue;
+    entry.key = ColumnString(stmt, 0);
+    float number = 0.0f;
+    if (entry.kind == StoredKind::Float && ColumnFloat(stmt, 2, number))
+      entry.value = FormatFloat(number);
+    else
+      entry.value = ColumnString(stmt, 2);
+    entries.push_back(std::move(entry));
+  }
+  if (rc != SQLITE_DONE) LogError("cannot list the keys", sqlite3_errmsg(db_));
+  sqlite3_reset(stmt);
+  return entries;
+}
+
+void SqliteSettingsStore::BeginTransaction() {
+  if (depth_++ > 0) return;
+  doom_ = Doom::None;
+  Run(statements_[kBegin], "cannot start a transaction");  // a failure dooms it
+}
+
+bool SqliteSettingsStore::Commit() {
+  if (depth_ == 0) {
+    LogError("cannot commit", "no transaction is open");
+    return false;
+  }
+  if (--depth_ > 0) return doom_ == Doom::None;
+  Doom doom = doom_;
+  doom_ = Doom::None;
+  if (doom == Doom::None && Run(statements_[kCommit], "cannot commit")) return true;
+  // SQLite may already have rolled back after a failed write.
+  if (!sqlite3_get_autocommit(db_)) Run(statements_[kRollback], "cannot roll back");
+  if (doom == Doom::InnerRollback)
+    LogError("cannot commit", "an inner transaction was rolled back, so all of it was");
+  return false;
+}
+
+void SqliteSettingsStore::Rollback() {
+  if (depth_ == 0) return;
+  if (--depth_ > 0) {
+    if (doom_ == Doom::None) doom_ = Doom::InnerRollback;
+    return;
+  }
+  doom_ = Doom::None;
+  if (!sqlite3_get_autocommit(db_)) Run(statements_[kRollback], "cannot roll back");
+}
+
+}  // namespace engine

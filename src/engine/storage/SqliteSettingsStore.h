@@ -1,0 +1,76 @@
+// The settings store kept in one SQLite database file (or in memory), with cached statements.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "engine/storage/SettingsStore.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+class SqliteSettingsStore : public SettingsStore {
+ public:
+  /// How long a write waits for another program's lock before it fails.
+  static constexpr int kDefaultBusyTimeoutMs = 2000;
+
+  /// Opens or creates the store at `path` (see SettingsStore::Open). Throws StoreError.
+  static std::unique_ptr<SqliteSettingsStore> OpenFile(const std::string& path,
+                                                       int busyTimeoutMs = kDefaultBusyTimeoutMs);
+  /// A private, empty store in memory.
+  static std::unique_ptr<SqliteSettingsStore> OpenMemory();
+
+  ~SqliteSettingsStore() override;
+  SqliteSettingsStore(const SqliteSettingsStore&) = delete;
+  SqliteSettingsStore& operator=(const SqliteSettingsStore&) = delete;
+
+  int GetInt(std::string_view key, int defaultValue = 0) override;
+  float GetFloat(std::string_view key, float defaultValue = 0.0f) override;
+  std::string GetString(std::string_view key, std::string_view defaultValue = {}) override;
+
+  bool SetInt(std::string_view key, int value) override;
+  bool SetFloat(std::string_view key, float value) override;
+  bool SetString(std::string_view key, std::string_view value) override;
+
+  bool HasKey(std::string_view key) override;
+  std::optional<StoredEntry> Find(std::string_view key) override;
+  /// True when the key is absent afterwards (also when it was never there).
+  bool DeleteKey(std::string_view key) override;
+  bool DeleteAll() override;
+  std::vector<StoredEntry> List() override;
+
+  /// An inner Rollback dooms the whole transaction: the outermost Commit then rolls back.
+  void BeginTransaction() override;
+  bool Commit() override;
+  void Rollback() override;
+
+ private:
+  enum Statement { kSelect, kUpsert, kDelete, kDeleteAll, kList, kBegin, kCommit, kRollback,
+                   kStatementCount };
+
+  // Why the open transaction can no longer commit.
+  enum class Doom { None, Failed, InnerRollback };
+
+  SqliteSettingsStore(sqlite3* db, std::string path);
+  void PrepareStatements();
+  /// Steps the select for `key`; the row (kind in `kind`, value in column 1) stays current until
+  /// the caller resets the statement. Null when the key is absent or the read failed (logged).
+  sqlite3_stmt* SelectRow(std::string_view key, StoredKind& kind);
+  /// The upsert with key and kind bound; the caller binds the value (parameter 3) and runs it.
+  sqlite3_stmt* PrepareUpsert(std::string_view key, StoredKind kind);
+  /// Steps a statement to its end and resets it; logs `what` and returns false on failure.
+  bool Run(sqlite3_stmt* stmt, const std::string& what);
+  /// Writes inside a transaction that is already lost fail silently (its cause was logged).
+  bool WritesRefused() const { return depth_ > 0 && doom_ != Doom::None; }
+  void LogError(const std::string& what, const char* cause);
+
+  sqlite3* db_ = nullptr;
+  std::string path_;  // for messages
+  std::array<sqlite3_stmt*, kStatementCount> statements_{};
+  int depth_ = 0;  // nesting of BeginTransaction
+  Doom doom_ = Doom::None;
+};
+
+}  // namespace engine

@@ -1,0 +1,34 @@
+// Shows the object's mesh with a material; headless, it only keeps the material and answers bounds.
+#pragma once
+
+#include <memory>
+
+#include "engine/scene/Component.h"
+#include "engine/visual/Color.h"
+#include "engine/visual/Material.h"
+#include "engine/visual/Mesh.h"
+
+namespace engine {
+
+class MeshRenderer : public Component, public Colored {
+ public:
+  /// The material as assigned (possibly shared with other renderers); nullptr when none.
+  const std::shared_ptr<Material>& SharedMaterial() const { return material_; }
+  void SetSharedMaterial(std::shared_ptr<Material> material);
+  /// This renderer's own material: the first call replaces a shared one by a private copy.
+  const std::shared_ptr<Material>& OwnMaterial();
+
+  /// World-space box around the mesh of the object's MeshFilter (a point at the object without one).
+  Bounds WorldBounds() const;
+
+  /// Main colour of the material (white without one).
+  Color GetColor() const override;
+  /// Sets the colour of this renderer's own material, leaving shared ones untouched.
+  void SetColor(const Color& color) override;
+
+ private:
+  std::shared_ptr<Material> material_;
+  bool ownsMaterial_ = false;
+};
+
+}  // namespace engine

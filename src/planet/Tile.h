@@ -1,0 +1,116 @@
+// One tile of the planet: its neighbours, group and walking cost, and its mesh, which it can raise
+// into a column with side walls.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include "engine/events/Event.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Tracked.h"
+#include "engine/visual/Color.h"
+#include "engine/visual/Material.h"
+#include "engine/visual/MeshRenderer.h"
+#include "planet/TileDisplayOptions.h"
+
+class Hexsphere;
+class NavigationManager;
+
+class Tile : public engine::Component {
+ public:
+  /// The id the next initialised tile receives; process-wide.
+  static int ID;
+  /// Raised with the tile when the pointer presses a tile's collider.
+  static engine::Event<Tile*> OnTileClickedAction;
+
+  engine::Ref<Hexsphere> parentPlanet;
+  /// The 5 or 6 adjacent tiles, in the planet's discovery order.
+  std::vector<engine::Ref<Tile>> neighborTiles;
+  bool navigable = true;
+  /// Cost of entering this tile on a path.
+  int pathCost = 1;
+  int GroupID = 0;
+  int InitID = 0;
+  int range = 0;
+  int id = 0;
+  engine::Ref<engine::MeshRenderer> tileRenderer;
+  /// How far the top face has been raised, in planet units.
+  float ExtrudedHeight = 0.0f;
+  bool isHexagon = false;
+  bool IsInverted = false;
+  std::vector<engine::Ref<engine::SceneObject>> PlacedObjects;
+  TileDisplayOptions InfoDisplayOption = TileDisplayOptions::None;
+
+  /// World-space middle of the top face at the current height.
+  glm::vec3 FaceCenter() const;
+  /// World-space centre of the renderer's bounding box (the object's position without a renderer).
+  glm::vec3 center() const;
+  glm::vec3 centerRenderer() const { return center(); }
+
+  /// Takes the renderer and the next tile id; the planet calls it once per new tile.
+  void Initialize();
+  void SetExtrusionHeight(float height);
+  /// Raises the top face by heightDelta planet units; the first call also builds the side walls.
+  void Extrude(float heightDelta);
+  /// Texture coordinates of an extruded hexagon (30) or pentagon (25).
+  static const std::vector<glm::vec2>& generateHexUvs();
+  static const std::vector<glm::vec2>& generatePentUvs();
+
+  /// Stores the group; a group with a planet material also takes that material.
+  void SetGroupID(int groupId);
+  void SetInitID(int initId) { InitID = initId; }
+  void SetRange(int rangey) { range = rangey; }
+  /// Makes mat the tile's own material and shows it.
+  void SetMaterial(std::shared_ptr<engine::Material> mat);
+  /// Shows a copy of the current material in colour col; the tile's own material is kept.
+  void SetColor(const engine::Color& col);
+  /// Shows the own material brightened by the highlight colour, or the own material again.
+  void SetHighlight(bool hilighted);
+
+  /// Stands obj upright on the top face and makes it a child of the tile.
+  void placeObject(engine::SceneObject* obj);
+  void DeleteLastPlacedObject();
+  void DeletePlacedObjects();
+
+  /// Remembers the current mesh's vertices, triangles and texture coordinates.
+  void SaveMeshData();
+  /// Rebuilds the mesh from the remembered data, only when the object has no mesh.
+  void RestoreMesh();
+
+  int getID() const { return id; }
+  /// This tile and every tile reachable from it through neighbours of its group, in visiting order.
+  std::vector<Tile*> GetConnectedGroup();
+  /// Path-drawing demonstration: the first call selects, the second draws the path between them.
+  void pathfindingDrawDemo();
+
+ protected:
+  void OnCreate() override;
+  void OnPointerPress() override;
+
+ private:
+  friend class NavigationManager;
+
+  /// p (tile-local) moved along the planet radius through it by heightDelta planet units.
+  glm::vec3 RaiseVertex(const glm::vec3& p, float heightDelta) const;
+  void FirstExtrusion(float heightDelta);
+  void LaterExtrusion(float heightDelta);
+  void MeshChanged();
+
+  /// A fresh mark for graph walks, so visited tests need no set.
+  static std::uint64_t NextSearchPass();
+
+  static engine::Ref<Tile> selectedTile;
+  bool hasBeenExtruded = false;
+  std::shared_ptr<engine::Material> TileMaterial;
+  engine::Color HilightColor{0.2f, 0.2f, 0.2f, 0.5f};
+  std::vector<glm::vec3> Vertices;
+  std::vector<glm::vec2> UVs;
+  std::vector<int> Triangles;
+
+  std::uint64_t searchPass_ = 0;  // the walk that last marked this tile
+  int searchSlot_ = 0;            // its place in that walk
+};

@@ -1,0 +1,118 @@
+// Saving and loading wrapped arrays of records, matching by id, and the id check of SetState.
+#include "core/SaveStore.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/HiddenTileState.h"
+#include "core/PrefsFixture.h"
+#include "core/StateIdError.h"
+#include "engine/log/Log.h"
+#include "engine/scene/Scene.h"
+
+namespace {
+
+// A scene object that checks ids the way the hidden tiles do.
+class FakeTile : public StateSerializable<HiddenTileState> {
+ public:
+  FakeTile(std::string name, std::vector<std::string>* order) : name_(std::move(name)), order_(order) {}
+  std::string GetId() const override { return name_; }
+  HiddenTileState GetState() const override { return {name_, open}; }
+  void SetState(const HiddenTileState& state) override {
+    StateIdError::Check(state.id, StateOwnerKind::HiddenTile, name_);
+    open = state.visibility;
+    order_->push_back(name_);
+  }
+  bool open = false;
+
+ private:
+  std::string name_;
+  std::vector<std::string>* order_;
+};
+
+class SaveStoreTest : public PrefsFixture {
+ protected:
+  std::vector<std::string> order;
+  FakeTile a{"A", &order}, b{"B", &order};
+  int supplierCalls = 0;
+  std::function<std::vector<FakeTile*>()> Supplier() {
+    return [this] {
+      ++supplierCalls;
+      return std::vector<FakeTile*>{&a, &b};
+    };
+  }
+  void Load(const std::string& key) { SaveStore::LoadState<FakeTile, HiddenTileState>(key, Supplier()); }
+};
+
+TEST_F(SaveStoreTest, SaveStatesLogsAndStoresTheWrappedArray) {
+  engine::Scene scene("Level_1");
+  engine::ScopedMemoryLog log;
+  SaveStore::SaveStates(std::vector<std::string>{"Hex_1", "Hex_2"}, "openedTilesLevel_1");
+  const std::string json = R"({"Items":["Hex_1","Hex_2"]})";
+  EXPECT_EQ(Store().GetString("openedTilesLevel_1"), json);
+  EXPECT_TRUE(log->Contains("[info] Key: openedTilesLevel_1 NameScene: Level_1 Json: " + json));
+}
+
+TEST_F(SaveStoreTest, LoadAppliesRecordsByIdInArrayOrderAndSkipsUnknownIds) {
+  Store().SetString("k", R"({"Items":[{"id":"B","visibility":true},{"id":"Ghost","visibility":true},{"id":"A","visibility":false}]})");
+  a.open = true;
+  engine::ScopedMemoryLog log;
+  Load("k");
+  EXPECT_EQ(order, (std::vector<std::string>{"B", "A"}));
+  EXPECT_TRUE(b.open);
+  EXPECT_FALSE(a.open);
+  EXPECT_TRUE(log->Contains("[error] Load k: no object with id 'Ghost'; its record is skipped"));
+}
+
+TEST_F(SaveStoreTest, NothingStoredMeansNothingAsked) {
+  Load("missing");
+  Store().SetString("k", "{}");
+  Load("k");
+  EXPECT_EQ(supplierCalls, 0);
+
+  SaveStore::SaveStates(std::vector<HiddenTileState>{}, "k");
+  EXPECT_EQ(Store().GetString("k"), R"({"Items":[]})");
+  Load("k");
+  EXPECT_EQ(supplierCalls, 1);
+  EXPECT_TRUE(order.empty());
+}
+
+TEST_F(SaveStoreTest, UnreadableTextStopsTheLoad) {
+  Store().SetString("k", "{\"Items\":[");
+  EXPECT_THROW(Load("k"), JsonReadError);
+  EXPECT_TRUE(order.empty());
+}
+
+TEST_F(SaveStoreTest, RecordForAnotherObjectRaisesTheIdErrorAndAppliesNothing) {
+  try {
+    a.SetState({"B", true});
+    FAIL() << "no error";
+  } catch (const StateIdError& e) {
+    EXPECT_STREQ(e.what(), "Invalid state id 'B' for HiddenTile with 'A'");
+  }
+  EXPECT_FALSE(a.open);
+  EXPECT_TRUE(order.empty());
+
+  const struct {
+    StateOwnerKind kind;
+    const char* expected;
+  } kinds[] = {
+      {StateOwnerKind::HexOpeningCondition, "Invalid state id 'x' for HexOpeningCondition with 'y'"},
+      {StateOwnerKind::Npc, "Invalid state id 'x' for NPC with 'y'"},
+      {StateOwnerKind::CraftStation, "Invalid state id 'x' for CraftStation with 'y'"},
+  };
+  for (const auto& k : kinds) {
+    try {
+      StateIdError::Check("x", k.kind, "y");
+      ADD_FAILURE() << k.expected;
+    } catch (const std::runtime_error& e) {
+      EXPECT_STREQ(e.what(), k.expected);
+    }
+  }
+  EXPECT_NO_THROW(StateIdError::Check("Hex", StateOwnerKind::HiddenTile, "Hex"));
+  EXPECT_THROW(StateIdError::Check("hex", StateOwnerKind::HiddenTile, "Hex"), StateIdError);
+}
+
+}  // namespace

@@ -1,0 +1,109 @@
+// The read, write and clear steps of the stored value kinds against a real settings store.
+#include <cstdint>
+#include <limits>
+#include <stdexcept>
+
+#include <gtest/gtest.h>
+
+#include "core/PrefsFixture.h"
+#include "core/StoredDoubleValue.h"
+#include "core/StoredFloatValue.h"
+#include "core/StoredIntValue.h"
+#include "core/StoredLongValue.h"
+#include "core/StoredStringValue.h"
+
+namespace {
+
+class StoredValueTest : public PrefsFixture {};
+
+TEST_F(StoredValueTest, IntFirstWriteComparesAgainstZeroNotTheDefault) {
+  StoredIntValue value("k", 7);
+  value.SetValue(0);
+  EXPECT_FALSE(Store().HasKey("k"));
+  EXPECT_EQ(value.Value(), 7);
+  value.SetValue(0);  // now the last value is 7, so 0 is written
+  EXPECT_EQ(Store().GetInt("k", -1), 0);
+}
+
+TEST_F(StoredValueTest, ClearWritesTheDefaultAndKeepsTheLastValue) {
+  StoredIntValue value("k", 7);
+  value.SetValue(5);
+  value.Clear();
+  EXPECT_EQ(Store().GetInt("k", -1), 7);
+  value.SetValue(5);  // still equal to the last value: nothing stored
+  EXPECT_EQ(value.Value(), 7);
+  value.SetValue(5);  // the read made 7 the last value
+  EXPECT_EQ(value.Value(), 5);
+}
+
+TEST_F(StoredValueTest, ReadsSeeChangesMadeByOthers) {
+  StoredIntValue a("k", 0), b("k", 0);
+  a.SetValue(3);
+  EXPECT_EQ(b.Value(), 3);
+  Store().SetInt("k", 9);
+  EXPECT_EQ(a.Value(), 9);
+}
+
+TEST_F(StoredValueTest, FloatSkipsWritesWithinTheSmallestFloat) {
+  StoredFloatValue value("f", 2.5f);
+  value.SetValue(std::numeric_limits<float>::denorm_min());  // within one step of the zero last value
+  EXPECT_FALSE(Store().HasKey("f"));
+  EXPECT_FLOAT_EQ(value.Value(), 2.5f);
+  value.SetValue(0.25f);
+  EXPECT_FLOAT_EQ(value.Value(), 0.25f);
+  value.Clear();
+  EXPECT_FLOAT_EQ(value.Value(), 2.5f);
+}
+
+TEST_F(StoredValueTest, LongReadsTextAndRejectsWhatIsNotAnInteger) {
+  StoredLongValue value("l", 42);
+  Store().SetString("l", "");
+  EXPECT_EQ(value.Value(), 42);
+  Store().SetString("l", "  -9000000000 ");
+  EXPECT_EQ(value.Value(), -9000000000);
+  Store().SetString("l", "12abc");
+  EXPECT_THROW(value.Value(), std::invalid_argument);
+  Store().SetString("l", "99999999999999999999");
+  EXPECT_THROW(value.Value(), std::out_of_range);
+
+  value.SetValue(-638400000000000000);
+  EXPECT_EQ(Store().GetString("l"), "-638400000000000000");
+  value.Clear();
+  EXPECT_EQ(Store().GetString("l"), "42");
+}
+
+TEST_F(StoredValueTest, DoubleIsStoredRoundedWithGroupsOnEveryWrite) {
+  StoredDoubleValue value("d", 1.0);
+  EXPECT_DOUBLE_EQ(value.Value(), 1.0);
+  value.SetValue(12.3456);
+  EXPECT_EQ(Store().GetString("d"), "12.35");
+  EXPECT_DOUBLE_EQ(value.Value(), 12.35);
+
+  value.SetValue(1234.5);
+  EXPECT_EQ(Store().GetString("d"), "1,234.50");
+  EXPECT_DOUBLE_EQ(value.Value(), 1234.5);
+
+  Store().SetString("d", "other");
+  value.SetValue(1234.5);  // no equality test: written again
+  EXPECT_EQ(Store().GetString("d"), "1,234.50");
+
+  Store().SetString("d", "1.2.3");
+  EXPECT_THROW(value.Value(), std::invalid_argument);
+  value.Clear();
+  EXPECT_EQ(Store().GetString("d"), "1.00");
+}
+
+TEST_F(StoredValueTest, StringFirstWriteIsStoredEvenWhenEmpty) {
+  Store().SetString("s", "old");
+  StoredStringValue value("s", "none");
+  value.SetValue("");
+  EXPECT_EQ(Store().GetString("s", "x"), "");
+
+  Store().SetString("s", "changed elsewhere");
+  value.SetValue("");  // equal to the last text: skipped
+  EXPECT_EQ(value.Value(), "changed elsewhere");
+  value.Clear();
+  EXPECT_EQ(value.Value(), "none");
+}
+
+}  // namespace

@@ -1,0 +1,318 @@
+// Settings store: typed round trips on a real file, refusing foreign files untouched, transactions.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+
+#include "engine/log/Log.h"
+#include "engine/storage/SettingsStore.h"
+#include "engine/storage/SqliteSettingsStore.h"
+#include "support/RunProgram.h"
+
+namespace engine {
+namespace {
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+unsigned Mode(const std::string& path) {
+  struct stat st;
+  EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+  return st.st_mode & 0777;
+}
+
+TEST(SettingsStore, ValuesSurviveReopenWithTheirExactBits) {
+  TempDir dir;
+  const std::string path = dir.File("prefs.sqlite3");
+  const std::vector<float> floats = {0.1f,
+                                     -0.0f,
+                                     1.0f / 3.0f,
+                                     std::numeric_limits<float>::denorm_min(),
+                                     std::numeric_limits<float>::max(),
+                                     std::numeric_limits<float>::infinity(),
+                                     -std::numeric_limits<float>::infinity()};
+  const std::vector<int> ints = {0, -1, std::numeric_limits<int>::min(),
+                                 std::numeric_limits<int>::max()};
+  const std::vector<std::string> texts = {"", "{\"Items\":[{\"id\":\"Tile_1\"}]}",
+                                          "Ресурсов недостаточно", std::string(200000, 'x')};
+  {
+    auto store = SettingsStore::Open(path);
+    for (std::size_t i = 0; i < floats.size(); ++i)
+      ASSERT_TRUE(store->SetFloat("f" + std::to_string(i), floats[i]));
+    for (std::size_t i = 0; i < ints.size(); ++i)
+      ASSERT_TRUE(store->SetInt("i" + std::to_string(i), ints[i]));
+    for (std::size_t i = 0; i < texts.size(); ++i)
+      ASSERT_TRUE(store->SetString("t" + std::to_string(i), texts[i]));
+    ASSERT_TRUE(store->SetFloat("nan", std::numeric_limits<float>::quiet_NaN()));
+  }
+  auto store = SettingsStore::Open(path);
+  for (std::size_t i = 0; i < floats.size(); ++i)
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(store->GetFloat("f" + std::to_string(i), 7.0f)),
+              std::bit_cast<std::uint32_t>(floats[i]))
+        << floats[i];
+  for (std::size_t i = 0; i < ints.size(); ++i)
+    EXPECT_EQ(store->GetInt("i" + std::to_string(i), 7), ints[i]);
+  for (std::size_t i = 0; i < texts.size(); ++i)
+    EXPECT_EQ(store->GetString("t" + std::to_string(i), "default"), texts[i]);
+  EXPECT_TRUE(std::isnan(store->GetFloat("nan", 1.0f)));
+}
+
+TEST(SettingsStore, ReadOfAnotherKindOrMissingKeyGivesTheDefault) {
+  auto store = SettingsStore::OpenInMemory();
+  store->SetInt("int", 5);
+  store->SetFloat("float", 2.5f);
+  store->SetString("text", "5");
+  EXPECT_EQ(store->GetFloat("int", -1.0f), -1.0f);
+  EXPECT_EQ(store->GetString("int", "d"), "d");
+  EXPECT_EQ(store->GetInt("float", -1), -1);
+  EXPECT_EQ(store->GetString("float", "d"), "d");
+  EXPECT_EQ(store->GetInt("text", -1), -1);
+  EXPECT_EQ(store->GetFloat("text", -1.0f), -1.0f);
+  EXPECT_EQ(store->GetInt("missing", 42), 42);
+  EXPECT_EQ(store->GetString("missing"), "");
+
+  // A write of another kind replaces the kind as well as the value.
+  store->SetString("int", "now text");
+  EXPECT_EQ(store->GetInt("int", -1), -1);
+  EXPECT_EQ(store->Find("int")->kind, StoredKind::Text);
+}
+
+TEST(SettingsStore, KeysAndEmptyTextsAreStoredAsGiven) {
+  auto store = SettingsStore::OpenInMemory();
+  const std::string hostile = "x'); DROP TABLE prefs; --";
+  ASSERT_TRUE(store->SetString(hostile, "v"));
+  ASSERT_TRUE(store->SetString("", "empty key"));
+  ASSERT_TRUE(store->SetString("empty", ""));
+  EXPECT_EQ(store->GetString(hostile), "v");
+  EXPECT_EQ(store->GetString("", "d"), "empty key");
+  EXPECT_TRUE(store->HasKey("empty"));
+  EXPECT_EQ(store->GetString("empty", "d"), "") << "stored empty text is a value, not a miss";
+  EXPECT_FALSE(store->HasKey("x"));
+}
+
+TEST(SettingsStore, ListAndFindGiveKindsAndValueTexts) {
+  auto store = SettingsStore::OpenInMemory();
+  store->SetString("b", "hello");
+  store->SetFloat("a", 0.1f);
+  store->SetInt("c", -7);
+  std::vector<StoredEntry> all = store->List();
+  ASSERT_EQ(all.size(), 3u);
+  EXPECT_EQ(all[0].key, "a");
+  EXPECT_EQ(all[0].kind, StoredKind::Float);
+  EXPECT_EQ(all[0].value, "0.1") << "the shortest text that reads back as the same float";
+  EXPECT_EQ(all[1].key, "b");
+  EXPECT_EQ(all[1].value, "hello");
+  EXPECT_EQ(all[2].kind, StoredKind::Int);
+  EXPECT_EQ(all[2].value, "-7");
+  EXPECT_FALSE(store->Find("zzz").has_value());
+
+  EXPECT_TRUE(store->DeleteKey("b"));
+  EXPECT_FALSE(store->HasKey("b"));
+  EXPECT_TRUE(store->DeleteKey("b")) << "deleting an absent key is not a failure";
+  EXPECT_TRUE(store->DeleteAll());
+  EXPECT_TRUE(store->List().empty());
+}
+
+TEST(SettingsStore, KindNamesParseBack) {
+  for (StoredKind kind : {StoredKind::Int, StoredKind::Float, StoredKind::Text}) {
+    StoredKind parsed = StoredKind::Text;
+    EXPECT_TRUE(ParseStoredKind(StoredKindName(kind), parsed));
+    EXPECT_EQ(parsed, kind);
+  }
+  StoredKind unused;
+  EXPECT_FALSE(ParseStoredKind("integer", unused));
+}
+
+TEST(SettingsStore, PrefsThrowsUntilAStoreIsSet) {
+  SetPrefs(nullptr);
+  EXPECT_THROW(Prefs(), std::logic_error);
+  auto store = SettingsStore::OpenInMemory();
+  SetPrefs(store.get());
+  EXPECT_EQ(&Prefs(), store.get());
+  SetPrefs(nullptr);
+  EXPECT_THROW(Prefs(), std::logic_error);
+}
+
+TEST(SettingsStoreFile, CreatesPrivateFolderAndFileInWriteAheadMode) {
+  TempDir dir;
+  const std::string folder = dir.File("a/b");
+  const std::string path = folder + "/prefs.sqlite3";
+  {
+    auto store = SettingsStore::Open(path);
+    store->SetInt("k", 1);
+  }
+  EXPECT_EQ(Mode(dir.File("a")), 0700u);
+  EXPECT_EQ(Mode(folder), 0700u);
+  EXPECT_EQ(Mode(path), 0600u);
+  std::string bytes = ReadFile(path);
+  ASSERT_GE(bytes.size(), 20u);
+  EXPECT_EQ(bytes[18], 2) << "write-ahead log recorded in the file header";
+  EXPECT_EQ(bytes[19], 2);
+}
+
+// Writes a database with the sqlite3 shell (the store never makes foreign schemas itself).
+bool MakeDatabase(const std::string& path, const std::string& sql) {
+  std::string command = "sqlite3 '" + path + "' \"" + sql + "\" 2>/dev/null";
+  return std::system(command.c_str()) == 0;
+}
+
+TEST(SettingsStoreFile, RefusesFilesThatAreNotSettingsStoresAndLeavesThemAlone) {
+  struct Case {
+    const char* name;
+    std::string bytes;      // written as the file, unless `sql` is given
+    const char* sql;        // builds the file with the sqlite3 shell
+    const char* cause;      // expected in the message
+  };
+  std::string corrupt = std::string("SQLite format 3", 16) + std::string(4080, '\x5a');
+  const std::vector<Case> cases = {
+      {"text file", "these are my notes\n", nullptr, "not an SQLite database"},
+      {"short file", "SQLite", nullptr, "not an SQLite database"},
+      {"corrupt database", corrupt, nullptr, "not a valid SQLite database"},
+      {"other database", "", "CREATE TABLE scores (name TEXT, points INT);",
+       "has no prefs table"},
+      {"wrong prefs table", "", "CREATE TABLE prefs (name TEXT, data BLOB);",
+       "does not have the columns"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string path = dir.File("prefs.sqlite3");
+    if (c.sql) {
+      if (!MakeDatabase(path, c.sql)) GTEST_SKIP() << "the sqlite3 shell is not installed";
+    } else {
+      WriteFile(path, c.bytes);
+    }
+    const std::string before = ReadFile(path);
+    try {
+      SettingsStore::Open(path);
+      ADD_FAILURE() << "opened";
+    } catch (const StoreError& e) {
+      std::string message = e.what();
+      EXPECT_NE(message.find(path), std::string::npos) << message;
+      EXPECT_NE(message.find(c.cause), std::string::npos) << message;
+      EXPECT_EQ(message.find('\n'), std::string::npos);
+    }
+    EXPECT_EQ(ReadFile(path), before);
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) EXPECT_FALSE(Exists(path + suffix));
+  }
+}
+
+TEST(SettingsStoreFile, RefusesAPlaceItCannotCreate) {
+  // Works as root too: no permission bit stops a folder from being made under a regular file.
+  TempDir dir;
+  WriteFile(dir.File("file"), "x");
+  const std::string path = dir.File("file/sub/prefs.sqlite3");
+  try {
+    SettingsStore::Open(path);
+    ADD_FAILURE() << "opened";
+  } catch (const StoreError& e) {
+    EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("is not a folder"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(ReadFile(dir.File("file")), "x");
+}
+
+TEST(SettingsStoreFile, RefusesReadOnlyFileAndFolder) {
+  if (::geteuid() == 0) GTEST_SKIP() << "permission bits do not bind root";
+  TempDir dir;
+  const std::string path = dir.File("prefs.sqlite3");
+  SettingsStore::Open(path)->SetInt("k", 1);
+  const std::string before = ReadFile(path);
+
+  ::chmod(path.c_str(), 0400);
+  EXPECT_THROW(
+      try { SettingsStore::Open(path); } catch (const StoreError& e) {
+        EXPECT_NE(std::string(e.what()).find("the file is read-only"), std::string::npos);
+        throw;
+      },
+      StoreError);
+  ::chmod(path.c_str(), 0600);
+
+  ::chmod(dir.Path().c_str(), 0500);
+  EXPECT_THROW(
+      try { SettingsStore::Open(path); } catch (const StoreError& e) {
+        EXPECT_NE(std::string(e.what()).find("is read-only"), std::string::npos);
+        throw;
+      },
+      StoreError);
+  ::chmod(dir.Path().c_str(), 0700);
+  EXPECT_EQ(ReadFile(path), before);
+}
+
+TEST(SettingsStoreTransaction, NestedWritesReachOtherReadersOnlyAtTheOutermostCommit) {
+  TempDir dir;
+  const std::string path = dir.File("prefs.sqlite3");
+  auto writer = SettingsStore::Open(path);
+  auto reader = SettingsStore::Open(path);
+  writer->BeginTransaction();
+  writer->BeginTransaction();
+  writer->SetInt("k", 1);
+  EXPECT_TRUE(writer->Commit());
+  EXPECT_EQ(writer->GetInt("k"), 1) << "a transaction sees its own writes";
+  EXPECT_FALSE(reader->HasKey("k"));
+  EXPECT_TRUE(writer->Commit());
+  EXPECT_EQ(reader->GetInt("k"), 1);
+}
+
+TEST(SettingsStoreTransaction, RollbackKeepsThePreviousSave) {
+  ScopedMemoryLog log;
+  auto store = SettingsStore::OpenInMemory();
+  store->SetString("save", "old");
+  {
+    StoreTransaction transaction(*store);
+    store->SetString("save", "half written");
+  }  // no commit: rolled back
+  EXPECT_EQ(store->GetString("save"), "old");
+
+  // An inner rollback loses the whole transaction.
+  StoreTransaction outer(*store);
+  store->SetString("save", "new");
+  store->BeginTransaction();
+  store->Rollback();
+  EXPECT_FALSE(store->SetString("save", "newer")) << "the transaction is already lost";
+  EXPECT_FALSE(outer.Commit());
+  EXPECT_EQ(store->GetString("save"), "old");
+  EXPECT_EQ(log->Lines().size(), 1u);
+
+  StoreTransaction next(*store);
+  store->SetString("save", "new");
+  EXPECT_TRUE(next.Commit()) << "a lost transaction does not spoil the next one";
+  EXPECT_EQ(store->GetString("save"), "new");
+}
+
+TEST(SettingsStoreTransaction, LockedStoreFailsWritesWithOneLogLineAndNoThrow) {
+  TempDir dir;
+  const std::string path = dir.File("prefs.sqlite3");
+  auto holder = SettingsStore::Open(path);
+  auto blocked = SqliteSettingsStore::OpenFile(path, 20);
+  holder->BeginTransaction();
+  holder->SetInt("k", 1);
+
+  ScopedMemoryLog log;
+  EXPECT_FALSE(blocked->SetInt("k", 2));
+  ASSERT_EQ(log->Lines().size(), 1u);
+  EXPECT_EQ(log->Lines()[0].rfind("[error] settings store " + path + ": cannot write 'k': ", 0), 0u)
+      << log->Lines()[0];
+  EXPECT_EQ(blocked->GetInt("k", -1), -1) << "reads still work";
+
+  log.sink().Clear();
+  blocked->BeginTransaction();
+  EXPECT_FALSE(blocked->SetInt("k", 3));
+  EXPECT_FALSE(blocked->SetString("t", "x"));
+  EXPECT_FALSE(blocked->Commit());
+  EXPECT_EQ(log->Lines().size(), 1u) << "one line for the failed begin, nothing more";
+
+  EXPECT_TRUE(holder->Commit());
+  EXPECT_TRUE(blocked->SetInt("k", 4));
+  EXPECT_EQ(holder->GetInt("k"), 4);
+}
+
+}  // namespace
+}  // namespace engine
