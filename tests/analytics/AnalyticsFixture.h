@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 
 #include "core/PrefsFixture.h"
 #include "engine/log/Log.h"
+#include "engine/scene/Scene.h"
 #include "engine/services/AnalyticsOutbox.h"
 #include "engine/time/Time.h"
 
@@ -32,10 +34,18 @@ class AnalyticsFixture : public PrefsFixture {
     engine::Time::SetClock(&clock);
   }
   void TearDown() override {
+    scene_.reset();  // its components may still write to the store while they go
     engine::Time::SetClock(nullptr);
     engine::AnalyticsOutbox::SetPath({});
     std::filesystem::remove(outbox_);
     PrefsFixture::TearDown();
+  }
+
+  /// A fresh start of the program: the previous scene goes, the unscaled clock restarts.
+  engine::Scene& NewScene(const std::string& name) {
+    scene_.reset();
+    scene_ = std::make_unique<engine::Scene>(name);
+    return *scene_;
   }
 
   /// Every line of the outbox so far, parsed, in file order.
@@ -61,5 +71,6 @@ class AnalyticsFixture : public PrefsFixture {
   engine::ScopedMemoryLog log;
 
  private:
+  std::unique_ptr<engine::Scene> scene_;
   std::filesystem::path outbox_;
 };

@@ -12,10 +12,13 @@ namespace {
 
 class AnalyticsSenderServiceTest : public AnalyticsFixture {
  protected:
-  AnalyticsSenderService* MakeService() {
-    return scene.CreateObject("Analytics")->AddComponent<AnalyticsSenderService>();
+  void SetUp() override {
+    AnalyticsFixture::SetUp();
+    NewScene("Level_1");
   }
-  engine::Scene scene{"Level_1"};
+  AnalyticsSenderService* MakeService() {
+    return engine::Scene::Active()->CreateObject("Analytics")->AddComponent<AnalyticsSenderService>();
+  }
 };
 
 TEST_F(AnalyticsSenderServiceTest, TimerEventIsLoggedThenTrackedByTokenThenLoggedByName) {
@@ -79,7 +82,7 @@ TEST_F(AnalyticsSenderServiceTest, FirstServiceStaysRegisteredUntilItIsDestroyed
   AnalyticsSenderService* first = MakeService();
   MakeService();
   EXPECT_EQ(AnalyticsSenderService::Instance(), first);
-  scene.DestroyImmediate(&first->Object());
+  engine::Scene::Active()->DestroyImmediate(&first->Object());
   EXPECT_EQ(AnalyticsSenderService::Instance(), nullptr);
   SendAnalyticsEvent("timer", {{"time", "1"}});
   EXPECT_TRUE(log->Contains("[error] no analytics service in the scene; event timer dropped"));
