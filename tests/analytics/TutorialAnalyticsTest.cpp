@@ -26,7 +26,7 @@ class SpySender : public AnalyticsSender {
  public:
   void Send(const std::string& nameEvent, const AnalyticsPayload& payload) override {
     std::string text = nameEvent + AnalyticsSenderService::PayloadText(payload);
-    if (probe) text += " " + probe();
+    if (probe) text.append(" ").append(probe());
     sent.push_back(text);
   }
   std::vector<std::string> sent;
