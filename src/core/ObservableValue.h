@@ -14,7 +14,7 @@
 template <class T>
 class ObservableValue : public IObservableValue<T>, public engine::Tracked {
  public:
-  /// Starts holding `value`; nobody is told.
+  /// Starts holding `initial`; nobody is told.
   explicit ObservableValue(T initial = T{}) : value(std::move(initial)) {}
   // Subscribers hold on to this object, so it never moves or copies.
   ObservableValue(const ObservableValue&) = delete;
