@@ -14,7 +14,7 @@ class BezierPath {
   /// waypoint, the control point leaving the previous point, the control point entering this
   /// waypoint. A trailing incomplete group is ignored. Each segment's length is measured in
   /// `samplesPerSegment` straight pieces (more pieces, steadier speed).
-  BezierPath(const glm::vec3& start, const std::vector<glm::vec3>& groups, int samplesPerSegment = 32);
+  BezierPath(const glm::vec3& start, const std::vector<glm::vec3>& groups, int samplesPerSegment = 64);
 
   /// Measured length of the whole path.
   float Length() const { return cumulative_.back(); }

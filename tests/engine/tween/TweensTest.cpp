@@ -94,7 +94,8 @@ TEST_F(TweensTest, PathRunsAtConstantSpeedThroughItsWaypointsAndLandsOnTheLast) 
   // handle on the start point, so the curve's own parameter crawls at first and races later.
   const glm::vec3 s(0.0f), a(1.0f, 3.0f, 0.2f), t(4.0f, 0.0f, 0.0f);
   const glm::vec3 f(1.0f, 0.0f, 0.0f), d(0.0f, 1.0f, 0.0f);
-  const std::vector<glm::vec3> path{a, s, a - 0.25f * f, t, a + 0.5f * f, t + 0.5f * d};
+  // Gentle bends, so the straight step between two frames stays close to the arc it cuts.
+  const std::vector<glm::vec3> path{a, s, a - 1.0f * f, t, a + 1.0f * f, t + 0.5f * d};
   const float length = engine::BezierPath(s, path).Length();
 
   auto& transform = object->GetTransform();
