@@ -56,6 +56,9 @@ class ResourceMachine : public CraftFixture {
  protected:
   void SetUp() override {
     CraftFixture::SetUp();
+    BuildSawmill();
+  }
+  void BuildSawmill() {
     scene->Build([&] {
       station = MakeStation<ResourceCraftStation>(*scene, "Sawmill");
       station->parts = 10.0f;
@@ -149,6 +152,28 @@ TEST_F(ResourceMachine, ClickingTheMaximalButtonPaysTheTariffAndStartsTheTasks) 
   EXPECT_EQ(payer.tariffs.size(), 1u);  // the closed menu no longer reaches this machine
   RunUntil([&] { return !station->IsRun(); }, 0.05f);
   EXPECT_FALSE(Bar()->Visibility());
+}
+
+TEST_F(ResourceMachine, TasksFinishedWhileTheGameWasClosedArePickedUpOnceAtTheNextStart) {
+  machine->AddToWork({{R::Wood, 15}});
+  RunSeconds(0.45f);
+  CraftStationsStore::SaveResourceMachine(*scene, "Level1");
+  EXPECT_NE(store->GetString("resource_machinesLevel1"), "{}");
+
+  Restart();
+  clock.AdvanceSeconds(3.4);
+  BuildSawmill();
+  std::vector<ResourceCraftStation::Outputs> pickUps;
+  CraftStationsStore::LoadResourceMachine(*scene, "Level1", [&](ResourceCraftMachine& m) {
+    m.SubscribeOnPikUpResources([&](const ResourceCraftStation::Outputs& o) { pickUps.push_back(o); });
+  });
+  ASSERT_EQ(pickUps.size(), 1u);
+  EXPECT_EQ(pickUps[0], (ResourceCraftStation::Outputs{{R::Plank, 3}}));
+  EXPECT_EQ(station->CountTasks(), 2);
+  EXPECT_TRUE(station->IsRun());
+  EXPECT_EQ(station->ProcessingValue(), 0.0f);
+  EXPECT_TRUE(Bar()->Visibility());
+  EXPECT_EQ(Bar()->countTaskText->Text(), "2");
 }
 
 TEST_F(ResourceMachine, RefusedDeliveryIsLogged) {
