@@ -157,10 +157,11 @@ TEST_F(CraftStation, OutputPopupsAreBuiltPerOutputAndRiseAndFadeAfterEachTask) {
   EXPECT_EQ(TextAndIcon::Text(*first)->Alpha(), 0.0f);
 
   // A new configuration rebuilds them.
+  const engine::Ref<engine::SceneObject> old(first);
   s->Init(Sawmill());
   scene->Frame(0.01f);
   EXPECT_EQ(s->OutputResources().size(), 1u);
-  EXPECT_FALSE(engine::Ref<engine::SceneObject>(first));
+  EXPECT_FALSE(old);
 }
 
 TEST_F(CraftStation, OfflineProgressFinishesTheTasksWhoseTimeRanOut) {
