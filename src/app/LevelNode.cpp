@@ -18,7 +18,13 @@ std::string KindOf(const nlohmann::json& j) {
 
 }  // namespace
 
-void LevelNode::Fail(const std::string& what) const { throw LevelError(path_ + ": " + what); }
+void LevelNode::Fail(const std::string& what) const {
+  throw LevelError((path_.empty() ? std::string("the top level") : path_) + ": " + what);
+}
+
+std::string LevelNode::MemberPath(std::string_view name) const {
+  return path_.empty() ? std::string(name) : path_ + "." + std::string(name);
+}
 
 void LevelNode::ExpectObject() const {
   if (!value_->is_object()) Fail("expected an object, found " + KindOf(*value_));
@@ -29,7 +35,7 @@ const LevelNode& LevelNode::Expect(std::initializer_list<std::string_view> membe
   for (const auto& [key, value] : value_->items()) {
     bool known = false;
     for (std::string_view m : members) known = known || m == key;
-    if (!known) LevelNode(value, path_ + "." + key).Fail("unknown member");
+    if (!known) LevelNode(value, MemberPath(key)).Fail("unknown member");
   }
   return *this;
 }
@@ -42,14 +48,14 @@ LevelNode LevelNode::operator[](std::string_view name) const {
   ExpectObject();
   auto it = value_->find(name);
   if (it == value_->end()) Fail("missing member '" + std::string(name) + "'");
-  return LevelNode(*it, path_ + "." + std::string(name));
+  return LevelNode(*it, MemberPath(name));
 }
 
 std::optional<LevelNode> LevelNode::Optional(std::string_view name) const {
   ExpectObject();
   auto it = value_->find(name);
   if (it == value_->end()) return std::nullopt;
-  return LevelNode(*it, path_ + "." + std::string(name));
+  return LevelNode(*it, MemberPath(name));
 }
 
 std::string LevelNode::Text() const {

@@ -55,6 +55,7 @@ class LevelNode {
 
  private:
   void ExpectObject() const;
+  std::string MemberPath(std::string_view name) const;
 
   const nlohmann::json* value_;
   std::string path_;
