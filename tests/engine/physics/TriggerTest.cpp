@@ -1,6 +1,8 @@
 // Trigger enter/exit between collider pairs, and what handlers may do while they run.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/PhysicsFixture.h"
 
@@ -51,6 +53,8 @@ struct Switch {
   const char* name;
   std::function<void(Collider&, bool)> set;
 };
+
+void PrintTo(const Switch& s, std::ostream* os) { *os << s.name; }
 
 class PhysicsTriggersSwitch : public PhysicsFixture, public ::testing::WithParamInterface<Switch> {};
 
