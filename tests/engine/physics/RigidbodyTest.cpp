@@ -93,6 +93,18 @@ TEST_F(PhysicsRigidbody, GravitySwitchAndWorldGravity) {
   EXPECT_EQ(Physics::Gravity(), glm::vec3(0, 0, 0));
 }
 
+TEST_F(PhysicsRigidbody, DragIsTheFractionOfVelocityLostPerSecond) {
+  for (float drag : {0.0f, 0.5f}) {
+    SceneObject* o = Make("Puck", {drag * 100, 0, 0});
+    Sphere(o, 0.5f);
+    Rigidbody* body = Body(o, false);
+    body->SetDrag(drag);
+    body->SetVelocity({0, 0, 4});
+    Steps(50);
+    EXPECT_NEAR(body->Velocity().z, 4.0f * (1.0f - drag), 0.02f) << drag;
+  }
+}
+
 struct Push {
   const char* name;
   ForceMode mode;
