@@ -108,6 +108,7 @@ void Hexsphere::BuildPlanet() {
       tile->neighborTiles.clear();
       for (int other : layout.Neighbors(entry)) tile->neighborTiles.push_back(tiles[static_cast<std::size_t>(other)]);
     }
+    ++Tile::graphVersion;
     tilesGenerated = true;
     TileCount = static_cast<int>(tiles.size());
     if (navManager) navManager->setWorldTiles(tiles);
