@@ -8,9 +8,11 @@
 
 #include "core/IObservableValue.h"
 #include "engine/events/Event.h"
+#include "engine/scene/Tracked.h"
 
+/// Tracked, so a follower that outlives it can tell it is gone (Ref<ObservableValue<T>>).
 template <class T>
-class ObservableValue : public IObservableValue<T> {
+class ObservableValue : public IObservableValue<T>, public engine::Tracked {
  public:
   /// Starts holding `value`; nobody is told.
   explicit ObservableValue(T value = T{}) : value_(std::move(value)) {}

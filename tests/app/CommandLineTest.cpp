@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <nlohmann/json.hpp>
 
 #include "support/RunProgram.h"
@@ -41,4 +43,21 @@ TEST(CommandLine, StoreThatIsNotADatabaseIsRefusedAndLeftAlone) {
   EXPECT_TRUE(r.out.empty());
   EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
   EXPECT_EQ(ReadFile(data.File("prefs.sqlite3")), text);
+}
+
+TEST(CommandLine, ReadOnlyStoreIsRefusedAndLeftAlone) {
+  TempDir data;
+  ProgramResult first = RunHexplanet({"--headless", "--seconds", "0.1", "--data-dir", data.Path()});
+  ASSERT_EQ(first.status, 0) << first.err;
+  const std::string store = data.File("prefs.sqlite3");
+  const std::string before = ReadFile(store);
+  // Readable but not writable by the user the game runs as.
+  ::chmod(data.Path().c_str(), 0755);
+  ::chmod(store.c_str(), 0444);
+  ProgramResult r = RunHexplanet({"--headless", "--seconds", "1", "--data-dir", data.Path()}, {}, true);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(r.out.empty());
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  EXPECT_NE(r.err.find("read-only"), std::string::npos) << r.err;
+  EXPECT_EQ(ReadFile(store), before);
 }

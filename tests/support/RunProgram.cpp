@@ -1,6 +1,5 @@
 #include "support/RunProgram.h"
 
-
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,20 +9,8 @@
 #include <sstream>
 #include <stdexcept>
 
-namespace {
-
-std::string Drain(int fd) {
-  std::string text;
-  char buffer[4096];
-  ssize_t n;
-  while ((n = ::read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(n));
-  ::close(fd);
-  return text;
-}
-
-}  // namespace
-
-ProgramResult RunHexplanet(const std::vector<std::string>& args, const std::vector<std::string>& env) {
+ProgramResult RunHexplanet(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                           bool unprivileged) {
   TempDir capture;
   const std::string outPath = capture.File("out"), errPath = capture.File("err");
   pid_t pid = ::fork();
@@ -33,6 +20,8 @@ ProgramResult RunHexplanet(const std::vector<std::string>& args, const std::vect
     FILE* err = std::freopen(errPath.c_str(), "w", stderr);
     if (!out || !err) std::_Exit(127);
     for (const auto& e : env) ::putenv(const_cast<char*>(e.c_str()));
+    constexpr uid_t kNobody = 65534;
+    if (unprivileged && ::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) std::_Exit(126);
     std::vector<char*> argv;
     std::string binary = HEXPLANET_BINARY;
     argv.push_back(binary.data());

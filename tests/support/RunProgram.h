@@ -11,7 +11,9 @@ struct ProgramResult {
 };
 
 /// Runs HEXPLANET_BINARY with `args` (no shell involved); `env` entries are NAME=VALUE additions.
-ProgramResult RunHexplanet(const std::vector<std::string>& args, const std::vector<std::string>& env = {});
+/// With `unprivileged`, a root caller runs it as the "nobody" user, so file modes bind it.
+ProgramResult RunHexplanet(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
+                           bool unprivileged = false);
 
 /// A fresh empty directory under the system's temp folder, removed by the destructor.
 class TempDir {

@@ -124,7 +124,9 @@ TEST_F(TweenTest, TweensMadeInACallbackOrBeforeAnUpdateStartAtTheNextUpdate) {
   EXPECT_EQ(object->GetTransform().LocalScale(), glm::vec3(1.0f));
   for (update = 1; update <= 3; ++update) {
     manager.Update(kFrame, kFrame);
-    if (update == 1) EXPECT_EQ(Position(), glm::vec3(0.0f));
+    if (update == 1) {
+      EXPECT_EQ(Position(), glm::vec3(0.0f));
+    }
   }
   EXPECT_EQ(order, (std::vector<int>{1, 2}));
   EXPECT_EQ(Position(), glm::vec3(3.0f));

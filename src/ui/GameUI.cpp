@@ -1,0 +1,23 @@
+// The shared interface root: creates the HUD's views under its canvas when the scene is created.
+#include "ui/GameUI.h"
+
+#include "engine/scene/Scene.h"
+
+engine::Ref<GameUI> GameUI::instance_;
+
+void GameUI::OnCreate() {
+  // A second root in one scene still builds its views but is not the shared one.
+  if (!instance_) instance_ = this;
+  inventoryResourcesView = CreateView<InventoryResourcesView>(inventoryResourcesViewPrefab, true);
+  inventoryWeaponsView = CreateView<InventoryWeaponsView>(inventoryWeaponsViewPrefab, true);
+}
+
+template <class T>
+T* GameUI::CreateView(const engine::Template& prefab, bool shown) {
+  if (!prefab.IsValid()) return nullptr;
+  engine::Transform* parent = mainCanvas ? &mainCanvas->GetTransform() : &GetTransform();
+  engine::SceneObject* copy = GetScene().Instantiate(prefab, parent);
+  T* view = copy ? copy->GetComponentInChildren<T>(true) : nullptr;
+  if (view) view->SetVisibility(shown);
+  return view;
+}
