@@ -7,5 +7,6 @@
 
 class Entity : public DamageRecipient, public Health {
  public:
+  /// Which kind of thing this is.
   virtual EntityType GetEntityType() const = 0;
 };

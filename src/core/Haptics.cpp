@@ -1,3 +1,4 @@
+// The shared haptics component: the first one created serves every caller through Instance().
 #include "core/Haptics.h"
 
 namespace {

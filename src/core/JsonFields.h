@@ -73,6 +73,9 @@ class JsonFields {
       out = static_cast<T>(raw);
     } else if constexpr (std::is_integral_v<T>) {
       return ReadInteger(j, out, where);
+    } else if constexpr (std::is_same_v<T, float>) {
+      if (!j.is_number()) return Mismatch(where, "a number", j);
+      if (!NarrowToFloat(j.get<double>(), out)) return OutOfRange(where, j);
     } else if constexpr (std::is_floating_point_v<T>) {
       if (!j.is_number()) return Mismatch(where, "a number", j);
       out = static_cast<T>(j.get<double>());
@@ -139,4 +142,6 @@ class JsonFields {
   }
 
   static bool OutOfRange(const std::string& where, const Json& got);
+  // The float nearest to `v`; false (and `out` untouched) when `v` rounds beyond the float range.
+  static bool NarrowToFloat(double v, float& out);
 };

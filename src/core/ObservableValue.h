@@ -14,43 +14,43 @@
 template <class T>
 class ObservableValue : public IObservableValue<T>, public engine::Tracked {
  public:
-  /// Starts holding `value`; nobody is told.
-  explicit ObservableValue(T value = T{}) : value_(std::move(value)) {}
+  /// Starts holding `initial`; nobody is told.
+  explicit ObservableValue(T initial = T{}) : value(std::move(initial)) {}
   // Subscribers hold on to this object, so it never moves or copies.
   ObservableValue(const ObservableValue&) = delete;
   ObservableValue& operator=(const ObservableValue&) = delete;
 
   const std::type_info& Type() const override { return typeid(T); }
 
-  const T& Value() const override { return value_; }
-  operator const T&() const { return value_; }  // NOLINT: used wherever a T is expected
+  const T& Value() const override { return value; }
+  operator const T&() const { return value; }  // NOLINT: used wherever a T is expected
 
   /// Writing an equal value does nothing. Otherwise the value changes first, then every callback
   /// registered at this moment is called with it; an exception from one reaches the writer and
   /// the callbacks after it are skipped.
-  void SetValue(T value) override {
-    if (Same(value_, value)) return;
-    value_ = std::move(value);
-    valueChanged_.Raise(value_);
+  void SetValue(T v) override {
+    if (Same(value, v)) return;
+    value = std::move(v);
+    ValueChanged.Raise(value);
   }
 
   void SubscribeValueChanged(engine::Callback<T> callback) override {
-    valueChanged_.Subscribe(std::move(callback));
+    ValueChanged.Subscribe(std::move(callback));
   }
   void UnsubscribeValueChanged(const engine::Callback<T>& callback) override {
-    valueChanged_.Unsubscribe(callback);
+    ValueChanged.Unsubscribe(callback);
   }
   template <class O>
   void SubscribeValueChanged(O* object, void (O::*method)(T)) {
-    valueChanged_.Subscribe(object, method);
+    ValueChanged.Subscribe(object, method);
   }
   template <class O>
   void UnsubscribeValueChanged(O* object, void (O::*method)(T)) {
-    valueChanged_.Unsubscribe(object, method);
+    ValueChanged.Unsubscribe(object, method);
   }
 
   /// How many callbacks are registered.
-  std::size_t SubscriberCount() const { return valueChanged_.Count(); }
+  std::size_t SubscriberCount() const { return ValueChanged.Count(); }
 
  private:
   // Floats compare by value with NaN equal to NaN, so a NaN never notifies twice.
@@ -62,6 +62,6 @@ class ObservableValue : public IObservableValue<T>, public engine::Tracked {
     }
   }
 
-  T value_;
-  engine::Event<T> valueChanged_;
+  T value;
+  engine::Event<T> ValueChanged;
 };

@@ -6,5 +6,6 @@
 
 class Resource : public Entity {
  public:
+  /// The kind of resource this source yields.
   virtual ResourceType GetResourceType() const = 0;
 };

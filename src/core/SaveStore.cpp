@@ -1,12 +1,35 @@
 // Writes and reads the scene-keyed wrapped arrays of records in the settings store.
 #include "core/SaveStore.h"
 
+#include <map>
+
 #include "engine/log/Log.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/SettingsStore.h"
 
+namespace {
+
+// Texts read this session that did not fit, by key, until the key is written again.
+std::map<std::string, std::string>& Unreadable() {
+  static std::map<std::string, std::string> texts;
+  return texts;
+}
+
+const std::string kUnreadableSuffix = ".unreadable";
+
+}  // namespace
+
 void SaveStore::Store(const std::string& key, const std::string& json) {
   engine::Log::Info("Key: " + key + " NameScene: " + engine::ActiveSceneName() + " Json: " + json);
+  Write(key, json);
+}
+
+void SaveStore::Write(const std::string& key, const std::string& json) {
+  auto kept = Unreadable().find(key);
+  if (kept != Unreadable().end()) {
+    if (!engine::Prefs().SetString(key + kUnreadableSuffix, kept->second)) return;  // keep the old text
+    Unreadable().erase(kept);
+  }
   engine::Prefs().SetString(key, json);
 }
 
@@ -14,14 +37,9 @@ std::string SaveStore::ReadText(const std::string& key) {
   return engine::Prefs().GetString(key, Constants::EMPTY_JSON);
 }
 
-void SaveStore::ReportProblems(const std::string& key, const std::vector<std::string>& problems) {
-  for (const std::string& problem : problems) engine::Log::Warning("Load " + key + ": " + problem);
+void SaveStore::KeepUnreadable(const std::string& key, const std::string& text, const std::string& reason) {
+  engine::Log::Error("Load " + key + ": " + reason);
+  Unreadable().emplace(key, text);
 }
 
-void SaveStore::ReportDuplicate(const std::string& key, const std::string& id) {
-  engine::Log::Error("Load " + key + ": two objects named '" + id + "'; the first one gets the record");
-}
-
-void SaveStore::ReportUnknown(const std::string& key, const std::string& id) {
-  engine::Log::Error("Load " + key + ": no object with id '" + id + "'; its record is skipped");
-}
+void SaveStore::ForgetUnreadable() { Unreadable().clear(); }

@@ -1,6 +1,7 @@
 // Writes and reads the scene-keyed wrapped arrays of records in the settings store.
 #pragma once
 
+#include <exception>
 #include <functional>
 #include <type_traits>
 #include <string>
@@ -21,38 +22,58 @@ class SaveStore {
   }
 
   /// Applies each stored record under `key`, in array order, to the object of `supplier()` with
-  /// the same id. "{}" or no entry means nothing stored: the supplier is not even asked. A record
-  /// whose id names no object is skipped with one error line. Throws JsonReadError when the text
-  /// is not a JSON object; whatever the objects' SetState throws reaches the caller.
+  /// the same id. "{}" or no entry means nothing stored: the supplier is not even asked. What does
+  /// not fit the scene (text that is not a wrapped array, members of the wrong type, an id naming
+  /// no object, two objects of one name, a record its object refuses) is skipped with one error
+  /// line naming the key, and the text is kept under key + ".unreadable" before the key is next
+  /// written. Everything that fits is applied; nothing is thrown.
   template <class T, class TS>
   static void LoadState(const std::string& key, const std::function<std::vector<T*>()>& supplier) {
     static_assert(std::is_base_of_v<StateSerializable<TS>, T>, "T must restore from TS");
     std::string text = ReadText(key);
     if (text == Constants::EMPTY_JSON) return;
-    std::vector<T*> objects = supplier();
     std::vector<std::string> problems;
-    std::vector<TS> records = JsonHelper::FromJson<TS>(text, &problems);
-    ReportProblems(key, problems);
+    std::vector<TS> records;
+    try {
+      records = JsonHelper::FromJson<TS>(text, &problems);
+    } catch (const JsonReadError& e) {
+      KeepUnreadable(key, text, e.what());
+      return;
+    }
+    for (const std::string& problem : problems) KeepUnreadable(key, text, problem);
 
+    std::vector<T*> objects = supplier();
     std::unordered_map<std::string, T*> byId;
     for (T* object : objects) {
       if (!object) continue;
-      if (!byId.emplace(object->GetId(), object).second) ReportDuplicate(key, object->GetId());
+      if (!byId.emplace(object->GetId(), object).second)
+        KeepUnreadable(key, text, "two objects named '" + object->GetId() + "'; the first one gets the record");
     }
     for (const TS& record : records) {
       auto it = byId.find(record.GetId());
       if (it == byId.end()) {
-        ReportUnknown(key, record.GetId());
+        KeepUnreadable(key, text, "no object with id '" + record.GetId() + "'; its record is skipped");
         continue;
       }
-      it->second->SetState(record);
+      try {
+        it->second->SetState(record);
+      } catch (const std::exception& e) {
+        KeepUnreadable(key, text, e.what());
+      }
     }
   }
+
+  /// Stores one unwrapped record text under `key` (keeping an unreadable old text first).
+  static void Write(const std::string& key, const std::string& json);
+
+  /// Logs "Load <key>: <reason>" as an error and remembers `text`, so the next write of `key`
+  /// first copies it to key + ".unreadable" (nothing the player had is silently lost).
+  static void KeepUnreadable(const std::string& key, const std::string& text, const std::string& reason);
+
+  /// Forgets remembered unreadable texts (a new session).
+  static void ForgetUnreadable();
 
  private:
   static void Store(const std::string& key, const std::string& json);
   static std::string ReadText(const std::string& key);
-  static void ReportProblems(const std::string& key, const std::vector<std::string>& problems);
-  static void ReportDuplicate(const std::string& key, const std::string& id);
-  static void ReportUnknown(const std::string& key, const std::string& id);
 };

@@ -12,6 +12,7 @@ class StoredDoubleValue : public StoredValue<double> {
   void Clear() override;
 
  protected:
-  /// Empty text reads as the default; throws std::invalid_argument for text that is not a number.
+  /// Empty text reads as the default. Throws std::out_of_range for a number beyond the double
+  /// range and std::invalid_argument for any other text that is not a number.
   double GetValue() override;
 };

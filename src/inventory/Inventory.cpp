@@ -37,12 +37,7 @@ ObservableValue<int>& Inventory::GetWeaponLevelByType(WeaponType type) { return 
 
 void Inventory::SetWeaponLevel(WeaponType type, int level) { GetWeaponLevelByType(type).SetValue(level); }
 
-InventoryState Inventory::GetState() const {
-  InventoryState state;
-  state.resources = resources.Snapshot<std::vector<Pair<ResourceType, int>>>();
-  state.weapons = weapons.Snapshot<std::vector<Pair<WeaponType, int>>>();
-  return state;
-}
+InventoryState Inventory::GetState() const { return InventoryState(resources, weapons); }
 
 void Inventory::SetState(const InventoryState& state) {
   CheckFresh(resources, state.resources, ResourceTypeName);

@@ -3,15 +3,32 @@
 
 #include "core/PairJson.h"
 
+namespace {
+
+template <class K, class Source>
+std::vector<Pair<K, int>> PairsOf(const Source& entries) {
+  std::vector<Pair<K, int>> pairs;
+  pairs.reserve(entries.size());
+  for (const auto& [key, value] : entries) pairs.emplace_back(key, value);
+  return pairs;
+}
+
+}  // namespace
+
+InventoryState::InventoryState(const std::vector<std::pair<ResourceType, int>>& resourceCounts,
+                               const std::vector<std::pair<WeaponType, int>>& weaponLevels)
+    : resources(PairsOf<ResourceType>(resourceCounts)), weapons(PairsOf<WeaponType>(weaponLevels)) {}
+
+InventoryState::InventoryState(const HolderMap<ResourceType>& resourceHolders,
+                               const HolderMap<WeaponType>& weaponHolders)
+    : resources(resourceHolders.Snapshot<std::vector<Pair<ResourceType, int>>>()),
+      weapons(weaponHolders.Snapshot<std::vector<Pair<WeaponType, int>>>()) {}
+
 InventoryState InventoryState::Default() {
-  InventoryState state;
-  for (ResourceType type : {ResourceType::Wood, ResourceType::Stone, ResourceType::BlueGem,
-                            ResourceType::RedGem, ResourceType::Plank, ResourceType::Iron,
-                            ResourceType::Cactus, ResourceType::GreenGem}) {
-    state.resources.emplace_back(type, 0);
-  }
-  for (WeaponType type : {WeaponType::Axe, WeaponType::Pick, WeaponType::Sword}) state.weapons.emplace_back(type, 1);
-  return state;
+  return InventoryState(
+      {{ResourceType::Wood, 0}, {ResourceType::Stone, 0}, {ResourceType::BlueGem, 0}, {ResourceType::RedGem, 0},
+       {ResourceType::Plank, 0}, {ResourceType::Iron, 0}, {ResourceType::Cactus, 0}, {ResourceType::GreenGem, 0}},
+      {{WeaponType::Axe, 1}, {WeaponType::Pick, 1}, {WeaponType::Sword, 1}});
 }
 
 void to_json(nlohmann::ordered_json& j, const InventoryState& state) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -9,10 +10,19 @@
 #include "core/Pair.h"
 #include "core/ResourceType.h"
 #include "core/WeaponType.h"
+#include "inventory/HolderMap.h"
 
 struct InventoryState {
   std::vector<Pair<ResourceType, int>> resources;
   std::vector<Pair<WeaponType, int>> weapons;
+
+  /// Both lists empty until the JSON reader fills them.
+  InventoryState() = default;
+  /// One pair per entry of the two plain maps, in their order.
+  InventoryState(const std::vector<std::pair<ResourceType, int>>& resourceCounts,
+                 const std::vector<std::pair<WeaponType, int>>& weaponLevels);
+  /// One pair per holder with its current value, in the holders' order.
+  InventoryState(const HolderMap<ResourceType>& resourceHolders, const HolderMap<WeaponType>& weaponHolders);
 
   /// The inventory is stored inside the player record and has no id of its own.
   std::string GetId() const { return {}; }

@@ -89,6 +89,23 @@ TEST(ObservableValueTest, UnsubscribeMatchesBoundMemberButNotAFreshClosure) {
   EXPECT_EQ(value.SubscriberCount(), 2u);
 }
 
+TEST(ObservableValueTest, UnsubscribeRemovesTheMostRecentRegistration) {
+  struct Named {
+    std::vector<char>* order;
+    char name;
+    void Handle(int) { order->push_back(name); }
+  };
+  std::vector<char> order;
+  Named a{&order, 'a'}, b{&order, 'b'};
+  ObservableValue<int> value(0);
+  value.SubscribeValueChanged(&a, &Named::Handle);
+  value.SubscribeValueChanged(&b, &Named::Handle);
+  value.SubscribeValueChanged(&a, &Named::Handle);
+  value.UnsubscribeValueChanged(&a, &Named::Handle);
+  value.SetValue(1);
+  EXPECT_EQ(order, (std::vector<char>{'a', 'b'}));
+}
+
 TEST(ObservableValueTest, HoldsObjectReferencesByIdentity) {
   int a = 1, b = 1;
   ObservableValue<int*> value(&a);

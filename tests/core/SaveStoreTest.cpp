@@ -79,10 +79,48 @@ TEST_F(SaveStoreTest, NothingStoredMeansNothingAsked) {
   EXPECT_TRUE(order.empty());
 }
 
-TEST_F(SaveStoreTest, UnreadableTextStopsTheLoad) {
-  Store().SetString("k", "{\"Items\":[");
-  EXPECT_THROW(Load("k"), JsonReadError);
-  EXPECT_TRUE(order.empty());
+TEST_F(SaveStoreTest, WhatDoesNotFitIsSkippedWithOneErrorAndKeptBeforeTheNextWrite) {
+  const struct {
+    const char* stored;
+    const char* reason;  // start of the error line's reason
+    std::vector<std::string> applied;
+  } cases[] = {
+      {R"({"Items":[)", "", {}},
+      {R"([1,2])", "", {}},
+      {R"({"Items":[{"id":"B","visibility":"yes"},{"id":"A","visibility":true}]})", "", {"B", "A"}},
+      {R"({"Items":[{"id":"Ghost","visibility":true},{"id":"A","visibility":true}]})", "no object with id 'Ghost'", {"A"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    SaveStore::ForgetUnreadable();
+    order.clear();
+    Store().SetString("k", c.stored);
+    engine::ScopedMemoryLog log;
+    EXPECT_NO_THROW(Load("k"));
+    EXPECT_EQ(order, c.applied);
+    const int errors = log->CountStartingWith("[error]");
+    EXPECT_EQ(errors, 1) << "one line";
+    EXPECT_EQ(log->CountStartingWith(std::string("[error] Load k: ") + c.reason), errors) << "naming the key";
+    EXPECT_FALSE(Store().HasKey("k.unreadable")) << "kept only when the key is written";
+
+    SaveStore::SaveStates(std::vector<std::string>{"A"}, "k");
+    EXPECT_EQ(Store().GetString("k.unreadable"), c.stored);
+    EXPECT_EQ(Store().GetString("k"), R"({"Items":["A"]})");
+    Store().DeleteKey("k.unreadable");
+    SaveStore::SaveStates(std::vector<std::string>{"B"}, "k");
+    EXPECT_FALSE(Store().HasKey("k.unreadable")) << "a readable save is not kept again";
+  }
+}
+
+TEST_F(SaveStoreTest, TwoObjectsOfOneNameAreReportedAndTheFirstGetsTheRecord) {
+  FakeTile twin{"A", &order};
+  Store().SetString("k", R"({"Items":[{"id":"A","visibility":true}]})");
+  engine::ScopedMemoryLog log;
+  SaveStore::LoadState<FakeTile, HiddenTileState>("k", [&] { return std::vector<FakeTile*>{&a, &twin}; });
+  EXPECT_TRUE(a.open);
+  EXPECT_FALSE(twin.open);
+  EXPECT_EQ(log->CountStartingWith("[error] Load k: two objects named 'A'"), 1);
+  SaveStore::ForgetUnreadable();
 }
 
 TEST_F(SaveStoreTest, RecordForAnotherObjectRaisesTheIdErrorAndAppliesNothing) {

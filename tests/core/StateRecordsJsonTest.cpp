@@ -12,6 +12,7 @@
 #include "core/JsonHelper.h"
 #include "core/MachineState.h"
 #include "core/NpcState.h"
+#include "core/PairJson.h"
 #include "core/PlayerState.h"
 
 namespace {
@@ -22,39 +23,65 @@ std::string RoundTrip(const std::string& text) {
   return record ? JsonHelper::ToJsonRecord(*record) : "<none>";
 }
 
+// One record kind: what it writes, what reading the expected text and writing it again gives,
+// the same with an unknown member in front, and what an empty object reads as.
+struct JsonCase {
+  std::string name, written, reread, rereadWithExtra, fromEmpty, defaultWritten, expected;
+};
+
+template <class T>
+JsonCase Case(std::string name, const T& record, std::string expected) {
+  return {std::move(name),
+          JsonHelper::ToJsonRecord(record),
+          RoundTrip<T>(expected),
+          RoundTrip<T>(R"({"zz":[1,{"id":"x"}],)" + expected.substr(1)),
+          RoundTrip<T>("{}"),
+          JsonHelper::ToJsonRecord(T{}),
+          std::move(expected)};
+}
+
 TEST(StateRecordsJsonTest, WritesEveryRecordExactlyAndReadsItBack) {
   ConditionState plank{ResourceType::Plank, 10, 3};
   ConditionState gem{ResourceType::GreenGem, 1, 0};
   TileForOpeningState tile{{plank, gem}};
-  PlayerState player{"Player", {{{ResourceType::Wood, 3}, {ResourceType::WhiteEgg, 0}}, {{WeaponType::Pick, 2}}}};
+  InventoryState inventory({{ResourceType::Wood, 3}, {ResourceType::WhiteEgg, 0}}, {{WeaponType::Pick, 2}});
 
   const std::string conditionJson = R"({"resourceType":4,"targetValue":10,"actuallyValue":3})";
   const std::string tileJson =
       R"({"conditions":[{"resourceType":4,"targetValue":10,"actuallyValue":3},{"resourceType":8,"targetValue":1,"actuallyValue":0}]})";
-  const std::string holderJson = R"({"id":"Holder_1","tilesForOpening":[)" + tileJson + R"(,{"conditions":[]}]})";
-  const std::string npcJson =
-      R"({"id":"Npc_Fox","conditions":[{"resourceType":4,"targetValue":10,"actuallyValue":3}],"isCompleted":true})";
-  const std::string machineJson =
-      R"({"id":"Sawmill","processingValue":0.1,"countTasks":2,"startTime":638712345678901234,"isRun":true,"level":0,"active":true})";
-  const std::string hiddenJson = R"({"id":"Hex_7","visibility":true})";
-  const std::string playerJson =
-      R"({"id":"Player","inventory":{"resources":[{"key":0,"value":3},{"key":6,"value":0}],"weapons":[{"key":2,"value":2}]}})";
+  const std::string inventoryJson =
+      R"({"resources":[{"key":0,"value":3},{"key":6,"value":0}],"weapons":[{"key":2,"value":2}]})";
 
-  EXPECT_EQ(JsonHelper::ToJsonRecord(plank), conditionJson);
-  EXPECT_EQ(JsonHelper::ToJsonRecord(tile), tileJson);
-  EXPECT_EQ(JsonHelper::ToJsonRecord(HexOpeningConditionState{"Holder_1", {tile, {}}}), holderJson);
-  EXPECT_EQ(JsonHelper::ToJsonRecord(NpcState{"Npc_Fox", {plank}, true}), npcJson);
-  EXPECT_EQ(JsonHelper::ToJsonRecord(MachineState{"Sawmill", 0.1f, 2, 638712345678901234, true, 0, true}), machineJson);
-  EXPECT_EQ(JsonHelper::ToJsonRecord(HiddenTileState{"Hex_7", true}), hiddenJson);
-  EXPECT_EQ(JsonHelper::ToJsonRecord(player), playerJson);
+  const JsonCase cases[] = {
+      Case("Pair<ResourceType,int>", Pair<ResourceType, int>{ResourceType::GreenGem, -7}, R"({"key":8,"value":-7})"),
+      Case("Pair<WeaponType,int>", Pair<WeaponType, int>{WeaponType::Sword, 3}, R"({"key":1,"value":3})"),
+      Case("ConditionState", plank, conditionJson),
+      Case("TileForOpeningState", tile, tileJson),
+      Case("HexOpeningConditionState", HexOpeningConditionState{"Holder_1", {tile, {}}},
+           R"({"id":"Holder_1","tilesForOpening":[)" + tileJson + R"(,{"conditions":[]}]})"),
+      Case("NpcState", NpcState{"Npc_Fox", {plank}, true},
+           R"({"id":"Npc_Fox","conditions":[{"resourceType":4,"targetValue":10,"actuallyValue":3}],"isCompleted":true})"),
+      Case("MachineState", MachineState{"Sawmill", 0.1f, 2, 638712345678901234, true, 0, true},
+           R"({"id":"Sawmill","processingValue":0.1,"countTasks":2,"startTime":638712345678901234,"isRun":true,"level":0,"active":true})"),
+      Case("MachineState, weapon station",
+           MachineState{"Forge", 2.5f, 2147483647, std::numeric_limits<std::int64_t>::min(), false, -3, false},
+           R"({"id":"Forge","processingValue":2.5,"countTasks":2147483647,"startTime":-9223372036854775808,"isRun":false,"level":-3,"active":false})"),
+      Case("HiddenTileState", HiddenTileState{"Hex \"7\"\\\n", true}, R"({"id":"Hex \"7\"\\\n","visibility":true})"),
+      Case("InventoryState", inventory, inventoryJson),
+      Case("PlayerState", PlayerState{"Player", inventory}, R"({"id":"Player","inventory":)" + inventoryJson + "}"),
+  };
+  for (const JsonCase& c : cases) {
+    EXPECT_EQ(c.written, c.expected) << c.name;
+    EXPECT_EQ(c.reread, c.expected) << c.name;
+    EXPECT_EQ(c.rereadWithExtra, c.expected) << c.name << ": an unknown member must be ignored";
+    EXPECT_EQ(c.fromEmpty, c.defaultWritten) << c.name << ": missing members must keep their defaults";
+  }
 
-  EXPECT_EQ(RoundTrip<ConditionState>(conditionJson), conditionJson);
-  EXPECT_EQ(RoundTrip<TileForOpeningState>(tileJson), tileJson);
-  EXPECT_EQ(RoundTrip<HexOpeningConditionState>(holderJson), holderJson);
-  EXPECT_EQ(RoundTrip<NpcState>(npcJson), npcJson);
-  EXPECT_EQ(RoundTrip<MachineState>(machineJson), machineJson);
-  EXPECT_EQ(RoundTrip<HiddenTileState>(hiddenJson), hiddenJson);
-  EXPECT_EQ(RoundTrip<PlayerState>(playerJson), playerJson);
+  // The defaults themselves, as a new record writes them.
+  EXPECT_EQ(JsonHelper::ToJsonRecord(MachineState{}),
+            R"({"id":"","processingValue":0.0,"countTasks":0,"startTime":0,"isRun":false,"level":0,"active":false})");
+  EXPECT_EQ(JsonHelper::ToJsonRecord(PlayerState{}), R"({"id":"","inventory":{"resources":[],"weapons":[]}})");
+  EXPECT_EQ(JsonHelper::ToJsonRecord(HexOpeningConditionState{}), R"({"id":"","tilesForOpening":[]})");
 }
 
 TEST(StateRecordsJsonTest, WrapsArraysOfRecordsAndTexts) {
@@ -131,6 +158,19 @@ TEST(StateRecordsJsonTest, FloatsReadBackToTheSameFloat) {
   MachineState tenth;
   tenth.processingValue = 0.1f;
   EXPECT_NE(JsonHelper::ToJsonRecord(tenth).find("\"processingValue\":0.1,"), std::string::npos);
+
+  // Beyond the largest float: still nearest to it, or out of range (the default stays).
+  std::vector<std::string> problems;
+  auto read = [&](const std::string& number) {
+    return JsonHelper::FromJsonRecord<MachineState>(R"({"processingValue":)" + number + "}", &problems)->processingValue;
+  };
+  EXPECT_EQ(read("3.40282356e38"), std::numeric_limits<float>::max());
+  EXPECT_EQ(read("-3.40282356e38"), -std::numeric_limits<float>::max());
+  EXPECT_TRUE(problems.empty());
+  EXPECT_EQ(read("3.4028236e38"), 0.0f);
+  EXPECT_EQ(read("-1e300"), 0.0f);
+  EXPECT_EQ(problems, (std::vector<std::string>{"member 'processingValue': 3.4028236e+38 is out of range",
+                                                "member 'processingValue': -1e+300 is out of range"}));
 }
 
 }  // namespace

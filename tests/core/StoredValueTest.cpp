@@ -1,7 +1,9 @@
 // The read, write and clear steps of the stored value kinds against a real settings store.
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <stdexcept>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +17,29 @@
 namespace {
 
 class StoredValueTest : public PrefsFixture {};
+
+TEST_F(StoredValueTest, EachKindKeepsItsOwnEntryKind) {
+  StoredIntValue("i", 0).SetValue(3);
+  StoredFloatValue("f", 0.0f).SetValue(0.5f);
+  StoredLongValue("l", 0).SetValue(4);
+  StoredDoubleValue("d", 0.0).SetValue(4.0);
+  StoredStringValue("s", "").SetValue("x");
+  const struct {
+    const char* key;
+    engine::StoredKind kind;
+    const char* text;
+  } cases[] = {
+      {"i", engine::StoredKind::Int, "3"},   {"f", engine::StoredKind::Float, "0.5"},
+      {"l", engine::StoredKind::Text, "4"},  {"d", engine::StoredKind::Text, "4.00"},
+      {"s", engine::StoredKind::Text, "x"},
+  };
+  for (const auto& c : cases) {
+    std::optional<engine::StoredEntry> entry = Store().Find(c.key);
+    ASSERT_TRUE(entry) << c.key;
+    EXPECT_EQ(entry->kind, c.kind) << c.key;
+    EXPECT_EQ(entry->value, c.text) << c.key;
+  }
+}
 
 TEST_F(StoredValueTest, IntFirstWriteComparesAgainstZeroNotTheDefault) {
   StoredIntValue value("k", 7);
@@ -89,6 +114,8 @@ TEST_F(StoredValueTest, DoubleIsStoredRoundedWithGroupsOnEveryWrite) {
 
   Store().SetString("d", "1.2.3");
   EXPECT_THROW(value.Value(), std::invalid_argument);
+  Store().SetString("d", " -1" + std::string(400, '0') + ".00 ");
+  EXPECT_THROW(value.Value(), std::out_of_range);
   value.Clear();
   EXPECT_EQ(Store().GetString("d"), "1.00");
 }

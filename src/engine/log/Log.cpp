@@ -45,6 +45,12 @@ int MemoryLogSink::Count(std::string_view line) const {
   return static_cast<int>(std::count(lines_.begin(), lines_.end(), line));
 }
 
+int MemoryLogSink::CountStartingWith(std::string_view prefix) const {
+  return static_cast<int>(std::count_if(lines_.begin(), lines_.end(), [prefix](const std::string& l) {
+    return std::string_view(l).substr(0, prefix.size()) == prefix;
+  }));
+}
+
 void ConsoleLogSink::Write(LogLevel, const std::string& line) {
   std::fprintf(stderr, "%s\n", line.c_str());
 }

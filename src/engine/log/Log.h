@@ -32,6 +32,8 @@ class MemoryLogSink : public LogSink {
   bool Contains(std::string_view line) const;
   /// How many lines equal `line` exactly.
   int Count(std::string_view line) const;
+  /// How many lines begin with `prefix`.
+  int CountStartingWith(std::string_view prefix) const;
   void Clear() { lines_.clear(); }
 
  private:

@@ -17,6 +17,13 @@
 namespace engine {
 namespace {
 
+// Built by appending: g++ 12 at -O3 warns falsely on "x" + std::to_string(i).
+std::string Key(char prefix, std::size_t i) {
+  std::string key(1, prefix);
+  key += std::to_string(i);
+  return key;
+}
+
 bool Exists(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0;
@@ -45,22 +52,22 @@ TEST(SettingsStore, ValuesSurviveReopenWithTheirExactBits) {
   {
     auto store = SettingsStore::Open(path);
     for (std::size_t i = 0; i < floats.size(); ++i)
-      ASSERT_TRUE(store->SetFloat("f" + std::to_string(i), floats[i]));
+      ASSERT_TRUE(store->SetFloat(Key('f', i), floats[i]));
     for (std::size_t i = 0; i < ints.size(); ++i)
-      ASSERT_TRUE(store->SetInt("i" + std::to_string(i), ints[i]));
+      ASSERT_TRUE(store->SetInt(Key('i', i), ints[i]));
     for (std::size_t i = 0; i < texts.size(); ++i)
-      ASSERT_TRUE(store->SetString("t" + std::to_string(i), texts[i]));
+      ASSERT_TRUE(store->SetString(Key('t', i), texts[i]));
     ASSERT_TRUE(store->SetFloat("nan", std::numeric_limits<float>::quiet_NaN()));
   }
   auto store = SettingsStore::Open(path);
   for (std::size_t i = 0; i < floats.size(); ++i)
-    EXPECT_EQ(std::bit_cast<std::uint32_t>(store->GetFloat("f" + std::to_string(i), 7.0f)),
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(store->GetFloat(Key('f', i), 7.0f)),
               std::bit_cast<std::uint32_t>(floats[i]))
         << floats[i];
   for (std::size_t i = 0; i < ints.size(); ++i)
-    EXPECT_EQ(store->GetInt("i" + std::to_string(i), 7), ints[i]);
+    EXPECT_EQ(store->GetInt(Key('i', i), 7), ints[i]);
   for (std::size_t i = 0; i < texts.size(); ++i)
-    EXPECT_EQ(store->GetString("t" + std::to_string(i), "default"), texts[i]);
+    EXPECT_EQ(store->GetString(Key('t', i), "default"), texts[i]);
   EXPECT_TRUE(std::isnan(store->GetFloat("nan", 1.0f)));
 }
 
