@@ -165,7 +165,9 @@ void Enemy::Reappear() {
   engine::SceneObject* home = spawnPoint.Get();
   if (home) {
     Tile* tile = home->GetComponent<Tile>();
-    GetTransform().SetPosition(tile ? tile->FaceCenter() : home->GetTransform().Position());
+    const glm::vec3 face = tile ? tile->FaceCenter() : home->GetTransform().Position();
+    // Feet on the tile's face, not the body's middle.
+    GetTransform().SetPosition(movement ? movement->StandingPosition(face) : face);
   }
   if (aliveEffect) aliveEffect->Play();
   if (unitAnimatorEvents) unitAnimatorEvents->Object().SetActive(true);

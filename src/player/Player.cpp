@@ -133,7 +133,9 @@ void Player::DeadAction() {
 void Player::AliveAction() {
   isDead = false;
   UpdateHpBar(GetCurrentHP());
-  GetTransform().SetPosition(SpawnPosition());
+  // Feet on the tile's face, not the body's middle.
+  const glm::vec3 face = SpawnPosition();
+  GetTransform().SetPosition(unitMovement ? unitMovement->StandingPosition(face) : face);
   if (aliveEffect) aliveEffect->Play();
   if (unitAnimatorEvents) unitAnimatorEvents->Object().SetActive(true);
   if (rb) rb->SetKinematic(false);

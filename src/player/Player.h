@@ -92,6 +92,8 @@ class Player : public engine::Component, public Entity, public StateSerializable
   void SetAttack(bool value);
   /// Ends the attack and hides the held weapon.
   void HideWeapon();
+  /// Takes the tool of this kind at the inventory's level (nothing at level 0) and follows its hits.
+  void TakeWeapon(WeaponType weaponType);
 
   PlayerState GetState() const override;
   void SetState(const PlayerState& state) override;
@@ -108,8 +110,6 @@ class Player : public engine::Component, public Entity, public StateSerializable
   // The locator zone's reactions, by the tag of what comes near.
   void LocatorOnTriggerEnter(engine::Collider& other);
   void LocatorOnTriggerExit(engine::Collider& other);
-  /// Takes the tool of this kind at the inventory's level (nothing at level 0).
-  void TakeWeapon(WeaponType weaponType);
   /// The held weapon touched something during its hit window.
   void HandleDamageEntity(Entity& entity);
 

@@ -7,6 +7,7 @@
 
 #include "core/Constants.h"
 #include "engine/math/MathUtil.h"
+#include "engine/scene/Scene.h"
 #include "engine/time/Time.h"
 #include "planet/Tile.h"
 #include "player/TileProbe.h"
@@ -124,4 +125,14 @@ float UnitMovementAsTransformVelocity::GetCurrentHeightTile() const {
   // Reach a little past the feet: a body resting on the tile floats by the contact margin.
   const float reach = std::max(1.0f, glm::length(FeetOffset()) + stepMaxDistance);
   return tileprobe::HeightBelow(self.Position(), self.Up(), reach, maskTiles);
+}
+
+glm::vec3 UnitMovementAsTransformVelocity::StandingPosition(const glm::vec3& feet) const {
+  if (isPivotDown) return feet;
+  glm::vec3 up(0.0f, 1.0f, 0.0f);
+  if (engine::SceneObject* planet = GetScene().FindWithTag(Constants::Tags::PLANET)) {
+    const glm::vec3 radial = feet - planet->GetTransform().Position();
+    if (glm::length(radial) > 0.0f) up = glm::normalize(radial);
+  }
+  return feet + up * GetTransform().LocalScale().y;
 }

@@ -47,6 +47,8 @@ class UnitMovementAsTransformVelocity : public engine::Component {
   glm::vec3 GetMoveUp(float maxSizeHeight) const;
   /// Height of the tile under the unit, 0 over no tile.
   float GetCurrentHeightTile() const;
+  /// Where the unit's origin goes for its feet to rest on `feet` (away from the planet's centre).
+  glm::vec3 StandingPosition(const glm::vec3& feet) const;
 
  protected:
   void OnCreate() override;
