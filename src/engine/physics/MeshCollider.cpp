@@ -1,6 +1,7 @@
 #include "engine/physics/MeshCollider.h"
 
 #include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
+#include <BulletCollision/CollisionShapes/btConvexHullShape.h>
 
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/ColliderShape.h"
@@ -29,6 +30,17 @@ std::unique_ptr<ColliderShape> MeshCollider::CreateShape(const glm::vec3& scale)
   if (triangles->getNumTriangles() == 0) return out;
   out->shape = std::make_unique<btBvhTriangleMeshShape>(triangles.get(), true);
   out->triangles = std::move(triangles);
+  return out;
+}
+
+std::unique_ptr<ColliderShape> MeshCollider::CreateHullShape(const glm::vec3& scale) const {
+  auto out = std::make_unique<ColliderShape>();
+  if (!mesh_ || mesh_->vertices.size() < 4) return out;
+  auto hull = std::make_unique<btConvexHullShape>();
+  for (const glm::vec3& v : mesh_->vertices) hull->addPoint(bt::ToBt(v * scale), false);
+  hull->recalcLocalAabb();
+  hull->optimizeConvexHull();  // keeps only the points on the hull
+  out->shape = std::move(hull);
   return out;
 }
 

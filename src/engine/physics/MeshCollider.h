@@ -16,6 +16,8 @@ class MeshCollider : public Collider {
   /// Empty (no shape) without a mesh or without triangles.
   std::unique_ptr<ColliderShape> CreateShape(const glm::vec3& scale) const override;
   bool IsConcave() const override { return true; }
+  /// The convex hull of the mesh's points, for a mesh on a dynamic body (engine use).
+  std::unique_ptr<ColliderShape> CreateHullShape(const glm::vec3& scale) const;
 
  private:
   std::shared_ptr<const Mesh> mesh_;

@@ -1,5 +1,761 @@
+// The physics world: mirrors colliders and bodies into the simulation, steps it, reports triggers.
 #include "engine/physics/PhysicsWorld.h"
 
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <utility>
+
+#include <BulletCollision/CollisionDispatch/btGhostObject.h>
+#include <btBulletDynamicsCommon.h>
+
+#include "engine/physics/BulletMath.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Proxies.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/Scene.h"
+
 namespace engine {
-void PhysicsWorld::Step(float) { (void)scene_; }
+namespace {
+
+// Longer rays lose too much precision in single floats; the whole world is far smaller.
+constexpr float kMaxRayLength = 1.0e5f;
+
+ColliderProxy* AsCollider(const btCollisionObject* o) {
+  return o->getUserIndex() == static_cast<int>(ProxyKind::Collider) ? static_cast<ColliderProxy*>(o->getUserPointer())
+                                                                    : nullptr;
+}
+
+BodyProxy* AsBody(const btCollisionObject* o) {
+  return o->getUserIndex() == static_cast<int>(ProxyKind::Body) ? static_cast<BodyProxy*>(o->getUserPointer()) : nullptr;
+}
+
+const void* OwnerOf(const btCollisionObject* o) {
+  if (ColliderProxy* c = AsCollider(o)) return c->owner;
+  return AsBody(o);
+}
+
+int ValidLayer(int layer) { return (layer >= 0 && layer < Layers::kCount) ? layer : 0; }
+int Group(int layer) { return static_cast<int>(1u << ValidLayer(layer)); }
+int Mask(int layer) { return static_cast<int>(Layers::CollisionMask(ValidLayer(layer))); }
+
+/// Static geometry never meets static geometry; parts of one owner never meet each other.
+class PairFilter : public btOverlapFilterCallback {
+ public:
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+        !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+      return false;
+    const auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
+    const auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
+    const auto fixedSolid = [](const btCollisionObject* o) {
+      return o->hasContactResponse() && o->isStaticOrKinematicObject();
+    };
+    if (fixedSolid(a) && fixedSolid(b)) return false;
+    const void* owner = OwnerOf(a);
+    return !owner || owner != OwnerOf(b);
+  }
+};
+
+/// World pose of a collider's shape: its object's pose with the scaled centre offset.
+btTransform ColliderPose(const Collider& c, const glm::vec3& scale) {
+  const Transform& t = c.GetTransform();
+  const glm::quat q = t.Rotation();
+  return bt::Pose(t.Position() + q * (c.Center() * scale), q);
+}
+
+/// The part of a body a hit belongs to, given the compound child index the library reported.
+ColliderProxy* PartAt(const BodyProxy& b, int index) {
+  if (b.children.empty()) return nullptr;
+  if (b.children.size() == 1) return b.children[0];
+  if (index >= 0 && static_cast<std::size_t>(index) < b.children.size() && !b.children[index]->collider->IsConcave())
+    return b.children[static_cast<std::size_t>(index)];
+  // A mesh child reports its triangle instead of its child index.
+  for (ColliderProxy* p : b.children)
+    if (p->collider->IsConcave()) return p;
+  return b.children[0];
+}
+
+struct Contact {
+  Ref<Collider> a, b;
+};
+
+using PairKey = std::pair<std::uint64_t, std::uint64_t>;
+
+}  // namespace
+
+struct PhysicsWorld::Impl {
+  PhysicsWorld& self;
+  Scene& scene;
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  btGhostPairCallback ghostCallback;
+  PairFilter filter;
+  std::vector<std::unique_ptr<ColliderProxy>> colliders;
+  std::vector<std::unique_ptr<BodyProxy>> bodies;
+  std::map<PairKey, Contact> contacts;
+  std::uint64_t nextSerial = 1;
+  std::uint64_t matrixVersion = 0;
+  bool rolesChanged = false;  // a body came or went: colliders may change owner
+  bool aabbsStale = false;    // bodies moved by the last step
+  glm::vec3 gravity = Physics::kDefaultGravity;
+
+  Impl(PhysicsWorld& owner, Scene& s) : self(owner), scene(s) {
+    broadphase.getOverlappingPairCache()->setInternalGhostPairCallback(&ghostCallback);
+    world.getPairCache()->setOverlapFilterCallback(&filter);
+    world.setGravity(bt::ToBt(gravity));
+    world.setForceUpdateAllAabbs(false);  // static objects are updated when code moves them
+    matrixVersion = Layers::MatrixVersion();
+  }
+
+  ~Impl() {
+    for (auto& p : colliders)
+      if (p->object) world.removeCollisionObject(p->object.get());
+    for (auto& b : bodies)
+      if (b->inWorld) world.removeRigidBody(b->body.get());
+  }
+
+  // ---- ownership ------------------------------------------------------------------------------
+
+  struct Desired {
+    ColliderRole role;
+    BodyProxy* body;
+    const void* owner;
+  };
+
+  Desired Want(const ColliderProxy& p) const {
+    Collider& c = *p.collider;
+    BodyProxy* body = nullptr;
+    if (Rigidbody* rb = c.AttachedRigidbody(); rb && rb->world_ == &self) body = rb->proxy_;
+    const void* owner = body ? static_cast<const void*>(body) : static_cast<const void*>(&c.Object());
+    if (c.IsTrigger()) return {ColliderRole::Trigger, nullptr, owner};
+    if (body) return {ColliderRole::Part, body, owner};
+    return {ColliderRole::Static, nullptr, owner};
+  }
+
+  void RemoveChild(BodyProxy& b, ColliderProxy& p) {
+    if (p.part < 0) return;
+    const auto index = static_cast<std::size_t>(p.part);
+    b.compound->removeChildShapeByIndex(p.part);  // swaps the last child into the hole
+    ColliderProxy* last = b.children.back();
+    b.children[index] = last;
+    last->part = p.part;
+    b.children.pop_back();
+    b.compound->recalculateLocalAabb();
+    p.part = -1;
+  }
+
+  /// Takes a collider out of the simulation, keeping its registration.
+  void Detach(ColliderProxy& p) {
+    if (p.object) {
+      world.removeCollisionObject(p.object.get());
+      p.object.reset();
+    }
+    if (p.body) {
+      BodyProxy& b = *p.body;
+      RemoveChild(b, p);
+      b.parts.erase(std::remove(b.parts.begin(), b.parts.end(), &p), b.parts.end());
+      b.dirty = true;
+      p.body = nullptr;
+    }
+    p.shape.reset();
+    p.role = ColliderRole::None;
+  }
+
+  void AddObject(ColliderProxy& p) {
+    p.layer = p.collider->Object().Layer();
+    world.addCollisionObject(p.object.get(), Group(p.layer), Mask(p.layer));
+  }
+
+  void Rebuild(ColliderProxy& p) {
+    Detach(p);
+    const Desired want = Want(p);
+    Collider& c = *p.collider;
+    p.role = want.role;
+    p.owner = want.owner;
+    p.dirty = false;
+    p.shapeScale = c.GetTransform().LossyScale();
+    if (want.role == ColliderRole::Part) {
+      // The body builds part shapes: a mesh on a dynamic body needs its convex stand-in.
+      p.body = want.body;
+      want.body->parts.push_back(&p);
+      want.body->dirty = true;
+      return;
+    }
+    p.shape = c.CreateShape(p.shapeScale);
+    p.hull = false;
+    if (!p.shape || !p.shape->shape) return;
+    std::unique_ptr<btCollisionObject> object;
+    if (want.role == ColliderRole::Trigger) {
+      object = std::make_unique<btPairCachingGhostObject>();
+      object->setCollisionFlags(object->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+      object->forceActivationState(DISABLE_DEACTIVATION);
+    } else {
+      object = std::make_unique<btCollisionObject>();
+      object->forceActivationState(ISLAND_SLEEPING);  // never simulated; its AABB is updated on moves
+    }
+    object->setCollisionShape(p.shape->shape.get());
+    object->setUserIndex(static_cast<int>(ProxyKind::Collider));
+    object->setUserPointer(&p);
+    object->setWorldTransform(ColliderPose(c, p.shapeScale));
+    p.object = std::move(object);
+    AddObject(p);
+  }
+
+  // ---- bodies ---------------------------------------------------------------------------------
+
+  static btTransform ObjectPose(const Rigidbody& rb) {
+    const Transform& t = rb.GetTransform();
+    return bt::Pose(t.Position(), t.Rotation());
+  }
+
+  static btTransform BodyPose(const BodyProxy& b, const btTransform& object) {
+    return btTransform(object.getRotation(), object.getOrigin() + object.getBasis() * b.com);
+  }
+
+  static btTransform ObjectFromBody(const BodyProxy& b) {
+    const btTransform& w = b.body->getWorldTransform();
+    return btTransform(w.getRotation(), w.getOrigin() - w.getBasis() * b.com);
+  }
+
+  /// A part's pose in its body's frame, before the centre-of-mass shift.
+  static btTransform PartLocal(const BodyProxy& b, const ColliderProxy& p) {
+    const Collider& c = *p.collider;
+    const glm::vec3 offset = c.Center() * p.shapeScale;
+    if (&c.Object() == &b.rigidbody->Object()) return btTransform(btQuaternion::getIdentity(), bt::ToBt(offset));
+    const Transform& bodyT = b.rigidbody->GetTransform();
+    const Transform& ct = c.GetTransform();
+    const glm::quat inv = glm::inverse(bodyT.Rotation());
+    const glm::quat q = ct.Rotation();
+    return bt::Pose(inv * (ct.Position() + q * offset - bodyT.Position()), inv * q);
+  }
+
+  void AddBodyToWorld(BodyProxy& b) {
+    b.layer = b.rigidbody->Object().Layer();
+    world.addRigidBody(b.body.get(), Group(b.layer), Mask(b.layer));
+    if (b.rigidbody->kinematic_) b.body->forceActivationState(DISABLE_DEACTIVATION);
+    b.inWorld = true;
+  }
+
+  void RemoveBodyFromWorld(BodyProxy& b) {
+    if (!b.inWorld) return;
+    world.removeRigidBody(b.body.get());
+    b.inWorld = false;
+  }
+
+  void RebuildBody(BodyProxy& b) {
+    Rigidbody& rb = *b.rigidbody;
+    RemoveBodyFromWorld(b);
+    const bool kinematic = rb.kinematic_;
+
+    b.children.clear();
+    std::vector<btTransform> locals;
+    for (ColliderProxy* p : b.parts) {
+      p->part = -1;
+      const bool concave = p->collider->IsConcave();
+      auto* mesh = concave ? dynamic_cast<MeshCollider*>(p->collider) : nullptr;
+      const bool wantHull = concave && !kinematic && mesh;
+      if (!p->shape || p->hull != wantHull) {
+        p->shape = wantHull ? mesh->CreateHullShape(p->shapeScale) : p->collider->CreateShape(p->shapeScale);
+        p->hull = wantHull;
+      }
+      if (!p->shape || !p->shape->shape) continue;
+      if (concave && !kinematic && !wantHull) continue;  // concave shapes cannot move freely
+      locals.push_back(PartLocal(b, *p));
+      b.children.push_back(p);
+    }
+
+    // Centre of mass: the parts' bounds centres weighted by their bound volumes.
+    btVector3 com(0, 0, 0);
+    if (!kinematic && !b.children.empty()) {
+      btScalar total = 0;
+      for (std::size_t i = 0; i < b.children.size(); ++i) {
+        btVector3 lo, hi;
+        b.children[i]->shape->shape->getAabb(locals[i], lo, hi);
+        const btVector3 size = hi - lo;
+        const btScalar volume = std::max<btScalar>(size.x() * size.y() * size.z(), 1e-9f);
+        com += (lo + hi) * 0.5f * volume;
+        total += volume;
+      }
+      com /= total;
+    }
+    b.com = com;
+
+    auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.children.size()));
+    for (std::size_t i = 0; i < b.children.size(); ++i) {
+      btTransform local = locals[i];
+      local.setOrigin(local.getOrigin() - com);
+      compound->addChildShape(local, b.children[i]->shape->shape.get());
+      b.children[i]->part = static_cast<int>(i);
+    }
+    btRigidBody& body = *b.body;
+    body.setCollisionShape(compound.get());
+    b.compound = std::move(compound);
+
+    const btScalar mass = kinematic ? 0.0f : std::max(rb.mass_, 1e-4f);
+    btVector3 inertia(0, 0, 0);
+    if (!kinematic && !b.children.empty()) b.compound->calculateLocalInertia(mass, inertia);
+    body.setMassProps(mass, inertia);
+    int flags = body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
+    if (kinematic) flags = (flags & ~btCollisionObject::CF_STATIC_OBJECT) | btCollisionObject::CF_KINEMATIC_OBJECT;
+    body.setCollisionFlags(flags);
+    int bodyFlags = body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY;
+    if (!rb.useGravity_) bodyFlags |= BT_DISABLE_WORLD_GRAVITY;
+    body.setFlags(bodyFlags);
+    if (!rb.useGravity_) body.setGravity(btVector3(0, 0, 0));
+    body.setAngularFactor(rb.freezeRotation_ ? 0.0f : 1.0f);
+    if (rb.freezeRotation_) body.setAngularVelocity(btVector3(0, 0, 0));
+    body.setDamping(std::clamp(rb.drag_, 0.0f, 1.0f), std::clamp(rb.angularDrag_, 0.0f, 1.0f));
+    body.updateInertiaTensor();
+
+    const btTransform pose = BodyPose(b, ObjectPose(rb));
+    body.setWorldTransform(pose);
+    body.setInterpolationWorldTransform(pose);
+    if (kinematic) {
+      body.setLinearVelocity(btVector3(0, 0, 0));
+      body.setAngularVelocity(btVector3(0, 0, 0));
+    } else {
+      body.forceActivationState(ACTIVE_TAG);
+      body.activate(true);
+    }
+    AddBodyToWorld(b);
+    b.dirty = false;
+    b.posesDirty = false;
+    b.version = rb.GetTransform().Version();
+  }
+
+  void Teleport(BodyProxy& b) {
+    const btTransform pose = BodyPose(b, ObjectPose(*b.rigidbody));
+    b.body->setWorldTransform(pose);
+    b.body->setInterpolationWorldTransform(pose);
+    if (!b.rigidbody->kinematic_) b.body->activate(true);
+    world.updateSingleAabb(b.body.get());
+  }
+
+  void UpdateChildPoses(BodyProxy& b) {
+    b.posesDirty = false;
+    bool changed = false;
+    for (std::size_t i = 0; i < b.children.size(); ++i) {
+      btTransform local = PartLocal(b, *b.children[i]);
+      local.setOrigin(local.getOrigin() - b.com);
+      const btTransform& old = b.compound->getChildTransform(static_cast<int>(i));
+      if ((old.getOrigin() - local.getOrigin()).length2() < 1e-12f &&
+          std::abs(std::abs(old.getRotation().dot(local.getRotation())) - 1.0f) < 1e-7f)
+        continue;
+      b.compound->updateChildTransform(static_cast<int>(i), local, false);
+      changed = true;
+    }
+    if (changed) {
+      b.compound->recalculateLocalAabb();
+      world.updateSingleAabb(b.body.get());
+    }
+  }
+
+  // ---- sync -----------------------------------------------------------------------------------
+
+  void SyncCollider(ColliderProxy& p, bool recheck) {
+    const Transform& t = p.collider->GetTransform();
+    const unsigned version = t.Version();
+    const bool moved = version != p.version || p.poseDirty;
+    if (!p.dirty && (moved || recheck)) {
+      const Desired want = Want(p);
+      if (want.role != p.role || want.body != p.body || want.owner != p.owner)
+        p.dirty = true;
+      else if (moved && t.LossyScale() != p.shapeScale)
+        p.dirty = true;
+    }
+    if (p.dirty) {
+      Rebuild(p);
+    } else if (p.object) {
+      if (p.collider->Object().Layer() != p.layer) {
+        world.removeCollisionObject(p.object.get());
+        AddObject(p);
+      }
+      if (moved) {
+        p.object->setWorldTransform(ColliderPose(*p.collider, p.shapeScale));
+        world.updateSingleAabb(p.object.get());
+      }
+    } else if (p.body && moved) {
+      p.body->posesDirty = true;
+    }
+    p.version = version;
+    p.poseDirty = false;
+  }
+
+  void SyncBody(BodyProxy& b) {
+    if (b.dirty) {
+      RebuildBody(b);
+      return;
+    }
+    Rigidbody& rb = *b.rigidbody;
+    if (rb.Object().Layer() != b.layer) {
+      RemoveBodyFromWorld(b);
+      AddBodyToWorld(b);
+    }
+    const unsigned version = rb.GetTransform().Version();
+    if (version != b.version) {
+      Teleport(b);
+      b.version = version;
+    }
+    if (b.posesDirty) UpdateChildPoses(b);
+  }
+
+  void Sync() {
+    if (Layers::MatrixVersion() != matrixVersion) {
+      matrixVersion = Layers::MatrixVersion();
+      for (auto& p : colliders) p->layer = -1;  // refilter everything
+      for (auto& b : bodies) b->layer = -1;
+    }
+    const bool recheck = rolesChanged;
+    rolesChanged = false;
+    for (std::size_t i = 0; i < colliders.size(); ++i) SyncCollider(*colliders[i], recheck);
+    for (auto& b : bodies) SyncBody(*b);
+  }
+
+  // ---- stepping -------------------------------------------------------------------------------
+
+  void ApplyMoves(float dt) {
+    for (auto& bp : bodies) {
+      BodyProxy& b = *bp;
+      Rigidbody& rb = *b.rigidbody;
+      btRigidBody& body = *b.body;
+      if (rb.movePosition_ || rb.moveRotation_) {
+        const btTransform current = ObjectFromBody(b);
+        const btQuaternion q = rb.moveRotation_ ? bt::ToBt(glm::normalize(*rb.moveRotation_)) : current.getRotation();
+        const btVector3 p = rb.movePosition_ ? bt::ToBt(*rb.movePosition_) : current.getOrigin();
+        const btTransform next = BodyPose(b, btTransform(q, p));
+        body.setWorldTransform(next);
+        // A kinematic body keeps its previous pose so the step derives the velocity that pushes others.
+        if (!rb.kinematic_) {
+          body.setInterpolationWorldTransform(next);
+          body.activate(true);
+        }
+        world.updateSingleAabb(&body);
+        rb.movePosition_.reset();
+        rb.moveRotation_.reset();
+        b.moved = true;
+      }
+      if (!rb.kinematic_ && (!b.linearAcceleration.isZero() || !b.angularAcceleration.isZero())) {
+        body.setLinearVelocity(body.getLinearVelocity() + b.linearAcceleration * body.getLinearFactor() * dt);
+        body.setAngularVelocity(body.getAngularVelocity() + b.angularAcceleration * body.getAngularFactor() * dt);
+      }
+      b.linearAcceleration.setZero();
+      b.angularAcceleration.setZero();
+    }
+  }
+
+  void WriteBack(const std::vector<char>& wasAwake) {
+    std::vector<BodyProxy*> written;
+    for (std::size_t i = 0; i < bodies.size(); ++i) {
+      BodyProxy& b = *bodies[i];
+      const bool dynamic = !b.rigidbody->kinematic_;
+      if (!b.moved && !(dynamic && (wasAwake[i] || b.body->isActive()))) continue;
+      const btTransform pose = ObjectFromBody(b);
+      b.rigidbody->GetTransform().SetPositionAndRotation(bt::ToGlm(pose.getOrigin()), bt::ToGlm(pose.getRotation()));
+      written.push_back(&b);
+    }
+    for (BodyProxy* b : written) {
+      b->version = b->rigidbody->GetTransform().Version();
+      b->moved = false;
+    }
+  }
+
+  ColliderProxy* Resolve(const btCollisionObject* o, int index) const {
+    if (ColliderProxy* c = AsCollider(o)) return c;
+    if (BodyProxy* b = AsBody(o)) return PartAt(*b, index);
+    return nullptr;
+  }
+
+  std::map<PairKey, Contact> FindTriggerContacts() {
+    std::map<PairKey, Contact> found;
+    btManifoldArray manifolds;
+    for (auto& pp : colliders) {
+      ColliderProxy& p = *pp;
+      if (p.role != ColliderRole::Trigger || !p.object) continue;
+      auto* ghost = static_cast<btPairCachingGhostObject*>(p.object.get());
+      btBroadphasePairArray& pairs = ghost->getOverlappingPairCache()->getOverlappingPairArray();
+      for (int i = 0; i < pairs.size(); ++i) {
+        btBroadphasePair* pair = world.getPairCache()->findPair(pairs[i].m_pProxy0, pairs[i].m_pProxy1);
+        if (!pair || !pair->m_algorithm) continue;
+        manifolds.resize(0);
+        pair->m_algorithm->getAllContactManifolds(manifolds);
+        for (int m = 0; m < manifolds.size(); ++m) {
+          const btPersistentManifold* manifold = manifolds[m];
+          const bool ghostFirst = manifold->getBody0() == ghost;
+          const btCollisionObject* other = ghostFirst ? manifold->getBody1() : manifold->getBody0();
+          for (int j = 0; j < manifold->getNumContacts(); ++j) {
+            const btManifoldPoint& point = manifold->getContactPoint(j);
+            if (point.getDistance() >= 0) continue;
+            ColliderProxy* q = Resolve(other, ghostFirst ? point.m_index1 : point.m_index0);
+            if (q && q != &p && Layers::Collides(ValidLayer(p.collider->Object().Layer()),
+                                                 ValidLayer(q->collider->Object().Layer()))) {
+              const bool pFirst = p.serial < q->serial;
+              const ColliderProxy& lo = pFirst ? p : *q;
+              const ColliderProxy& hi = pFirst ? *q : p;
+              found.emplace(PairKey{lo.serial, hi.serial}, Contact{lo.ref, hi.ref});
+            }
+            break;
+          }
+        }
+      }
+    }
+    return found;
+  }
+
+  bool Registered(const Collider* c) const { return c && c->world_ == &self; }
+
+  void Deliver(bool enter, const Ref<Collider>& self_, const Ref<Collider>& other_) {
+    Collider* target = self_.Get();
+    Collider* other = other_.Get();
+    // A collider disabled or destroyed by an earlier handler has forgotten its contacts.
+    if (!Registered(target) || !Registered(other)) return;
+    if (enter)
+      scene.SendTriggerEnter(target->Object(), *other);
+    else
+      scene.SendTriggerExit(target->Object(), *other);
+  }
+
+  void Step(float dt) {
+    Sync();
+    ApplyMoves(dt);
+    std::vector<char> wasAwake(bodies.size());
+    for (std::size_t i = 0; i < bodies.size(); ++i) wasAwake[i] = bodies[i]->body->isActive();
+    world.stepSimulation(dt, 0, dt);
+    aabbsStale = true;
+    WriteBack(wasAwake);
+
+    std::map<PairKey, Contact> now = FindTriggerContacts();
+    struct Event {
+      bool enter;
+      Contact pair;
+    };
+    std::vector<Event> events;
+    for (const auto& [key, contact] : now)
+      if (!contacts.count(key)) events.push_back({true, contact});
+    for (const auto& [key, contact] : contacts)
+      if (!now.count(key)) events.push_back({false, contact});
+    contacts = std::move(now);
+    for (const Event& e : events) {
+      Deliver(e.enter, e.pair.a, e.pair.b);
+      Deliver(e.enter, e.pair.b, e.pair.a);
+    }
+  }
+
+  // ---- queries --------------------------------------------------------------------------------
+
+  struct Hit {
+    Collider* collider;
+    btScalar fraction;
+    btVector3 normal;
+  };
+
+  class RayCallback : public btCollisionWorld::RayResultCallback {
+   public:
+    RayCallback(std::uint32_t mask, bool triggers, bool all) : mask_(mask), triggers_(triggers), all_(all) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+      const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+      if (const ColliderProxy* p = AsCollider(o)) return Accepts(*p);
+      return AsBody(o) != nullptr;
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+      const btCollisionObject* o = r.m_collisionObject;
+      ColliderProxy* p = AsCollider(o);
+      if (!p) {
+        const BodyProxy* b = AsBody(o);
+        if (!b) return m_closestHitFraction;
+        // Compound children report their index as the triangle of a "part -1".
+        int index = -1;
+        if (r.m_localShapeInfo && r.m_localShapeInfo->m_shapePart == -1) index = r.m_localShapeInfo->m_triangleIndex;
+        p = PartAt(*b, index);
+      }
+      if (!p || !Accepts(*p)) return m_closestHitFraction;
+      btVector3 normal = normalInWorldSpace ? r.m_hitNormalLocal : o->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+      if (normal.length2() > 0) normal.normalize();
+      auto it = std::find_if(hits.begin(), hits.end(), [&](const Hit& h) { return h.collider == p->collider; });
+      if (it == hits.end())
+        hits.push_back({p->collider, r.m_hitFraction, normal});
+      else if (r.m_hitFraction < it->fraction)
+        *it = {p->collider, r.m_hitFraction, normal};
+      m_collisionObject = o;
+      if (!all_) m_closestHitFraction = r.m_hitFraction;
+      return m_closestHitFraction;
+    }
+
+    std::vector<Hit> hits;
+
+   private:
+    bool Accepts(const ColliderProxy& p) const {
+      const int layer = p.collider->Object().Layer();
+      if (layer < 0 || layer >= Layers::kCount || !(mask_ & (1u << layer))) return false;
+      return triggers_ || !p.collider->IsTrigger();
+    }
+
+    std::uint32_t mask_;
+    bool triggers_;
+    bool all_;
+  };
+
+  std::vector<RaycastHit> Cast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                               std::uint32_t mask, bool triggers, bool all) {
+    const float length = glm::length(direction);
+    if (!(length > 1e-12f) || !(maxDistance > 0.0f) || !std::isfinite(length)) return {};
+    Sync();
+    if (aabbsStale) {
+      world.updateAabbs();
+      aabbsStale = false;
+    }
+    const glm::vec3 dir = direction / length;
+    const float reach = std::min(maxDistance, kMaxRayLength);
+    const btVector3 from = bt::ToBt(origin);
+    const btVector3 to = bt::ToBt(origin + dir * reach);
+    RayCallback callback(mask, triggers, all);
+    world.rayTest(from, to, callback);
+    std::vector<RaycastHit> out;
+    for (const Hit& h : callback.hits) {
+      RaycastHit hit;
+      hit.distance = h.fraction * reach;
+      hit.point = origin + dir * hit.distance;
+      hit.normal = bt::ToGlm(h.normal);
+      hit.collider = h.collider;
+      out.push_back(hit);
+    }
+    std::sort(out.begin(), out.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    if (!all && out.size() > 1) out.resize(1);
+    return out;
+  }
+};
+
+// ---- PhysicsWorld -------------------------------------------------------------------------------
+
+PhysicsWorld::PhysicsWorld(Scene& scene) : impl_(std::make_unique<Impl>(*this, scene)) {}
+
+PhysicsWorld::~PhysicsWorld() = default;
+
+void PhysicsWorld::Step(float dt) { impl_->Step(dt); }
+
+void PhysicsWorld::AddCollider(Collider& collider) {
+  if (collider.world_) return;
+  auto proxy = std::make_unique<ColliderProxy>();
+  proxy->collider = &collider;
+  proxy->ref = &collider;
+  proxy->serial = impl_->nextSerial++;
+  proxy->slot = impl_->colliders.size();
+  collider.world_ = this;
+  collider.proxy_ = proxy.get();
+  impl_->colliders.push_back(std::move(proxy));
+}
+
+void PhysicsWorld::RemoveCollider(Collider& collider) {
+  if (collider.world_ != this || !collider.proxy_) return;
+  ColliderProxy* p = collider.proxy_;
+  impl_->Detach(*p);
+  for (auto it = impl_->contacts.begin(); it != impl_->contacts.end();) {
+    if (it->first.first == p->serial || it->first.second == p->serial)
+      it = impl_->contacts.erase(it);
+    else
+      ++it;
+  }
+  auto& list = impl_->colliders;
+  const std::size_t slot = p->slot;
+  if (slot != list.size() - 1) {
+    std::swap(list[slot], list.back());
+    list[slot]->slot = slot;
+  }
+  list.pop_back();
+  collider.world_ = nullptr;
+  collider.proxy_ = nullptr;
+}
+
+void PhysicsWorld::ColliderChanged(Collider& collider) {
+  if (collider.world_ == this && collider.proxy_) collider.proxy_->dirty = true;
+}
+
+void PhysicsWorld::ColliderMoved(Collider& collider) {
+  if (collider.world_ != this || !collider.proxy_) return;
+  ColliderProxy& p = *collider.proxy_;
+  if (p.body) p.body->posesDirty = true;
+  p.poseDirty = true;
+}
+
+void PhysicsWorld::AddBody(Rigidbody& rb) {
+  if (rb.world_) return;
+  auto proxy = std::make_unique<BodyProxy>();
+  proxy->rigidbody = &rb;
+  proxy->slot = impl_->bodies.size();
+  proxy->compound = std::make_unique<btCompoundShape>();
+  btRigidBody::btRigidBodyConstructionInfo info(std::max(rb.mass_, 1e-4f), nullptr, proxy->compound.get());
+  proxy->body = std::make_unique<btRigidBody>(info);
+  proxy->body->setUserIndex(static_cast<int>(ProxyKind::Body));
+  proxy->body->setUserPointer(proxy.get());
+  proxy->body->setLinearVelocity(bt::ToBt(rb.pendingVelocity_));
+  proxy->body->setAngularVelocity(bt::ToBt(rb.pendingAngularVelocity_));
+  rb.world_ = this;
+  rb.proxy_ = proxy.get();
+  impl_->bodies.push_back(std::move(proxy));
+  impl_->rolesChanged = true;
+}
+
+void PhysicsWorld::RemoveBody(Rigidbody& rb) {
+  if (rb.world_ != this || !rb.proxy_) return;
+  BodyProxy* b = rb.proxy_;
+  impl_->RemoveBodyFromWorld(*b);
+  rb.pendingVelocity_ = bt::ToGlm(b->body->getLinearVelocity());
+  rb.pendingAngularVelocity_ = bt::ToGlm(b->body->getAngularVelocity());
+  for (ColliderProxy* p : b->parts) {
+    p->part = -1;
+    p->body = nullptr;
+    p->shape.reset();
+    p->role = ColliderRole::None;
+    p->dirty = true;
+  }
+  auto& list = impl_->bodies;
+  const std::size_t slot = b->slot;
+  if (slot != list.size() - 1) {
+    std::swap(list[slot], list.back());
+    list[slot]->slot = slot;
+  }
+  list.pop_back();
+  rb.world_ = nullptr;
+  rb.proxy_ = nullptr;
+  impl_->rolesChanged = true;
+}
+
+void PhysicsWorld::BodyChanged(Rigidbody& rb) {
+  if (rb.world_ == this && rb.proxy_) rb.proxy_->dirty = true;
+}
+
+bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                           std::uint32_t layerMask, RaycastHit* hit, bool hitTriggers) {
+  auto hits = impl_->Cast(origin, direction, maxDistance, layerMask, hitTriggers, false);
+  if (hits.empty()) return false;
+  if (hit) *hit = hits.front();
+  return true;
+}
+
+std::vector<RaycastHit> PhysicsWorld::RaycastAll(const glm::vec3& origin, const glm::vec3& direction,
+                                                 float maxDistance, std::uint32_t layerMask, bool hitTriggers) {
+  return impl_->Cast(origin, direction, maxDistance, layerMask, hitTriggers, true);
+}
+
+glm::vec3 PhysicsWorld::Gravity() const { return impl_->gravity; }
+
+void PhysicsWorld::SetGravity(const glm::vec3& gravity) {
+  impl_->gravity = gravity;
+  // The library only updates awake bodies; wake the others so none keeps the old pull.
+  for (auto& b : impl_->bodies)
+    if (b->inWorld && !b->rigidbody->kinematic_ && b->rigidbody->useGravity_) b->body->activate(true);
+  impl_->world.setGravity(bt::ToBt(gravity));
+}
+
+void PhysicsWorld::SyncTransforms() { impl_->Sync(); }
+
+std::size_t PhysicsWorld::TriggerContactCount() const { return impl_->contacts.size(); }
+
 }  // namespace engine

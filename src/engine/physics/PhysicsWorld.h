@@ -1,7 +1,8 @@
-// The physics world of one scene (placeholder until the physics module lands).
+// The physics world of one scene: keeps the simulation in step with the scene's colliders and bodies.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -13,26 +14,47 @@ class Collider;
 class Rigidbody;
 struct RaycastHit;
 
+/// Owned by the scene; the collider and body components register themselves while active.
 class PhysicsWorld {
  public:
-  explicit PhysicsWorld(Scene& scene) : scene_(scene) {}
-  /// One fixed step: sync moved colliders, simulate, then deliver trigger enter/exit.
+  explicit PhysicsWorld(Scene& scene);
+  ~PhysicsWorld();
+  PhysicsWorld(const PhysicsWorld&) = delete;
+  PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+  /// One fixed step: sync code moves, simulate, write poses back, then deliver trigger enter/exit.
   void Step(float dt);
 
+  /// A collider became active; it joins the world at the next sync.
   void AddCollider(Collider& collider);
+  /// Drops the collider and forgets its trigger contacts (no exit is raised).
   void RemoveCollider(Collider& collider);
+  /// Its shape or trigger flag changed.
   void ColliderChanged(Collider& collider);
+  /// Its centre changed.
   void ColliderMoved(Collider& collider);
+
+  void AddBody(Rigidbody& body);
+  void RemoveBody(Rigidbody& body);
+  /// Mass, kinematic flag, gravity, drag or constraints changed.
+  void BodyChanged(Rigidbody& body);
+
   bool Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, std::uint32_t layerMask,
                RaycastHit* hit, bool hitTriggers);
   std::vector<RaycastHit> RaycastAll(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
                                      std::uint32_t layerMask, bool hitTriggers);
   glm::vec3 Gravity() const;
   void SetGravity(const glm::vec3& gravity);
+  /// Applies everything code changed since the last step (placements, shapes, new components).
   void SyncTransforms();
 
+  /// Collider pairs currently overlapping with at least one trigger (tests and tools).
+  std::size_t TriggerContactCount() const;
+
+  struct Impl;
+
  private:
-  Scene& scene_;
+  std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace engine

@@ -77,6 +77,8 @@ class Rigidbody : public Component {
   bool freezeRotation_ = false;
   std::optional<glm::vec3> movePosition_;  // applied and cleared by the next step
   std::optional<glm::quat> moveRotation_;
+  glm::vec3 pendingVelocity_{0.0f};  // held while not in a world
+  glm::vec3 pendingAngularVelocity_{0.0f};
   PhysicsWorld* world_ = nullptr;  // set while registered
   BodyProxy* proxy_ = nullptr;
 };

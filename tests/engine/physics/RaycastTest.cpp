@@ -1,0 +1,89 @@
+// Ray casts against layer masks: nearest hit, every hit, triggers on request, parts of bodies.
+#include <gtest/gtest.h>
+
+#include "engine/physics/PhysicsFixture.h"
+
+namespace physics_test {
+namespace {
+
+class PhysicsRaycast : public PhysicsFixture {};
+
+TEST_F(PhysicsRaycast, TilesMaskIgnoresCollidersOnOtherLayers) {
+  const int tiles = Layers::Register("Tiles");
+  SceneObject* crate = Make("Crate", {0, 0, 3});
+  Box(crate, glm::vec3(1.0f));
+  SceneObject* tile = Make("Tile", {0, 0, 6});
+  tile->SetLayer(tiles);
+  Box(tile, glm::vec3(1.0f));
+
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 100.0f, Layers::GetMask({"Tiles"}), &hit));
+  EXPECT_EQ(&hit.collider->Object(), tile);
+  EXPECT_NEAR(hit.distance, 5.5f, 1e-3f);
+  EXPECT_NEAR(hit.point.z, 5.5f, 1e-3f);
+  EXPECT_NEAR(hit.normal.z, -1.0f, 1e-4f);  // faces the ray's origin
+
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 2}, 100.0f, Layers::kAll, &hit));  // direction need not be unit
+  EXPECT_EQ(&hit.collider->Object(), crate);
+  EXPECT_NEAR(hit.distance, 2.5f, 1e-3f);
+  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 5.0f, Layers::GetMask({"Tiles"})));  // too short
+  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 0}, 100.0f));
+  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 100.0f, Layers::GetMask({"Unknown"})));
+}
+
+TEST_F(PhysicsRaycast, AllHitsComeNearestFirstOncePerColliderAndTriggersOnlyWhenAsked) {
+  SceneObject* shell = Make("Shell", {0, 0, 10});
+  shell->AddComponent<MeshCollider>()->SetMesh(Icosphere(2.0f, 2));  // the ray crosses it twice
+  SceneObject* zone = Make("Zone", {0, 0, 4});
+  Sphere(zone, 1.0f, true);
+  SceneObject* wall = Make("Wall", {0, 0, 20});
+  Box(wall, glm::vec3(4, 4, 1));
+
+  auto names = [](const std::vector<RaycastHit>& hits) {
+    std::vector<std::string> out;
+    for (auto& h : hits) out.push_back(h.collider->Name());
+    return out;
+  };
+  auto solid = Physics::RaycastAll({0, 0, 0}, {0, 0, 1}, 50.0f);
+  EXPECT_EQ(names(solid), (std::vector<std::string>{"Shell", "Wall"}));
+  ASSERT_EQ(solid.size(), 2u);
+  EXPECT_NEAR(solid[0].distance, 8.0f, 0.05f);  // the near side of the shell
+  EXPECT_NEAR(solid[0].normal.z, -1.0f, 0.05f);
+  EXPECT_NEAR(solid[1].distance, 19.5f, 1e-3f);
+  EXPECT_EQ(names(Physics::RaycastAll({0, 0, 0}, {0, 0, 1}, 50.0f, Layers::kAll, true)),
+            (std::vector<std::string>{"Zone", "Shell", "Wall"}));
+
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 50.0f, Layers::kAll, &hit, true));
+  EXPECT_EQ(hit.collider->Name(), "Zone");
+  EXPECT_NEAR(hit.distance, 3.0f, 1e-3f);
+}
+
+TEST_F(PhysicsRaycast, SeesCodeMovesAtOnceAndResolvesThePartOfABody) {
+  SceneObject* crate = Make("Crate", {0, 0, 5});
+  Box(crate, glm::vec3(1.0f));
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 100.0f, Layers::kAll, &hit));
+  crate->GetTransform().SetPosition({0, 0, 8});  // no step in between
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 100.0f, Layers::kAll, &hit));
+  EXPECT_NEAR(hit.distance, 7.5f, 1e-3f);
+
+  // A kinematic body with a part on itself and one on a child: one hit per part, each its own.
+  SceneObject* cart = Make("Cart", {3, 0, 0});
+  Body(cart)->SetKinematic(true);
+  Box(cart, glm::vec3(1.0f));
+  SceneObject* wheel = Make("Wheel", {3, 0, 4}, &cart->GetTransform());
+  Sphere(wheel, 0.5f)->SetCenter({0, 0, 1});
+  auto hits = Physics::RaycastAll({3, 0, -10}, {0, 0, 1}, 100.0f);
+  ASSERT_EQ(hits.size(), 2u);
+  EXPECT_EQ(hits[0].collider->Name(), "Cart");
+  EXPECT_NEAR(hits[0].distance, 9.5f, 1e-3f);
+  EXPECT_EQ(hits[1].collider->Name(), "Wheel");
+  EXPECT_NEAR(hits[1].distance, 14.5f, 1e-3f);
+  // From the other side the wheel is nearest.
+  ASSERT_TRUE(Physics::Raycast({3, 0, 20}, {0, 0, -1}, 100.0f, Layers::kAll, &hit));
+  EXPECT_EQ(hit.collider->Name(), "Wheel");
+}
+
+}  // namespace
+}  // namespace physics_test
