@@ -12,6 +12,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/scene/Scene.h"
+#include "engine/services/AnalyticsOutbox.h"
 #include "engine/services/Random.h"
 #include "engine/storage/SettingsStore.h"
 #include "engine/time/Time.h"
@@ -79,6 +80,7 @@ int RunGame(const CommandLine& cl) {
     ::chmod((cl.dataDir + "/hexplanet.log").c_str(), 0600);
   }
   engine::Random::Seed(cl.seed);
+  engine::AnalyticsOutbox::SetPath(cl.dataDir + "/analytics.jsonl");
 
   RunSummary summary;
   summary.level = LevelName(cl);
@@ -94,6 +96,7 @@ int RunGame(const CommandLine& cl) {
   summary.wallSeconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
 
+  engine::AnalyticsOutbox::SetPath({});
   engine::Log::ClearSinks();
   engine::SetPrefs(nullptr);
   std::printf("%s\n", SummaryJson(summary).c_str());

@@ -14,6 +14,7 @@
 #include "engine/scene/Tracked.h"
 #include "engine/visual/Color.h"
 #include "engine/visual/Material.h"
+#include "engine/visual/MeshFilter.h"
 #include "engine/visual/MeshRenderer.h"
 #include "planet/TileDisplayOptions.h"
 
@@ -102,6 +103,7 @@ class Tile : public engine::Component {
 
   /// A fresh mark for graph walks, so visited tests need no set.
   static std::uint64_t NextSearchPass();
+  engine::MeshFilter* Filter() const;
 
   static engine::Ref<Tile> selectedTile;
   bool hasBeenExtruded = false;
@@ -111,6 +113,7 @@ class Tile : public engine::Component {
   std::vector<glm::vec2> UVs;
   std::vector<int> Triangles;
 
-  std::uint64_t searchPass_ = 0;  // the walk that last marked this tile
-  int searchSlot_ = 0;            // its place in that walk
+  std::uint64_t visitPass_ = 0;   // the walk that last visited this tile
+  std::uint64_t searchPass_ = 0;  // the path search that last gave this tile a slot
+  int searchSlot_ = 0;            // its place in that search
 };

@@ -2,6 +2,7 @@
 // for a later upload.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -11,6 +12,8 @@ namespace engine {
 
 /// Ordered text fields of one analytics call (callback parameters or properties).
 using AnalyticsFields = std::vector<std::pair<std::string, std::string>>;
+/// Ordered properties whose values may be absent (written as null).
+using AnalyticsProperties = std::vector<std::pair<std::string, std::optional<std::string>>>;
 
 class AnalyticsOutbox {
  public:

@@ -34,7 +34,13 @@ bool ProductAnalyticsClient::Initialize(std::string apiKey) {
   return true;
 }
 
-void ProductAnalyticsClient::LogEvent(std::string_view name, const AnalyticsFields& properties) {
+void ProductAnalyticsClient::LogEvent(std::string_view name, const AnalyticsProperties& properties) {
+  Record(name, &properties);
+}
+
+void ProductAnalyticsClient::LogEvent(std::string_view name) { Record(name, nullptr); }
+
+void ProductAnalyticsClient::Record(std::string_view name, const AnalyticsProperties* properties) {
   if (!IsInitialized()) {
     Log::Warning("product analytics: not initialised, event " + std::string(name) + " dropped");
     return;
@@ -44,8 +50,16 @@ void ProductAnalyticsClient::LogEvent(std::string_view name, const AnalyticsFiel
   line["call"] = "logEvent";
   line["at"] = Time::UtcNowTicks();
   line["name"] = name;
-  line["properties"] = nlohmann::ordered_json::object();
-  for (const auto& [key, value] : properties) line["properties"][key] = value;
+  if (properties) {
+    line["properties"] = nlohmann::ordered_json::object();
+    for (const auto& [key, value] : *properties) {
+      if (value) {
+        line["properties"][key] = *value;
+      } else {
+        line["properties"][key] = nullptr;
+      }
+    }
+  }
   if (logging_) Log::Info("product analytics: event " + std::string(name));
   AnalyticsOutbox::Append(line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }

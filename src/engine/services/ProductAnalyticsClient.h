@@ -23,11 +23,15 @@ class ProductAnalyticsClient {
   bool IsInitialized() const { return !apiKey_.empty(); }
 
   /// Records {"sdk":"product","call":"logEvent","at":<UTC ticks>,"name":...,"properties":{...}} in
-  /// the outbox. Before a successful Initialize the event is dropped with a warning.
-  void LogEvent(std::string_view name, const AnalyticsFields& properties);
+  /// the outbox (an absent value is null). Before a successful Initialize the event is dropped
+  /// with a warning.
+  void LogEvent(std::string_view name, const AnalyticsProperties& properties);
+  /// As above without a property map: the line has no "properties" member.
+  void LogEvent(std::string_view name);
 
  private:
   ProductAnalyticsClient() = default;
+  void Record(std::string_view name, const AnalyticsProperties* properties);
 
   std::string apiKey_;  // never logged and never written to the outbox
   bool logging_ = false;
