@@ -65,6 +65,7 @@ TEST_F(HexOpeningTest, ShowsAnInputPlaceOnTheEdgeFacingTheTileAndAGroupAboveIt) 
   EXPECT_FALSE(holder->HasActiveInputPlace());
   Show(holder, t);
   ASSERT_TRUE(holder->HasActiveInputPlace());
+  const glm::vec3 faceAtShow = t.GetTileFaceCenter();
 
   InputPlace* place = holder->GetInputPlace(&t);
   ASSERT_NE(place, nullptr);
@@ -88,7 +89,7 @@ TEST_F(HexOpeningTest, ShowsAnInputPlaceOnTheEdgeFacingTheTileAndAGroupAboveIt) 
   GroupConditionView* group = holder->GetGroupConditionView(&t);
   ASSERT_NE(group, nullptr);
   EXPECT_EQ(group->Object().Parent(), &holder->Object());
-  EXPECT_LT(glm::distance(group->GetTransform().Position(), t.GetTileFaceCenter()), 1e-5f);
+  EXPECT_LT(glm::distance(group->GetTransform().Position(), faceAtShow), 1e-5f);
   ASSERT_EQ(group->Lines().size(), 3u);
   for (std::size_t i = 0; i < 3; ++i)
     EXPECT_NEAR(group->Lines()[i]->GetTransform().LocalPosition().y, 0.3f * static_cast<float>(i), 1e-6f);
