@@ -134,6 +134,8 @@ HexOpeningConditionState HexOpeningCondition::GetState() const {
 }
 
 void HexOpeningCondition::SetState(const HexOpeningConditionState& state) {
+  // No stored candidates reads as no record at all, which is applied without the id check.
+  if (state.tilesForOpening.empty()) return;
   StateIdError::Check(state.id, StateOwnerKind::HexOpeningCondition, Name());
   const std::size_t fits = std::min(state.tilesForOpening.size(), tileForOpenings.size());
   for (std::size_t i = 0; i < fits; ++i) tileForOpenings[i]->SetState(state.tilesForOpening[i]);

@@ -51,8 +51,8 @@ class HexOpeningCondition : public engine::Component, public StateSerializable<H
   std::size_t AllConditionsMetSubscriberCount() const { return OnAllConditionsMet.Count(); }
 
   HexOpeningConditionState GetState() const override;
-  /// Throws StateIdError for another holder's record; applies the i-th stored candidate to the
-  /// i-th candidate. Stored candidates beyond the scene's are skipped, and said so by throwing
+  /// A record without candidates changes nothing; otherwise throws StateIdError for another
+  /// holder's record, else applies the i-th stored candidate to the i-th candidate. Stored candidates beyond the scene's are skipped, and said so by throwing
   /// std::runtime_error after the others are applied.
   void SetState(const HexOpeningConditionState& state) override;
   std::string GetId() const override { return Name(); }

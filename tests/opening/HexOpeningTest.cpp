@@ -224,6 +224,9 @@ TEST_F(HexOpeningTest, StateIsTheHoldersNameAndItsCandidatesInOrder) {
     EXPECT_STREQ(e.what(), "Invalid state id 'Elsewhere' for HexOpeningCondition with 'Home'");
   }
 
+  foreign.tilesForOpening.clear();
+  EXPECT_NO_THROW(holder->SetState(foreign)) << "a record without candidates is no record";
+
   // More stored candidates than the scene has: what fits is applied, the rest is reported.
   HexOpeningConditionState longer = state;
   longer.tilesForOpening[1].conditions[0].actuallyValue = 1;
