@@ -4,7 +4,9 @@
 
 #include <exception>
 
+#include "analytics/TutorialAnalytics.h"
 #include "core/Constants.h"
+#include "crafting/CraftStationsStore.h"
 #include "core/JsonHelper.h"
 #include "core/SaveStore.h"
 #include "engine/log/Log.h"
@@ -65,6 +67,8 @@ void GameManager::OnStart() {
   }
   player = GetScene().FindFirst<Player>();
   LoadMyGame();
+  if (auto* tutorial = GetScene().FindFirst<TutorialAnalytics>(); tutorial && player)
+    tutorial->InitTutorialAnalytics(player->GetInventory(), player->LifeToken());
 }
 
 void GameManager::OnApplicationPause(bool paused) {
@@ -211,6 +215,8 @@ void GameManager::SaveMyGame() {
   engine::Log::Info("Save my game on scene " + scene);
   engine::StoreTransaction transaction(engine::Prefs());
   SaveMap(scene);
+  CraftStationsStore::SaveResourceMachine(GetScene(), scene);
+  CraftStationsStore::SaveWeaponMachine(GetScene(), scene);
   SavePlayer();
   transaction.Commit();
 }
