@@ -18,7 +18,7 @@
 #include "core/StateIdError.h"
 #include "core/StateSerializable.h"
 #include "crafting/ACraftStationConfig.h"
-#include "crafting/CraftIcons.h"
+#include "crafting/CraftSprites.h"
 #include "crafting/FloatText.h"
 #include "crafting/TextAndIcon.h"
 #include "engine/anim/Animator.h"

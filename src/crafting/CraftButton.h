@@ -2,7 +2,7 @@
 #pragma once
 
 #include "crafting/AbstractButton.h"
-#include "crafting/CraftIcons.h"
+#include "crafting/CraftSprites.h"
 #include "engine/scene/SceneObject.h"
 
 class CraftButton : public AbstractButton<CraftButton> {

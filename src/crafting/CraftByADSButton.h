@@ -4,7 +4,7 @@
 #include <string>
 
 #include "crafting/AbstractButton.h"
-#include "crafting/CraftIcons.h"
+#include "crafting/CraftSprites.h"
 #include "engine/visual/SpriteRenderer.h"
 #include "engine/visual/TextLabel.h"
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/IVisibility.h"
-#include "crafting/CraftIcons.h"
+#include "crafting/CraftSprites.h"
 #include "crafting/Progress.h"
 #include "engine/scene/Component.h"
 #include "engine/visual/SpriteRenderer.h"

@@ -5,7 +5,7 @@
 
 #include "core/Pair.h"
 #include "crafting/AbstractButton.h"
-#include "crafting/CraftIcons.h"
+#include "crafting/CraftSprites.h"
 #include "engine/scene/SceneObject.h"
 
 class MultiCraftButton : public AbstractButton<MultiCraftButton> {

@@ -28,7 +28,7 @@ void ResourceCraftMachine::OnCreate() {
     return;
   }
   std::vector<SpritePtr> icons;
-  for (const auto& pair : craftStationConfig->OutputExchangeRate()) icons.push_back(CraftIcons::GetResourceSprite(pair.key));
+  for (const auto& pair : craftStationConfig->OutputExchangeRate()) icons.push_back(ResourcesHelper::GetResourceSprite(pair.key));
   CreateCraftStationView(icons);
   craftStation->Init(craftStationConfig);
 }
@@ -78,9 +78,9 @@ void ResourceCraftMachine::OpenMenu() {
   menuView = menu;
   MultiCraftButton::SlotData input, output;
   for (const auto& pair : craftStationConfig->InputExchangeRate())
-    input.emplace_back(CraftIcons::GetResourceSprite(pair.key), pair.value);
+    input.emplace_back(ResourcesHelper::GetResourceSprite(pair.key), pair.value);
   for (const auto& pair : craftStationConfig->OutputExchangeRate())
-    output.emplace_back(CraftIcons::GetResourceSprite(pair.key), pair.value);
+    output.emplace_back(ResourcesHelper::GetResourceSprite(pair.key), pair.value);
   menu->InitMinimalCraftButton(input, output);
   menu->InitMaximalCraftButton(input, output);
   const auto click = engine::Callback<MultiCraftButton*>::Bind(this, &ResourceCraftMachine::HandleOnClickCraftButton);

@@ -4,7 +4,7 @@
 #include "core/NumberConverter.h"
 
 SpritePtr ResourceCraftStation::GetOutputExchangeRateSprite(const OutputPair& pair) const {
-  return CraftIcons::GetResourceSprite(pair.key);
+  return ResourcesHelper::GetResourceSprite(pair.key);
 }
 
 std::string ResourceCraftStation::GetOutputExchangeRateText(const OutputPair& pair) const {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "crafting/CraftIcons.h"
+#include "crafting/CraftSprites.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/visual/SpriteRenderer.h"
 #include "engine/visual/TextLabel.h"

@@ -61,7 +61,7 @@ void WeaponCraftMachine::ApplyLevel() {
 void WeaponCraftMachine::InitConfig(const std::shared_ptr<const WeaponCraftStationConfig>& config) {
   craftStationConfig = config;
   std::vector<SpritePtr> icons;
-  for (const auto& pair : config->OutputExchangeRate()) icons.push_back(CraftIcons::GetWeaponSprite(pair.key, pair.value));
+  for (const auto& pair : config->OutputExchangeRate()) icons.push_back(ResourcesHelper::GetWeaponSprite(pair.key, pair.value));
   UpdateCraftStationView(icons);
   craftStation->Init(config);
 }
@@ -127,9 +127,9 @@ void WeaponCraftMachine::OpenMenu() {
   menuView = menu;
   MultiCraftButton::SlotData input, output;
   for (const auto& pair : craftStationConfig->InputExchangeRate())
-    input.emplace_back(CraftIcons::GetResourceSprite(pair.key), pair.value);
+    input.emplace_back(ResourcesHelper::GetResourceSprite(pair.key), pair.value);
   for (const auto& pair : craftStationConfig->OutputExchangeRate())
-    output.emplace_back(CraftIcons::GetWeaponSprite(pair.key, pair.value), pair.value);
+    output.emplace_back(ResourcesHelper::GetWeaponSprite(pair.key, pair.value), pair.value);
   menu->Init(input, output);
   if (MultiCraftButton* b = menu->GetMultiCraftButton())
     b->SubscribeOnClick(engine::Callback<MultiCraftButton*>::Bind(this, &WeaponCraftMachine::HandleOnClickCraftButton));

@@ -17,7 +17,7 @@ void WeaponCraftStation::SetState(const MachineState& state) {
 }
 
 SpritePtr WeaponCraftStation::GetOutputExchangeRateSprite(const OutputPair& pair) const {
-  return CraftIcons::GetWeaponSprite(pair.key, pair.value);
+  return ResourcesHelper::GetWeaponSprite(pair.key, pair.value);
 }
 
 std::string WeaponCraftStation::GetOutputExchangeRateText(const OutputPair&) const { return {}; }
