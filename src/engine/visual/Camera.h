@@ -15,6 +15,8 @@ class Camera : public Component {
  public:
   static Camera* Main();
   float fieldOfView = 60.0f;  // vertical, degrees
+  float orthographicSize = 5.0f;  // half the view's height in world units, for orthographic views
+  bool orthographic = false;
   float nearClip = 0.1f;
   float farClip = 500.0f;
   glm::vec2 viewport{1280.0f, 720.0f};  // pixels

@@ -1,0 +1,34 @@
+#include "combat/WeaponSwitcher.h"
+
+#include "combat/WeaponConfig.h"
+#include "engine/math/MathUtil.h"
+#include "engine/scene/Scene.h"
+
+Weapon* WeaponSwitcher::SetWeapon(WeaponType weaponType, int level) {
+  if (Weapon* current = currentWeapon.Get()) {
+    if (current->GetWeaponType() == weaponType && current->Level() == level) {
+      current->SetVisibility(true);
+      return current;
+    }
+    GetScene().Destroy(&current->Object());
+    currentWeapon.Reset();
+  }
+  auto config = WeaponConfig::Load(WeaponConfig::PathFor(weaponType, level));
+  if (!config || !config->weapon) return nullptr;
+  engine::Transform* hand = weaponSpawn ? &weaponSpawn->GetTransform() : &GetTransform();
+  engine::SceneObject* made = GetScene().Instantiate(*config->weapon, hand);
+  Weapon* weapon = made->GetComponentInChildren<Weapon>(true);
+  if (!weapon) {
+    GetScene().Destroy(made);
+    return nullptr;
+  }
+  currentWeapon = weapon;
+  made->GetTransform().SetLocalPosition(config->position);
+  made->GetTransform().SetLocalRotation(engine::math::Euler(config->rotation));
+  weapon->Init(weaponType, level);
+  return weapon;
+}
+
+void WeaponSwitcher::HideWeapon() {
+  if (Weapon* current = currentWeapon.Get()) current->SetVisibility(false);
+}

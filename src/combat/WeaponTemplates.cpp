@@ -1,0 +1,48 @@
+#include "combat/WeaponTemplates.h"
+
+#include <array>
+
+#include "combat/Weapon.h"
+#include "core/Constants.h"
+#include "engine/assets/Assets.h"
+#include "engine/physics/BoxCollider.h"
+
+namespace {
+
+constexpr const char* kPrefix = "Prefabs/Weapons/";
+
+struct Shape {
+  const char* kind;
+  glm::vec3 size;
+  glm::vec3 center;
+};
+
+// Blade or head reach beyond the hand along the local forward axis.
+constexpr std::array<Shape, 3> kShapes = {{
+    {"Axe", {0.25f, 0.1f, 0.5f}, {0.0f, 0.0f, 0.3f}},
+    {"Sword", {0.12f, 0.05f, 0.8f}, {0.0f, 0.0f, 0.45f}},
+    {"Pick", {0.35f, 0.1f, 0.45f}, {0.0f, 0.0f, 0.3f}},
+}};
+
+}  // namespace
+
+std::shared_ptr<const engine::Template> WeaponTemplates::Find(const std::string& path) {
+  if (auto registered = engine::Assets::Load<engine::Template>(path)) return registered;
+  if (path.rfind(kPrefix, 0) != 0) return nullptr;
+  const std::string kind = path.substr(std::string(kPrefix).size());
+  for (const Shape& shape : kShapes) {
+    if (kind != shape.kind) continue;
+    auto made = std::make_shared<const engine::Template>(kind, [shape](engine::SceneObject& root) {
+      root.SetTag(Constants::Tags::WEAPON);
+      auto* box = root.AddComponent<engine::BoxCollider>();
+      box->SetSize(shape.size);
+      box->SetCenter(shape.center);
+      box->SetTrigger(true);
+      box->SetEnabled(false);  // opened by the attack swing
+      root.AddComponent<Weapon>();
+    });
+    engine::Assets::Register<engine::Template>(path, made);
+    return made;
+  }
+  return nullptr;
+}

@@ -1,0 +1,130 @@
+// The player's character: its inventory, health, death and revival, its hold on the current tool
+// and the health bar above its head.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "combat/TriggerObject.h"
+#include "combat/Weapon.h"
+#include "combat/WeaponSwitcher.h"
+#include "core/Entity.h"
+#include "core/ObservableValue.h"
+#include "core/PlayerState.h"
+#include "core/ResourceType.h"
+#include "core/StateSerializable.h"
+#include "engine/anim/Animator.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Template.h"
+#include "engine/scene/Tracked.h"
+#include "engine/time/Routine.h"
+#include "engine/visual/HealthBar.h"
+#include "engine/visual/MeshFilter.h"
+#include "engine/visual/ParticleEffect.h"
+#include "inventory/Inventory.h"
+#include "player/UnitAnimatorEvents.h"
+#include "player/UnitMovementAsTransformVelocity.h"
+#include "player/VirtualCameraController.h"
+
+class CraftMachine;
+
+class Player : public engine::Component, public Entity, public StateSerializable<PlayerState> {
+ public:
+  Player();
+  ~Player() override;
+
+  int sizeBatchGiveResource = 5;
+  engine::Ref<engine::Animator> animator;
+  engine::Ref<engine::HealthBar> hpBar;
+  std::shared_ptr<const engine::Template> deadEffect;
+  engine::Ref<engine::SceneObject> stepEffect;
+  engine::Ref<engine::ParticleEffect> aliveEffect;
+  engine::Ref<UnitAnimatorEvents> unitAnimatorEvents;
+  engine::Ref<engine::MeshFilter> meshFilter;
+  engine::Ref<TriggerObject> locatorTrigger;
+  engine::Ref<engine::SceneObject> spawnPoint;  // the tile the character revives on
+  int fullHP = 100;
+  float delayStartRegeneration = 5.0f;
+  float delayRegeneration = 0.5f;
+  int sizeRegenerationHp = 1;
+  float reviveTime = 5.0f;
+  std::unique_ptr<ObservableValue<int>> hp;  // exists from the start on
+  engine::Ref<WeaponSwitcher> weaponSwitcher;
+  bool isInInputPlace = false;
+  bool isAttack = false;
+  engine::Ref<VirtualCameraController> cmController;
+  engine::RoutineHandle regenerationCorutine;
+  engine::Ref<engine::CapsuleCollider> collider;
+  engine::Ref<engine::Rigidbody> rb;
+  engine::Ref<UnitMovementAsTransformVelocity> unitMovement;
+  bool isDead = false;
+  std::vector<engine::Ref<engine::Collider>> observedEnemies;
+  std::vector<engine::Ref<engine::Collider>> watcherEnemies;
+  std::vector<engine::Ref<engine::Collider>> observedResources;
+  engine::Ref<engine::Component> currentMachine;  // the craft machine whose zone the character is in
+
+  Inventory& GetInventory() { return *inventory; }
+  const engine::MeshFilter* GetMeshFilter() const { return meshFilter.Get(); }
+
+  /// Subtracts the weapon's level from hp, restarts regeneration; returns the level.
+  int TakeHit(Weapon& weapon) override;
+  EntityType GetEntityType() const override { return EntityType::Player; }
+  int GetFullHP() const override { return fullHP; }
+  /// Current hit points (fullHP before the start).
+  int GetCurrentHP() const override { return hp ? hp->Value() : fullHP; }
+  /// Follows hp; callbacks given before the start are ignored (with a warning).
+  void SubscribeHPChange(engine::Callback<int> callback) override;
+  void UnsubscribeHPChange(const engine::Callback<int>& callback) override;
+  /// Sets hp (drowning sets 0); before the start it does nothing.
+  void SetHP(int value);
+
+  /// Shows the bar with the current values, or only clears its show flag.
+  void SetActiveHpBar(bool flag);
+  /// The tile object the character revives on.
+  void SetTileSpawn(engine::SceneObject* tileSpawn) { spawnPoint = tileSpawn; }
+  void AcceptResources(ResourceType resourceType, int value);
+
+  /// Requests or ends the attack animation.
+  void SetAttack(bool value);
+  /// Ends the attack and hides the held weapon.
+  void HideWeapon();
+  /// Takes the tool of this kind at the inventory's level (nothing at level 0) and follows its hits.
+  void TakeWeapon(WeaponType weaponType);
+
+  PlayerState GetState() const override;
+  void SetState(const PlayerState& state) override;
+  std::string GetId() const override { return Name(); }
+
+  /// The tool that works a resource kind: the pick for stone and gems, the axe otherwise.
+  static WeaponType GetWeaponByResourceType(ResourceType type);
+
+ protected:
+  void OnCreate() override;
+  void OnStart() override;
+  void OnDestroyed() override;
+
+  // The locator zone's reactions, by the tag of what comes near.
+  void LocatorOnTriggerEnter(engine::Collider& other);
+  void LocatorOnTriggerExit(engine::Collider& other);
+  /// The held weapon touched something during its hit window.
+  void HandleDamageEntity(Entity& entity);
+
+  void HandleOnAttack();
+  void HandleOnSwing();
+  void HandleHpChanged(int value);
+  void DeadAction();
+  void AliveAction();
+
+ private:
+  engine::Routine Regeneration();
+  engine::Routine ReviveTimer();
+  glm::vec3 SpawnPosition() const;
+  void UpdateHpBar(int value);
+
+  std::unique_ptr<Inventory> inventory;
+  bool started_ = false;
+};

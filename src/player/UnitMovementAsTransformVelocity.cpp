@@ -1,0 +1,138 @@
+#include "player/UnitMovementAsTransformVelocity.h"
+
+#include <algorithm>
+#include <limits>
+
+#include <glm/geometric.hpp>
+
+#include "core/Constants.h"
+#include "engine/math/MathUtil.h"
+#include "engine/scene/Scene.h"
+#include "engine/time/Time.h"
+#include "planet/Tile.h"
+#include "player/TileProbe.h"
+
+namespace {
+
+constexpr float kEpsilon = std::numeric_limits<float>::denorm_min();
+
+glm::vec3 NormalizedOrZero(const glm::vec3& v) {
+  float len = glm::length(v);
+  return len > 0.0f ? v / len : glm::vec3(0.0f);
+}
+
+}  // namespace
+
+void UnitMovementAsTransformVelocity::InitInput(IInput* input) {
+  input_ = input;
+  inputAssigned_ = true;
+  auto* tracked = dynamic_cast<engine::Tracked*>(input);
+  inputTracked_ = tracked != nullptr;
+  inputLife_ = tracked ? tracked->LifeToken() : std::weak_ptr<char>();
+}
+
+IInput* UnitMovementAsTransformVelocity::Input() const {
+  if (inputTracked_ && inputLife_.expired()) return nullptr;
+  return input_;
+}
+
+void UnitMovementAsTransformVelocity::OnCreate() {
+  maskTiles = tileprobe::TilesMask();
+  if (engine::SceneObject* locator = locatorTrigger.Get()) {
+    glm::vec3 offset = locator->GetTransform().Position() - GetTransform().Position();
+    shiftUpLocator = offset.y;
+    offset.y = 0.0f;
+    distanceToLocator = glm::length(offset);
+  }
+}
+
+void UnitMovementAsTransformVelocity::OnStart() {
+  // An owner that already handed over its own steering keeps it.
+  if (inputAssigned_) return;
+  joystick_ = JoystickInput(JoystickInput::FindInScene(engine::Joystick::Kind::Floating));
+  input_ = &joystick_;
+  inputTracked_ = false;
+}
+
+void UnitMovementAsTransformVelocity::OnFrame() {
+  IInput* source = Input();
+  const float h = source ? source->Horizontal() : 0.0f;
+  const float v = source ? source->Vertical() : 0.0f;
+  const glm::vec3 n = NormalizedOrZero({h, 0.0f, v});
+  moveAmount = engine::math::SmoothDamp(moveAmount, n * speed, smoothMoveVelocity, 0.0f,
+                                        std::numeric_limits<float>::infinity(), engine::Time::DeltaTime());
+  if (h == 0.0f && v == 0.0f) return;
+  const glm::quat target = engine::math::LookRotation(n, glm::vec3(0.0f, 1.0f, 0.0f));
+  if (engine::SceneObject* model = body.Get()) {
+    engine::Transform& t = model->GetTransform();
+    const glm::quat turned =
+        engine::math::RotateTowards(t.LocalRotation(), target, rotationSensetivity * engine::Time::DeltaTime());
+    t.SetLocalRotation(turned);
+    if (engine::SceneObject* locator = locatorTrigger.Get()) locator->GetTransform().SetLocalRotation(turned);
+  }
+}
+
+glm::vec3 UnitMovementAsTransformVelocity::FeetOffset() const {
+  if (isPivotDown) return glm::vec3(0.0f);
+  return GetTransform().Up() * GetTransform().LocalScale().y;
+}
+
+void UnitMovementAsTransformVelocity::OnPhysicsStep() {
+  const engine::Transform& self = GetTransform();
+  const glm::vec3 velocity = self.TransformDirection(moveAmount);
+  const glm::vec3 lift = GetMoveUp(stepSizeHeight);
+  const glm::vec3 delta = lift + velocity * engine::Time::DeltaTime();
+  if (engine::Rigidbody* body_ = rb.Get()) body_->MovePosition(body_->Position() + delta);
+
+  if (engine::Animator* anim = animator.Get()) {
+    if (glm::dot(delta, delta) > kEpsilon || inWater) {
+      if (inWater) {
+        anim->SetFloat(Constants::Animation::SWIM, 1.0f);
+      } else {
+        anim->SetFloat(Constants::Animation::SWIM, -1.0f);
+        anim->SetFloat(Constants::Animation::FORWARD, 1.0f);
+      }
+    } else {
+      anim->SetFloat(Constants::Animation::FORWARD, -1.0f);
+      anim->SetFloat(Constants::Animation::SWIM, -1.0f);
+    }
+  }
+
+  const glm::vec3 forward = body ? body->GetTransform().Forward() : self.Forward();
+  if (engine::SceneObject* marker = pointRay.Get())
+    marker->GetTransform().SetPosition(self.Position() - FeetOffset() + forward * stepMaxDistance);
+  if (engine::SceneObject* locator = locatorTrigger.Get())
+    locator->GetTransform().SetPosition(self.Position() + self.Up() * shiftUpLocator + forward * distanceToLocator);
+}
+
+glm::vec3 UnitMovementAsTransformVelocity::GetMoveUp(float maxSizeHeight) const {
+  const engine::Transform& self = GetTransform();
+  const glm::vec3 feet = FeetOffset();
+  const glm::vec3 up = self.Up();
+  const glm::vec3 forward = body ? body->GetTransform().Forward() : self.Forward();
+  Tile* ahead = tileprobe::Cast(self.Position() - feet + up * 0.02f, forward, stepMaxDistance, maskTiles);
+  if (!ahead) return glm::vec3(0.0f);
+  const float h = (ahead->ExtrudedHeight - GetCurrentHeightTile()) * planetScale;
+  if (h > kEpsilon && h <= maxSizeHeight) {
+    const glm::vec3 u = isPivotDown ? up : feet;
+    return u * h + forward * stepMaxDistance * 0.5f;
+  }
+  return glm::vec3(0.0f);
+}
+
+float UnitMovementAsTransformVelocity::GetCurrentHeightTile() const {
+  const engine::Transform& self = GetTransform();
+  // Reach a little past the feet: a body resting on the tile floats by the contact margin.
+  const float reach = std::max(1.0f, glm::length(FeetOffset()) + stepMaxDistance);
+  return tileprobe::HeightBelow(self.Position(), self.Up(), reach, maskTiles);
+}
+
+glm::vec3 UnitMovementAsTransformVelocity::StandingPosition(const glm::vec3& feet) const {
+  if (isPivotDown) return feet;
+  glm::vec3 up(0.0f, 1.0f, 0.0f);
+  if (engine::SceneObject* planet = GetScene().FindWithTag(Constants::Tags::PLANET)) {
+    const glm::vec3 radial = feet - planet->GetTransform().Position();
+    if (glm::length(radial) > 0.0f) up = glm::normalize(radial);
+  }
+  return feet + up * GetTransform().LocalScale().y;
+}
