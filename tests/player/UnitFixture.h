@@ -53,13 +53,13 @@ struct Unit {
 /// A unit standing with its feet at `feet` (origin one unit above them, up = +y). Call inside
 /// Scene::Build so the fields are in place before the creation hooks.
 inline Unit BuildUnit(engine::Scene& scene, const std::string& name, const glm::vec3& feet, const glm::vec3& up,
-                      engine::Transform* parent = nullptr, float locatorRadius = 0.6f) {
+                      engine::Transform* parent = nullptr, float locatorRadius = 0.6f, float bodyRadius = 0.3f) {
   Unit u;
   u.root = scene.CreateObject(name, parent);
   u.root->GetTransform().SetPositionAndRotation(feet + up, engine::math::FromToRotation({0, 1, 0}, up));
   u.rb = u.root->AddComponent<engine::Rigidbody>();
   u.capsule = u.root->AddComponent<engine::CapsuleCollider>();
-  u.capsule->SetRadius(0.3f);
+  u.capsule->SetRadius(bodyRadius);
   u.capsule->SetHeight(2.0f);
   u.root->AddComponent<BodyPos>();
   u.model = scene.CreateObject(name + " model", &u.root->GetTransform());
