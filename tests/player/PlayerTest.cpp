@@ -40,6 +40,7 @@ class PlayerTest : public ::testing::Test {
   }
 
   HapticsProbe haptics;
+  GameAssets assets;
   Scene scene;
   SceneObject* spawn = nullptr;
   std::unique_ptr<Character> hero;
@@ -150,4 +151,42 @@ TEST_F(PlayerTest, StateCarriesTheNameAndTheInventory) {
   copy->player->SetState(state);
   EXPECT_EQ(copy->player->GetInventory().GetResourcesByType(ResourceType::Wood).Value(), 7);
   EXPECT_EQ(copy->player->GetInventory().GetWeaponLevelByType(WeaponType::Pick).Value(), 2);
+}
+
+TEST_F(PlayerTest, TheHeldToolCutsOnlyBetweenTheClipsAttackAndSwing) {
+  std::vector<bool> openAtAttack, openAtSwing;
+  Weapon* tool = nullptr;
+  hero->unit.events->SubscribeOnAttack([&] {
+    if (tool) openAtAttack.push_back(tool->collider->Enabled());
+  });
+  hero->unit.events->SubscribeOnSwing([&] {
+    if (tool) openAtSwing.push_back(tool->collider->Enabled());
+  });
+  // Swinging empty-handed does nothing.
+  P().SetAttack(true);
+  Advance(scene, 1.0);
+  EXPECT_TRUE(openAtAttack.empty());
+
+  P().GetInventory().SetWeaponLevel(WeaponType::Axe, 1);
+  P().TakeWeapon(WeaponType::Axe);
+  tool = hero->switcher->CurrentWeapon();
+  ASSERT_NE(tool, nullptr);
+  int openFrames = 0, frames = 0;
+  for (; frames < 200; ++frames) {
+    scene.Frame(0.02f);
+    openFrames += tool->collider->Enabled();
+  }
+  ASSERT_GE(openAtAttack.size(), 4u);
+  for (bool open : openAtAttack) EXPECT_TRUE(open);
+  for (bool open : openAtSwing) EXPECT_FALSE(open);
+  const float share = static_cast<float>(openFrames) / static_cast<float>(frames);
+  EXPECT_NEAR(share, (UnitClips::kSwingAt - UnitClips::kAttackAt) / UnitClips::kAttackLength, 0.05f);
+
+  P().HideWeapon();
+  EXPECT_FALSE(P().isAttack);
+  EXPECT_FALSE(hero->unit.animator->GetBool("Attack"));
+  EXPECT_FALSE(tool->Visibility());
+  const std::size_t swings = openAtAttack.size();
+  Advance(scene, 2.0);
+  EXPECT_EQ(openAtAttack.size(), swings);
 }
