@@ -10,6 +10,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/InstallDir.h"
+#include "app/LevelLoader.h"
+#include "engine/assets/Assets.h"
 #include "engine/log/Log.h"
 #include "engine/scene/Scene.h"
 #include "engine/services/AnalyticsOutbox.h"
@@ -21,10 +24,6 @@ namespace {
 
 constexpr float kHeadlessFrameTime = 1.0f / 60.0f;
 
-std::string LevelName(const CommandLine& cl) {
-  if (cl.levelPath.empty()) return "demo";
-  return std::filesystem::path(cl.levelPath).stem().string();
-}
 
 /// Creates the data directory owner-only; false with a message when it cannot be made.
 bool PrepareDataDir(const std::string& dir, std::string& error) {
@@ -57,8 +56,11 @@ int RunGame(const CommandLine& cl) {
     std::fprintf(stderr, "hexplanet: %s\n", error.c_str());
     return 1;
   }
-  if (!cl.levelPath.empty() && !std::filesystem::is_regular_file(cl.levelPath)) {
-    std::fprintf(stderr, "hexplanet: cannot read level file %s\n", cl.levelPath.c_str());
+  LevelFile level;
+  try {
+    level = ReadLevelFile(cl.levelPath.empty() ? DefaultLevelPath() : cl.levelPath);
+  } catch (const LevelError& e) {
+    std::fprintf(stderr, "hexplanet: %s\n", e.what());
     return 1;
   }
 
@@ -83,10 +85,19 @@ int RunGame(const CommandLine& cl) {
   engine::AnalyticsOutbox::SetPath(cl.dataDir + "/analytics.jsonl");
 
   RunSummary summary;
-  summary.level = LevelName(cl);
+  summary.level = level.sceneName;
   auto wallStart = std::chrono::steady_clock::now();
   {
     engine::Scene scene(summary.level);
+    try {
+      BuildLevel(scene, level);
+    } catch (const LevelError& e) {
+      engine::AnalyticsOutbox::SetPath({});
+      engine::Log::ClearSinks();
+      engine::SetPrefs(nullptr);
+      std::fprintf(stderr, "hexplanet: %s\n", e.what());
+      return 1;
+    }
     const double limit = cl.seconds.value_or(60.0);
     while (engine::Time::GameTime() + 1e-9 < limit) scene.Frame(kHeadlessFrameTime);
     scene.ApplicationQuit();

@@ -30,25 +30,6 @@ namespace {
 
 constexpr std::size_t kMaxCorners = 6;
 
-/// The incentres around one vertex, their sum and their mean.
-struct Corners {
-  std::array<glm::vec3, kMaxCorners> points{};
-  std::size_t count = 0;
-  glm::vec3 sum{0.0f};
-  glm::vec3 centre{0.0f};
-};
-
-Corners IncentresOf(std::span<const MeshTriangle* const> triangles) {
-  Corners c;
-  c.count = std::min(triangles.size(), kMaxCorners);
-  for (std::size_t i = 0; i < c.count; ++i) {
-    c.points[i] = triangles[i]->GetIncenter();
-    c.sum += c.points[i];
-  }
-  c.centre = c.sum / static_cast<float>(c.count);
-  return c;
-}
-
 float Cosine(float radians) { return static_cast<float>(std::cos(static_cast<double>(radians))); }
 float Sine(float radians) { return static_cast<float>(std::sin(static_cast<double>(radians))); }
 
@@ -70,6 +51,28 @@ const std::vector<glm::vec2>& CircleUvs(std::size_t n) {
   return tables[std::min(n, kMaxCorners)];
 }
 
+}  // namespace
+
+/// The incentres around one vertex, their sum and their mean.
+struct Hexsphere::Corners {
+  std::array<glm::vec3, kMaxCorners> points{};
+  std::size_t count = 0;
+  glm::vec3 sum{0.0f};
+  glm::vec3 centre{0.0f};
+
+  template <class IncentreOf>
+  Corners(std::span<const MeshTriangle* const> triangles, IncentreOf&& incentreOf) {
+    count = std::min(triangles.size(), kMaxCorners);
+    for (std::size_t i = 0; i < count; ++i) {
+      points[i] = incentreOf(triangles[i]);
+      sum += points[i];
+    }
+    centre = sum / static_cast<float>(count);
+  }
+};
+
+namespace {
+glm::vec3 OwnIncentre(const MeshTriangle* t) { return t->GetIncenter(); }
 }  // namespace
 
 void Hexsphere::OnStart() {
@@ -97,17 +100,20 @@ void Hexsphere::BuildPlanet() {
 
   TileLayout layout;
   layout.Build(vectors, indices);
+  const auto cached = [&layout](const MeshTriangle* t) { return layout.Incentre(t); };
 
   if (!GenerateAsSingleMesh) {
     tiles.clear();
     tiles.reserve(static_cast<std::size_t>(layout.Count()));
     for (int entry = 0; entry < layout.Count(); ++entry)
-      tiles.emplace_back(CreateTile(entry, layout.Position(entry), layout.Triangles(entry)));
+      tiles.emplace_back(CreateTile(entry, layout.Position(entry), Corners(layout.Triangles(entry), cached)));
     for (int entry = 0; entry < layout.Count(); ++entry) {
       Tile* tile = tiles[static_cast<std::size_t>(entry)].Get();
       tile->neighborTiles.clear();
+      tile->neighborTiles.reserve(layout.Neighbors(entry).size());
       for (int other : layout.Neighbors(entry)) tile->neighborTiles.push_back(tiles[static_cast<std::size_t>(other)]);
     }
+    ++Tile::graphVersion;
     tilesGenerated = true;
     TileCount = static_cast<int>(tiles.size());
     if (navManager) navManager->setWorldTiles(tiles);
@@ -126,7 +132,7 @@ void Hexsphere::BuildPlanet() {
     tris.reserve(static_cast<std::size_t>(layout.Count()) * 12);
     engine::SceneObject* pivot = GetScene().CreateObject("Pivot", &self);
     for (int entry = 0; entry < layout.Count(); ++entry)
-      GenerateTileSubMesh(layout.Position(entry), layout.Triangles(entry), verts, tris, normals, pivot->GetTransform());
+      GenerateTileSubMesh(Corners(layout.Triangles(entry), cached), verts, tris, normals, pivot->GetTransform());
     auto mesh = std::make_shared<engine::Mesh>();
     mesh->vertices = std::move(verts);
     mesh->triangles = std::move(tris);
@@ -140,6 +146,10 @@ void Hexsphere::BuildPlanet() {
 }
 
 Tile* Hexsphere::CreateTile(int indexTile, const glm::vec3& center, std::span<const MeshTriangle* const> adjacentTris) {
+  return CreateTile(indexTile, center, Corners(adjacentTris, OwnIncentre));
+}
+
+Tile* Hexsphere::CreateTile(int indexTile, const glm::vec3& center, const Corners& corners) {
   static const int tilesLayer = engine::Layers::Register("Tiles");
   engine::Transform& self = GetTransform();
   engine::SceneObject* object = GetScene().CreateObject("Tile_" + std::to_string(indexTile), &self);
@@ -148,9 +158,8 @@ Tile* Hexsphere::CreateTile(int indexTile, const glm::vec3& center, std::span<co
   auto* filter = object->AddComponent<engine::MeshFilter>();
   auto* renderer = object->AddComponent<engine::MeshRenderer>();
   engine::Transform& t = object->GetTransform();
-  t.SetLocalPosition(center);
 
-  Corners corners = IncentresOf(adjacentTris);
+  (void)center;  // the mean of the corners is where the tile stands
   const std::size_t n = corners.count;
   t.SetLocalPosition(corners.centre);
   const glm::vec3 forward = corners.points[0] - corners.centre;
@@ -209,9 +218,13 @@ Tile* Hexsphere::CreateTile(int indexTile, const glm::vec3& center, std::span<co
 void Hexsphere::GenerateTileSubMesh(const glm::vec3& /*faceVertex*/, std::span<const MeshTriangle* const> adjacentTris,
                                     std::vector<glm::vec3>& verts, std::vector<int>& tris,
                                     std::vector<glm::vec3>& normals, engine::Transform& pivot) {
+  GenerateTileSubMesh(Corners(adjacentTris, OwnIncentre), verts, tris, normals, pivot);
+}
+
+void Hexsphere::GenerateTileSubMesh(const Corners& corners, std::vector<glm::vec3>& verts, std::vector<int>& tris,
+                                    std::vector<glm::vec3>& normals, engine::Transform& pivot) {
   engine::Transform& self = GetTransform();
   const int base = static_cast<int>(verts.size());
-  Corners corners = IncentresOf(adjacentTris);
   const std::size_t n = corners.count;
   const glm::vec3 outward = self.TransformPoint(corners.centre) - self.Position();
 

@@ -15,6 +15,7 @@
 
 class NavigationManager;
 class Tile;
+class TileLayout;
 
 class Hexsphere : public engine::Component {
  public:
@@ -60,6 +61,10 @@ class Hexsphere : public engine::Component {
   void OnStart() override;
 
  private:
+  struct Corners;
+  Tile* CreateTile(int indexTile, const glm::vec3& center, const Corners& corners);
+  void GenerateTileSubMesh(const Corners& corners, std::vector<glm::vec3>& verts, std::vector<int>& tris,
+                           std::vector<glm::vec3>& normals, engine::Transform& pivot);
   void GenerateTileSubMesh(const glm::vec3& faceVertex, std::span<const MeshTriangle* const> adjacentTris,
                            std::vector<glm::vec3>& verts, std::vector<int>& tris, std::vector<glm::vec3>& normals,
                            engine::Transform& pivot);

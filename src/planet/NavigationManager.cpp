@@ -26,6 +26,11 @@ int WrappingAdd(int a, int b) {
 
 }  // namespace
 
+void NavigationManager::setWorldTiles(const std::vector<engine::Ref<Tile>>& tiles) {
+  worldTiles = tiles;
+  graph_.valid = false;
+}
+
 std::vector<Tile*> NavigationManager::DFS(Tile* start) {
   std::vector<Tile*> visited;
   if (start) Walk(start, Tile::NextSearchPass(), visited);
@@ -47,36 +52,92 @@ void NavigationManager::Walk(Tile* start, std::uint64_t pass, std::vector<Tile*>
   }
 }
 
+void NavigationManager::RefreshGraph() {
+  // worldTiles is a public list: it is checked against the last resolution on every search.
+  bool same = graph_.valid && graph_.tileVersion == Tile::graphVersion && graph_.tiles.size() == worldTiles.size();
+  for (std::size_t i = 0; same && i < worldTiles.size(); ++i) {
+    const Tile* t = worldTiles[i].Get();
+    // Another manager resolving the same tiles takes their slot marks.
+    same = t == graph_.tiles[i] && (!t || t->searchPass_ == graph_.mark);
+  }
+  if (same) return;
+
+  Graph& g = graph_;
+  g.tileVersion = Tile::graphVersion;
+  g.mark = Tile::NextSearchPass();
+  g.tiles.clear();
+  g.firstSlot.clear();
+  for (const auto& ref : worldTiles) {
+    Tile* t = ref.Get();
+    const int slot = static_cast<int>(g.tiles.size());
+    g.tiles.push_back(t);
+    if (t && t->searchPass_ != g.mark) {
+      t->searchPass_ = g.mark;
+      t->searchSlot_ = slot;
+    }
+    g.firstSlot.push_back(t ? t->searchSlot_ : slot);
+  }
+  g.adjacency.clear();
+  g.adjacencyStart.assign(1, 0);
+  g.closed = true;
+  for (Tile* t : g.tiles) {
+    if (t) {
+      for (const auto& ref : t->neighborTiles) {
+        Tile* n = ref.Get();
+        if (!n) continue;  // a destroyed neighbour is never entered
+        const int slot = n->searchPass_ == g.mark ? n->searchSlot_ : -1;
+        if (slot < 0) g.closed = false;
+        g.adjacency.push_back(slot);
+      }
+    }
+    g.adjacencyStart.push_back(static_cast<int>(g.adjacency.size()));
+  }
+  g.valid = true;
+}
+
+int NavigationManager::SlotOf(const Tile* t) const {
+  return t->searchPass_ == graph_.mark ? t->searchSlot_ : -1;
+}
+
 bool NavigationManager::findPath(Tile* start, Tile* end, TilePath& pathStack) {
   pathStack = TilePath();
   if (!start || !end || !start->navigable || !end->navigable) return false;
-  const std::uint64_t reachedPass = Tile::NextSearchPass();
-  walked_.clear();
-  Walk(start, reachedPass, walked_);
-  if (end->visitPass_ != reachedPass) return false;
+  RefreshGraph();
+  const int startSlot = SlotOf(start);
+  const int endSlot = SlotOf(end);
 
-  // The open list: every walkable tile in list order, each with its slot.
-  const std::uint64_t pass = Tile::NextSearchPass();
-  nodes_.clear();
-  for (const auto& ref : worldTiles) {
-    Tile* t = ref.Get();
-    if (!t || !t->navigable || t->searchPass_ == pass) continue;
-    t->searchPass_ = pass;
-    t->searchSlot_ = static_cast<int>(nodes_.size());
-    nodes_.push_back({t, kUnreached, -1, true});
+  // In a list that holds every neighbour of its tiles, the search below reaches exactly the
+  // tiles a depth-first walk would, so the walk is only needed for other lists.
+  if (!(graph_.closed && startSlot >= 0 && endSlot >= 0)) {
+    const std::uint64_t reachedPass = Tile::NextSearchPass();
+    walked_.clear();
+    Walk(start, reachedPass, walked_);
+    if (end->visitPass_ != reachedPass) return false;
   }
-  const auto slotOf = [pass](const Tile* t) { return t->searchPass_ == pass ? t->searchSlot_ : -1; };
+
+  // The open list: every walkable tile in list order (the first place of a repeated tile).
+  const std::size_t count = graph_.tiles.size();
+  distance_.assign(count, kUnreached);
+  predecessor_.assign(count, -1);
+  open_.assign(count, 0);
+  cost_.resize(count);
+  std::size_t openCount = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const Tile* t = graph_.tiles[i];
+    if (!t || !t->navigable || graph_.firstSlot[i] != static_cast<int>(i)) continue;
+    open_[i] = 1;
+    cost_[i] = t->pathCost;
+    ++openCount;
+  }
 
   heap_.clear();
   const std::greater<std::uint64_t> later;
-  const int startSlot = slotOf(start);
   if (startSlot >= 0) {
-    nodes_[static_cast<std::size_t>(startSlot)].distance = 0;
+    distance_[static_cast<std::size_t>(startSlot)] = 0;
     heap_.push_back(Entry(0, startSlot));
   }
 
   bool found = false;
-  std::size_t openCount = nodes_.size();
   while (openCount > 0 && !found) {
     // The smallest reached distance among open tiles, earliest in the list on ties; entries
     // left behind by a later improvement or by a picked tile are skipped.
@@ -85,46 +146,44 @@ bool NavigationManager::findPath(Tile* start, Tile* end, TilePath& pathStack) {
       std::pop_heap(heap_.begin(), heap_.end(), later);
       const std::uint64_t e = heap_.back();
       heap_.pop_back();
-      const Node& node = nodes_[static_cast<std::size_t>(EntrySlot(e))];
-      if (node.open && node.distance == EntryDistance(e)) {
+      const auto slot = static_cast<std::size_t>(EntrySlot(e));
+      if (open_[slot] && distance_[slot] == EntryDistance(e)) {
         u = EntrySlot(e);
         break;
       }
     }
     if (u < 0) return false;
-    Node& picked = nodes_[static_cast<std::size_t>(u)];
-    picked.open = false;
+    const auto uu = static_cast<std::size_t>(u);
+    open_[uu] = 0;
     --openCount;
-    for (const auto& ref : picked.tile->neighborTiles) {
-      Tile* v = ref.Get();
-      if (!v || !v->navigable) continue;
-      const int slot = slotOf(v);
+    const int du = distance_[uu];
+    for (int a = graph_.adjacencyStart[uu]; a < graph_.adjacencyStart[uu + 1]; ++a) {
+      const int slot = graph_.adjacency[static_cast<std::size_t>(a)];
       if (slot < 0) continue;
-      Node& next = nodes_[static_cast<std::size_t>(slot)];
-      if (!next.open) continue;
-      const int alt = WrappingAdd(picked.distance, v->pathCost);
-      if (alt < next.distance) {
-        next.distance = alt;
-        next.predecessor = u;
+      const auto v = static_cast<std::size_t>(slot);
+      if (!open_[v]) continue;
+      const int alt = WrappingAdd(du, cost_[v]);
+      if (alt < distance_[v]) {
+        distance_[v] = alt;
+        predecessor_[v] = u;
         heap_.push_back(Entry(alt, slot));
         std::push_heap(heap_.begin(), heap_.end(), later);
       }
-      if (v == end) {
+      if (slot == endSlot) {
         found = true;
         break;
       }
     }
   }
 
-  // The walk back from the end; a tile outside the open list has no predecessor.
-  std::vector<engine::Ref<Tile>> reversed;
-  reversed.emplace_back(end);
-  for (int slot = slotOf(end); slot >= 0;) {
-    slot = nodes_[static_cast<std::size_t>(slot)].predecessor;
-    if (slot >= 0) reversed.emplace_back(nodes_[static_cast<std::size_t>(slot)].tile);
+  // Walk back from the end; a tile outside the open list has no predecessor.
+  std::vector<engine::Ref<Tile>> bottomToTop;
+  bottomToTop.emplace_back(end);
+  for (int slot = endSlot; slot >= 0;) {
+    slot = predecessor_[static_cast<std::size_t>(slot)];
+    if (slot >= 0) bottomToTop.emplace_back(graph_.tiles[static_cast<std::size_t>(slot)]);
   }
-  // pushed end first, so the start ends on top
-  pathStack = TilePath(std::move(reversed));
+  pathStack = TilePath(std::move(bottomToTop));
   return true;
 }
 

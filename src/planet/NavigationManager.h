@@ -17,10 +17,12 @@ class NavigationManager : public engine::Component {
   std::vector<engine::Ref<Tile>> worldTiles;
   engine::Ref<engine::LineRenderer> pathRenderer;
 
-  void setWorldTiles(const std::vector<engine::Ref<Tile>>& tiles) { worldTiles = tiles; }
+  /// Takes the tile list; also call it after editing the neighbour lists of tiles already given.
+  void setWorldTiles(const std::vector<engine::Ref<Tile>>& tiles);
 
   /// Cheapest walk from start to end (entering a tile costs its pathCost) over walkable tiles,
-  /// start on top of pathStack; false (and an empty stack) when there is none.
+  /// start on top of pathStack; false (and an empty stack) when there is none. Ties go to the
+  /// tile earlier in worldTiles, and the search ends when the end is first reached.
   bool findPath(Tile* start, Tile* end, TilePath& pathStack);
   /// Every tile reachable from start through walkable neighbours, in depth-first visiting order.
   std::vector<Tile*> DFS(Tile* start);
@@ -28,15 +30,27 @@ class NavigationManager : public engine::Component {
   void drawPath(TilePath* pathStack);
 
  private:
-  struct Node {
-    Tile* tile = nullptr;
-    int distance = 0;
-    int predecessor = -1;  // slot, or -1
-    bool open = false;
+  /// worldTiles with neighbours resolved to places in the list, kept while nothing changes.
+  struct Graph {
+    std::vector<Tile*> tiles;      // nullptr for a destroyed tile
+    std::vector<int> firstSlot;    // the first place of the same tile (duplicates point back)
+    std::vector<int> adjacency;    // neighbour places, -1 for tiles outside the list
+    std::vector<int> adjacencyStart;
+    bool closed = false;           // every live neighbour is in the list
+    std::uint64_t mark = 0;        // tiles carry it while their searchSlot_ is valid here
+    std::uint64_t tileVersion = 0;
+    bool valid = false;
   };
-  void Walk(Tile* start, std::uint64_t pass, std::vector<Tile*>& visited);
 
-  std::vector<Node> nodes_;
-  std::vector<Tile*> walked_;
+  void Walk(Tile* start, std::uint64_t pass, std::vector<Tile*>& visited);
+  void RefreshGraph();
+  int SlotOf(const Tile* t) const;
+
+  Graph graph_;
+  std::vector<int> distance_;
+  std::vector<int> predecessor_;
+  std::vector<std::uint8_t> open_;
+  std::vector<int> cost_;
   std::vector<std::uint64_t> heap_;
+  std::vector<Tile*> walked_;
 };

@@ -14,6 +14,7 @@
 #include "planet/TilePath.h"
 
 int Tile::ID = 0;
+std::uint64_t Tile::graphVersion = 0;
 engine::Event<Tile*> Tile::OnTileClickedAction;
 engine::Ref<Tile> Tile::selectedTile;
 
@@ -53,6 +54,8 @@ glm::vec3 Tile::center() const {
 }
 
 void Tile::OnCreate() { tileRenderer = GetComponent<engine::MeshRenderer>(); }
+
+void Tile::OnDestroyed() { ++graphVersion; }
 
 void Tile::Initialize() {
   tileRenderer = GetComponent<engine::MeshRenderer>();

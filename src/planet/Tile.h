@@ -25,6 +25,8 @@ class Tile : public engine::Component {
  public:
   /// The id the next initialised tile receives; process-wide.
   static int ID;
+  /// Bumped whenever a tile goes away or a planet hands out neighbour lists (path search caches).
+  static std::uint64_t graphVersion;
   /// Raised with the tile when the pointer presses a tile's collider.
   static engine::Event<Tile*> OnTileClickedAction;
 
@@ -90,6 +92,7 @@ class Tile : public engine::Component {
 
  protected:
   void OnCreate() override;
+  void OnDestroyed() override;
   void OnPointerPress() override;
 
  private:

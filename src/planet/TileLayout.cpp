@@ -42,6 +42,10 @@ void TileLayout::Build(const std::vector<glm::vec3>& vertices, const std::vector
                             static_cast<int>(i + 1), static_cast<int>(i + 2));
   }
 
+  incentres_.clear();
+  incentres_.reserve(triangles_.size());
+  for (const MeshTriangle& t : triangles_) incentres_.push_back(t.GetIncenter());
+
   const std::size_t entries = positions_.size();
   triangleStart_.assign(entries + 1, 0);
   for (std::size_t e = 0; e < entries; ++e) triangleStart_[e + 1] = triangleStart_[e] + triangleCounts[e];

@@ -1,6 +1,7 @@
 // The shared interface root: creates the HUD's views under its canvas when the scene is created.
 #include "ui/GameUI.h"
 
+#include "crafting/CraftMenus.h"
 #include "engine/scene/Scene.h"
 
 engine::Ref<GameUI> GameUI::instance_;
@@ -8,8 +9,12 @@ engine::Ref<GameUI> GameUI::instance_;
 void GameUI::OnCreate() {
   // A second root in one scene still builds its views but is not the shared one.
   if (!instance_) instance_ = this;
+  resourceCraftStationMenuView = CreateView<ResourceCraftStationMenuView>(resourceCraftStationMenuViewPrefab, false);
   inventoryResourcesView = CreateView<InventoryResourcesView>(inventoryResourcesViewPrefab, true);
   inventoryWeaponsView = CreateView<InventoryWeaponsView>(inventoryWeaponsViewPrefab, true);
+  weaponCraftStationMenuView = CreateView<WeaponCraftStationMenuView>(weaponCraftStationMenuViewPrefab, false);
+  // The machines borrow the shared root's menus.
+  if (instance_ == this) CraftMenus::Register(resourceCraftStationMenuView.Get(), weaponCraftStationMenuView.Get());
 }
 
 template <class T>

@@ -1,6 +1,8 @@
 // The shared interface root: creates the HUD's views under its canvas when the scene is created.
 #pragma once
 
+#include "crafting/ResourceCraftStationMenuView.h"
+#include "crafting/WeaponCraftStationMenuView.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Template.h"
 #include "engine/scene/Tracked.h"
@@ -10,14 +12,20 @@
 class GameUI : public engine::Component {
  public:
   engine::Ref<engine::SceneObject> mainCanvas;
+  engine::Template resourceCraftStationMenuViewPrefab;
+  engine::Template weaponCraftStationMenuViewPrefab;
   engine::Template inventoryResourcesViewPrefab;
   engine::Template inventoryWeaponsViewPrefab;
+  engine::Ref<ResourceCraftStationMenuView> resourceCraftStationMenuView;
+  engine::Ref<WeaponCraftStationMenuView> weaponCraftStationMenuView;
   engine::Ref<InventoryResourcesView> inventoryResourcesView;
   engine::Ref<InventoryWeaponsView> inventoryWeaponsView;
 
   /// The first live interface root of the scene, or nullptr.
   static GameUI* Instance() { return instance_.Get(); }
 
+  ResourceCraftStationMenuView* ResourceCraftStationMenu() const { return resourceCraftStationMenuView.Get(); }
+  WeaponCraftStationMenuView* WeaponCraftStationMenu() const { return weaponCraftStationMenuView.Get(); }
   InventoryResourcesView* InventoryResources() const { return inventoryResourcesView.Get(); }
   InventoryWeaponsView* InventoryWeapons() const { return inventoryWeaponsView.Get(); }
 

@@ -34,7 +34,7 @@ std::vector<Tile*> ReferenceDfs(Tile* start) {
     if (Contains(visited, t)) continue;
     visited.push_back(t);
     for (auto& n : t->neighborTiles)
-      if (n->navigable) stack.push_back(n.Get());
+      if (n && n->navigable) stack.push_back(n.Get());
   }
   return visited;
 }
@@ -65,7 +65,7 @@ bool ReferenceFindPath(const std::vector<engine::Ref<Tile>>& world, Tile* start,
     open.erase(open.begin() + best);
     for (auto& ref : u->neighborTiles) {
       Tile* v = ref.Get();
-      if (!v->navigable || !Contains(open, v)) continue;
+      if (!v || !v->navigable || !Contains(open, v)) continue;
       if (dist[u] + v->pathCost < dist[v]) {
         dist[v] = dist[u] + v->pathCost;
         prev[v] = u;
@@ -143,6 +143,43 @@ TEST_F(NavigationTest, FindPathMatchesTheLinearScanOnRandomPlanets) {
       }
     }
   }
+}
+
+TEST_F(NavigationTest, FindPathMatchesTheLinearScanOnPartialAndChangingTileLists) {
+  std::mt19937 rng(99);
+  Hexsphere* planet = Planet(2);
+  auto* other = scene.CreateObject("Other")->AddComponent<NavigationManager>();
+  for (auto& t : planet->tiles) t->pathCost = static_cast<int>(rng() % 3) + 1;
+  // A list with a gap: neighbours outside it are walked by the reachability check only.
+  std::vector<engine::Ref<Tile>> part(planet->tiles.begin(), planet->tiles.begin() + 100);
+  part.push_back(planet->tiles[3]);  // a repeat
+  const auto compare = [&](NavigationManager* manager, const std::vector<engine::Ref<Tile>>& list) {
+    for (int pair = 0; pair < 40; ++pair) {
+      Tile* a = At(planet, rng() % planet->tiles.size());
+      Tile* b = At(planet, rng() % planet->tiles.size());
+      if (!a || !b) continue;
+      std::vector<Tile*> expected;
+      const bool ok = ReferenceFindPath(list, a, b, expected);
+      TilePath path;
+      ASSERT_EQ(manager->findPath(a, b, path), ok) << pair;
+      ASSERT_EQ(Contents(path), expected) << pair;
+    }
+  };
+  nav->setWorldTiles(part);
+  other->setWorldTiles(planet->tiles);
+  compare(nav, part);
+  compare(other, planet->tiles);  // two managers over the same tiles take turns
+  compare(nav, part);
+  nav->worldTiles.resize(50);  // edited in place
+  compare(nav, nav->worldTiles);
+  nav->setWorldTiles({});
+  compare(nav, {});
+  // A destroyed tile drops out of the graph.
+  scene.DestroyImmediate(&At(planet, 10)->Object());
+  std::vector<engine::Ref<Tile>> live;
+  for (auto& t : planet->tiles)
+    if (t) live.push_back(t);
+  compare(other, live);
 }
 
 TEST_F(NavigationTest, FindPathEdgeCases) {

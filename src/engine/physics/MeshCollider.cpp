@@ -25,7 +25,7 @@ std::unique_ptr<ColliderShape> MeshCollider::CreateShape(const glm::vec3& scale)
     const int a = t[i], b = t[i + 1], c = t[i + 2];
     const int n = static_cast<int>(v.size());
     if (a < 0 || b < 0 || c < 0 || a >= n || b >= n || c >= n) continue;  // a broken index skips its triangle
-    triangles->addTriangle(corner(a), corner(b), corner(c), true);
+    triangles->addTriangle(corner(a), corner(b), corner(c), false);  // welding is quadratic and buys nothing here
   }
   if (triangles->getNumTriangles() == 0) return out;
   out->shape = std::make_unique<btBvhTriangleMeshShape>(triangles.get(), true);

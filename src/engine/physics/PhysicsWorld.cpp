@@ -150,9 +150,25 @@ struct PhysicsWorld::Impl {
     p.part = -1;
   }
 
+  /// Wakes the sleeping bodies whose bounds touch this object's: what they rest on moved or went.
+  void WakeAround(btCollisionObject& object) {
+    struct Waker : btBroadphaseAabbCallback {
+      bool process(const btBroadphaseProxy* proxy) override {
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (AsBody(o) && !o->isStaticOrKinematicObject()) o->activate(true);
+        return true;
+      }
+    } waker;
+    btVector3 lo, hi;
+    object.getCollisionShape()->getAabb(object.getWorldTransform(), lo, hi);
+    const btVector3 slack(0.05f, 0.05f, 0.05f);
+    world.getBroadphase()->aabbTest(lo - slack, hi + slack, waker);
+  }
+
   /// Takes a collider out of the simulation, keeping its registration.
   void Detach(ColliderProxy& p) {
     if (p.object) {
+      if (p.role == ColliderRole::Static) WakeAround(*p.object);
       world.removeCollisionObject(p.object.get());
       p.object.reset();
     }
@@ -205,6 +221,7 @@ struct PhysicsWorld::Impl {
     object->setWorldTransform(ColliderPose(c, p.shapeScale));
     p.object = std::move(object);
     AddObject(p);
+    if (want.role == ColliderRole::Static) WakeAround(*p.object);
   }
 
   // ---- bodies ---------------------------------------------------------------------------------
@@ -377,8 +394,11 @@ struct PhysicsWorld::Impl {
         AddObject(p);
       }
       if (moved) {
+        const bool fixed = p.role == ColliderRole::Static;
+        if (fixed) WakeAround(*p.object);
         p.object->setWorldTransform(ColliderPose(*p.collider, p.shapeScale));
         world.updateSingleAabb(p.object.get());
+        if (fixed) WakeAround(*p.object);
       }
     } else if (p.body && moved) {
       p.body->posesDirty = true;
@@ -440,7 +460,15 @@ struct PhysicsWorld::Impl {
         rb.moveRotation_.reset();
         b.moved = true;
       }
-      if (!rb.kinematic_ && (!b.linearAcceleration.isZero() || !b.angularAcceleration.isZero())) {
+      const auto differs = [](const btVector3& now, const btVector3& last) {
+        return (now - last).length() > 1e-5f + 1e-4f * last.length();
+      };
+      if (!rb.kinematic_ && (differs(b.push, b.lastPush) || differs(b.twist, b.lastTwist))) body.activate(true);
+      b.lastPush = b.push;
+      b.lastTwist = b.twist;
+      b.push.setZero();
+      b.twist.setZero();
+      if (!rb.kinematic_ && body.isActive() && (!b.linearAcceleration.isZero() || !b.angularAcceleration.isZero())) {
         body.setLinearVelocity(body.getLinearVelocity() + b.linearAcceleration * body.getLinearFactor() * dt);
         body.setAngularVelocity(body.getAngularVelocity() + b.angularAcceleration * body.getAngularFactor() * dt);
       }

@@ -64,6 +64,9 @@ struct BodyProxy {
   btVector3 com{0, 0, 0};                // centre of mass in the object's rotated frame
   btVector3 linearAcceleration{0, 0, 0};   // gathered until the next step
   btVector3 angularAcceleration{0, 0, 0};
+  // Continuous pushes of this step and the last: a sleeping body wakes only when they differ.
+  btVector3 push{0, 0, 0}, lastPush{0, 0, 0};
+  btVector3 twist{0, 0, 0}, lastTwist{0, 0, 0};
   unsigned version = 0;
   int layer = 0;
 };

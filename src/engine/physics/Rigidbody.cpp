@@ -93,9 +93,16 @@ void Rigidbody::AddForce(const glm::vec3& force, ForceMode mode) {
   if (proxy_->dirty) world_->SyncTransforms();
   btRigidBody& body = *proxy_->body;
   const btVector3 f = bt::ToBt(force);
+  // A steady push must not keep a resting body awake: the step wakes it only when the push changes.
   switch (mode) {
-    case ForceMode::Force: body.applyCentralForce(f); break;
-    case ForceMode::Acceleration: proxy_->linearAcceleration += f; break;
+    case ForceMode::Force:
+      body.applyCentralForce(f);
+      proxy_->push += f;
+      return;
+    case ForceMode::Acceleration:
+      proxy_->linearAcceleration += f;
+      proxy_->push += f * mass_;
+      return;
     case ForceMode::Impulse: body.applyCentralImpulse(f); break;
     case ForceMode::VelocityChange: body.setLinearVelocity(body.getLinearVelocity() + f * body.getLinearFactor()); break;
   }
@@ -108,8 +115,14 @@ void Rigidbody::AddTorque(const glm::vec3& torque, ForceMode mode) {
   btRigidBody& body = *proxy_->body;
   const btVector3 t = bt::ToBt(torque);
   switch (mode) {
-    case ForceMode::Force: body.applyTorque(t); break;
-    case ForceMode::Acceleration: proxy_->angularAcceleration += t; break;
+    case ForceMode::Force:
+      body.applyTorque(t);
+      proxy_->twist += t;
+      return;
+    case ForceMode::Acceleration:
+      proxy_->angularAcceleration += t;
+      proxy_->twist += t * mass_;
+      return;
     case ForceMode::Impulse: body.applyTorqueImpulse(t); break;
     case ForceMode::VelocityChange: body.setAngularVelocity(body.getAngularVelocity() + t * body.getAngularFactor()); break;
   }

@@ -93,11 +93,26 @@ TEST_F(PhysicsRigidbody, GravitySwitchAndWorldGravity) {
   EXPECT_EQ(Physics::Gravity(), glm::vec3(0, 0, 0));
 }
 
+TEST_F(PhysicsRigidbody, DragIsTheFractionOfVelocityLostPerSecond) {
+  for (float drag : {0.0f, 0.5f}) {
+    SceneObject* o = Make("Puck", {drag * 100, 0, 0});
+    Sphere(o, 0.5f);
+    Rigidbody* body = Body(o, false);
+    body->SetDrag(drag);
+    body->SetVelocity({0, 0, 4});
+    Steps(50);
+    EXPECT_NEAR(body->Velocity().z, 4.0f * (1.0f - drag), 0.02f) << drag;
+  }
+}
+
 struct Push {
+  const char* name;
   ForceMode mode;
   float expected;  // x velocity after one step, mass 2, push 10
   bool atOnce;     // already there before the step
 };
+
+void PrintTo(const Push& p, std::ostream* os) { *os << p.name; }
 
 class PhysicsRigidbodyForce : public PhysicsFixture, public ::testing::WithParamInterface<Push> {};
 
@@ -116,10 +131,11 @@ TEST_P(PhysicsRigidbodyForce, ModesScaleByMassAndTime) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Physics, PhysicsRigidbodyForce,
-                         ::testing::Values(Push{ForceMode::Force, 10.0f / 2 * 0.02f, false},
-                                           Push{ForceMode::Acceleration, 10.0f * 0.02f, false},
-                                           Push{ForceMode::Impulse, 10.0f / 2, true},
-                                           Push{ForceMode::VelocityChange, 10.0f, true}));
+                         ::testing::Values(Push{"Force", ForceMode::Force, 10.0f / 2 * 0.02f, false},
+                                           Push{"Acceleration", ForceMode::Acceleration, 10.0f * 0.02f, false},
+                                           Push{"Impulse", ForceMode::Impulse, 10.0f / 2, true},
+                                           Push{"VelocityChange", ForceMode::VelocityChange, 10.0f, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PhysicsRigidbody, KinematicIsNeverPushedButPushesWhenMoved) {
   SceneObject* wall = Make("Wall", {0, 0, 0});
@@ -211,6 +227,31 @@ TEST_F(PhysicsRigidbody, MeshOnADynamicBodyFallsAsItsHullAndChildCollidersRideAl
   RaycastHit hit;
   ASSERT_TRUE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, 10.0f, Layers::kAll, &hit));
   EXPECT_EQ(hit.collider->Name(), "Chunk");
+}
+
+TEST_F(PhysicsRigidbody, ASteadyPullLetsABodySleepAndAChangeOrLostFloorWakesIt) {
+  SceneObject* floor = Make("Floor", {0, -0.5f, 0});
+  Collider* floorCollider = Box(floor, {20, 1, 20});
+  SceneObject* ball = Make("Ball", {0, 1, 0});
+  Box(ball, glm::vec3(1.0f));
+  Rigidbody* body = Body(ball, false);
+  auto* pull = ball->AddComponent<CentralPull>();
+  pull->centre = {0, -1000, 0};
+
+  Steps(250);
+  EXPECT_TRUE(body->IsSleeping());
+  pull->centre = {1000, 0, 0};  // the pull turns sideways
+  Steps(1);
+  EXPECT_FALSE(body->IsSleeping());
+  Steps(20);
+  EXPECT_GT(ball->GetTransform().Position().x, 0.5f);
+
+  pull->centre = {0, -1000, 0};
+  Steps(300);
+  ASSERT_TRUE(body->IsSleeping());
+  floorCollider->SetEnabled(false);
+  Steps(20);
+  EXPECT_LT(ball->GetTransform().Position().y, 0.0f);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Trigger enter/exit between collider pairs, and what handlers may do while they run.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/PhysicsFixture.h"
 
@@ -47,10 +49,32 @@ TEST_F(PhysicsTriggers, MovingTheObjectOutRaisesExitAndTouchingIsNotOverlap) {
   EXPECT_EQ(log->events, (Events{"enter Rock", "exit Rock"}));
 }
 
+TEST_F(PhysicsTriggers, ShapeAndScaleChangesAreRebuiltBeforeTheNextStep) {
+  SceneObject* zone = Make("Zone", {0, 0, 0});
+  SphereCollider* sphere = Sphere(zone, 1.0f, true);
+  auto* log = zone->AddComponent<TriggerLog>();
+  SceneObject* rock = Make("Rock", {2.0f, 0, 0});
+  Box(rock, glm::vec3(1.0f));
+
+  Steps(1);
+  sphere->SetRadius(2.0f);
+  Steps(1);
+  EXPECT_EQ(log->events, (Events{"enter Rock"}));
+  zone->GetTransform().SetLocalScale(glm::vec3(0.5f));  // radius 1 again
+  Steps(1);
+  EXPECT_EQ(log->events, (Events{"enter Rock", "exit Rock"}));
+  sphere->SetTrigger(false);  // two static solids never meet
+  zone->GetTransform().SetLocalScale(glm::vec3(2.0f));
+  Steps(1);
+  EXPECT_EQ(log->events, (Events{"enter Rock", "exit Rock"}));
+}
+
 struct Switch {
   const char* name;
   std::function<void(Collider&, bool)> set;
 };
+
+void PrintTo(const Switch& s, std::ostream* os) { *os << s.name; }
 
 class PhysicsTriggersSwitch : public PhysicsFixture, public ::testing::WithParamInterface<Switch> {};
 

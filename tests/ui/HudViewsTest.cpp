@@ -7,6 +7,7 @@
 #include "engine/scene/Scene.h"
 #include "inventory/Inventory.h"
 #include "ui/GameUI.h"
+#include "ui/GameOverScreen.h"
 #include "ui/HexController.h"
 
 using engine::Scene;
@@ -135,6 +136,23 @@ TEST_F(InventoryViewsTest, HexControllerLabelsItsPriceAndRisesOrSinks) {
   EXPECT_NEAR(hex->GetTransform().Position().y, 0.0f, 1e-5f);
   EXPECT_NEAR(hex->GetTransform().LocalScale().x, 10.0f, 1e-4f);
   EXPECT_FALSE(controller->holder) << "the label is gone";
+}
+
+TEST_F(InventoryViewsTest, GameOverScreenStaysHiddenUntilShownAndRatingPutsItAway) {
+  SceneObject* root = scene.CreateObject("GameOver");
+  SceneObject* screen = scene.CreateObject("Screen");
+  screen->GetTransform().SetParent(&root->GetTransform());
+  SceneObject* button = scene.CreateObject("Rate");
+  button->GetTransform().SetParent(&screen->GetTransform());
+  auto* gameOver = root->AddComponent<GameOverScreen>();
+  gameOver->screen = screen;
+  gameOver->rate = button->AddComponent<engine::Button>();
+  scene.Frame(1.0f / 60.0f);
+  EXPECT_FALSE(screen->ActiveSelf());
+  gameOver->Show();
+  EXPECT_TRUE(screen->ActiveInHierarchy());
+  gameOver->rate->Click();
+  EXPECT_FALSE(root->ActiveSelf());
 }
 
 }  // namespace

@@ -1,0 +1,60 @@
+// Reads a level file and builds its scene: planet, opening map, sources, machines, NPCs, enemies.
+#include "app/LevelLoader.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/LevelContext.h"
+#include "app/LevelPlanet.h"
+
+namespace {
+
+constexpr std::uintmax_t kLargestLevelBytes = 64u << 20;
+
+std::string ReadWhole(const std::string& path) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  if (ec) throw LevelError(path + ": cannot read the file: " + ec.message());
+  if (size > kLargestLevelBytes) throw LevelError(path + ": the file is larger than 64 MiB");
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw LevelError(path + ": cannot read the file");
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void BuildSections(LevelContext& context, const LevelNode& root) {
+  root.Expect({"scene", "planet"});
+  BuildLevelPlanet(context, root["planet"]);
+}
+
+}  // namespace
+
+LevelFile ReadLevelFile(const std::string& path) {
+  LevelFile level;
+  level.path = path;
+  try {
+    level.json = ParseLevelText(ReadWhole(path));
+    LevelNode root(level.json, "");
+    root.Expect({"scene", "planet"});
+    level.sceneName = root.Text("scene", std::filesystem::path(path).stem().string());
+    if (level.sceneName.empty()) root["scene"].Fail("the scene name is empty");
+  } catch (const LevelError& e) {
+    const std::string what = e.what();
+    if (what.rfind(path + ":", 0) == 0) throw;
+    throw LevelError(path + ": " + what);
+  }
+  return level;
+}
+
+void BuildLevel(engine::Scene& scene, const LevelFile& level) {
+  try {
+    scene.Build([&] {
+      LevelContext context{scene};
+      BuildSections(context, LevelNode(level.json, ""));
+    });
+  } catch (const LevelError& e) {
+    throw LevelError(level.path + ": " + e.what());
+  }
+}

@@ -1,0 +1,23 @@
+// Reads a level file and builds its scene: planet, opening map, sources, machines, NPCs, enemies.
+#pragma once
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/LevelNode.h"
+#include "engine/scene/Scene.h"
+
+struct LevelFile {
+  std::string path;
+  /// The scene's name: the S of the scene-keyed save keys.
+  std::string sceneName;
+  nlohmann::json json;
+};
+
+/// Reads and parses `path`. Throws LevelError "<path>: <place>: <what is wrong>".
+LevelFile ReadLevelFile(const std::string& path);
+
+/// Builds the level into `scene` (inside one scene build, so creation hooks run after every
+/// object exists). Throws LevelError "<path>: <place>: <what is wrong>".
+void BuildLevel(engine::Scene& scene, const LevelFile& level);

@@ -1,0 +1,33 @@
+// What the player's character drives at any craft machine, whichever kind it is.
+#pragma once
+
+#include <map>
+#include <vector>
+
+#include "core/ITransform.h"
+#include "core/Pair.h"
+#include "core/ResourceType.h"
+#include "engine/events/Event.h"
+
+using Tariff = std::vector<Pair<ResourceType, int>>;
+using ResourceCounts = std::map<ResourceType, int>;
+
+class CraftMachine : public ITransform {
+ public:
+  /// The tariff event, raised when a craft button is clicked. Never registered twice; a
+  /// re-subscribed callback moves to the end.
+  virtual void SubscribeOnSelectCraftTariff(const engine::Callback<const Tariff&>& callback) = 0;
+  virtual void UnsubscribeOnSelectCraftTariff(const engine::Callback<const Tariff&>& callback) = 0;
+  /// Delivers paid resources to the station.
+  virtual void AddToWork(const Tariff& resources) = 0;
+  /// The player arrived with these counts of the input kinds: open the menu.
+  virtual void ShowMenuProducer(const ResourceCounts& counts) = 0;
+  /// The player's counts changed: refresh the buttons (only while the menu is open).
+  virtual void SetInteractable(const ResourceCounts& counts) = 0;
+  /// The player left: close the menu.
+  virtual void HiddenMenuProducer() = 0;
+  /// The input kinds, in configuration order.
+  virtual std::vector<ResourceType> GetInputResourceTypes() const = 0;
+  /// Flying copies to show per paid input kind.
+  virtual int GetSizeCollectForAnimation() const = 0;
+};
