@@ -51,7 +51,7 @@ TEST_F(EnemyTest, ChasesIntoItsWatchZoneAttacksInItsLocatorZoneAndWalksBackHome)
   Make({0, 0, 2.5f}, 1);
   Advance(*world, 0.1);
   EXPECT_EQ(foe->input->target.Get(), hero->unit.root);
-  EXPECT_TRUE(foe->bar->Shown());
+  EXPECT_TRUE(foe->bar->Visibility());
   EXPECT_FALSE(foe->unit.animator->GetBool("Attack"));
   Advance(*world, 2.0);
   EXPECT_TRUE(foe->unit.animator->GetBool("Attack"));  // reached the character
@@ -63,7 +63,7 @@ TEST_F(EnemyTest, ChasesIntoItsWatchZoneAttacksInItsLocatorZoneAndWalksBackHome)
   Advance(*world, 0.1);
   EXPECT_FALSE(foe->unit.animator->GetBool("Attack"));
   EXPECT_FALSE(foe->sword->Visibility());
-  EXPECT_FALSE(foe->bar->Shown());
+  EXPECT_FALSE(foe->bar->Visibility());
   EXPECT_EQ(foe->input->target.Get(), home);
   Advance(*world, 4.0);
   EXPECT_LE(FlatDistance(foe->unit.root->GetTransform().Position(), home->GetTransform().Position()), 0.1f);
@@ -144,7 +144,8 @@ TEST_F(EnemyTest, DiesAtZeroAndReappearsAtHomeWithFullHealthFiveSecondsLater) {
   EXPECT_EQ(foe->unit.root->GetTransform().Position(), glm::vec3(0, 100, 0));
   EXPECT_FALSE(foe->unit.model->ActiveSelf());
   EXPECT_TRUE(foe->unit.rb->IsKinematic());
-  EXPECT_FALSE(foe->bar->Shown());
+  EXPECT_FALSE(foe->bar->Visibility());
+  EXPECT_LE(foe->barSlider->Value(), 0.0f);
   hero->player->HideWeapon();
   hero->unit.root->GetTransform().SetPosition({20, 1, 20});  // the character walks off
 
@@ -157,6 +158,6 @@ TEST_F(EnemyTest, DiesAtZeroAndReappearsAtHomeWithFullHealthFiveSecondsLater) {
   EXPECT_TRUE(foe->unit.model->ActiveSelf());
   EXPECT_FALSE(foe->unit.rb->IsKinematic());
   EXPECT_EQ(foe->alive->Plays(), 1);
-  EXPECT_FALSE(foe->bar->Shown());
-  EXPECT_FLOAT_EQ(foe->enemy->relativeHp, 1.0f);
+  EXPECT_FALSE(foe->bar->Visibility());
+  EXPECT_FLOAT_EQ(foe->barSlider->Value(), 1.0f);
 }

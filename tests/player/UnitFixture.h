@@ -14,6 +14,7 @@
 #include "combat/WeaponSwitcher.h"
 #include "core/Constants.h"
 #include "core/Haptics.h"
+#include "crafting/Progress.h"
 #include "engine/anim/Animator.h"
 #include "engine/assets/Assets.h"
 #include "engine/controls/Joystick.h"
@@ -122,7 +123,8 @@ struct Foe {
   Enemy* enemy = nullptr;
   EnemyInput* input = nullptr;
   Weapon* sword = nullptr;
-  engine::HealthBar* bar = nullptr;
+  Progress* bar = nullptr;
+  engine::Slider* barSlider = nullptr;
   engine::ParticleEffect* alive = nullptr;
   engine::ParticleEffect* hit = nullptr;
   int deadEffects = 0;
@@ -161,7 +163,9 @@ inline std::unique_ptr<Foe> BuildEnemy(engine::Scene& scene, engine::SceneObject
   f->enemy->unitAnimatorEvents = u.events;
   f->enemy->weaponLevel = weaponLevel;
   engine::SceneObject* bar = scene.CreateObject("Enemy bar", &u.root->GetTransform());
-  f->bar = bar->AddComponent<engine::HealthBar>();
+  f->bar = bar->AddComponent<Progress>();
+  f->barSlider = scene.CreateObject("Enemy bar fill", &bar->GetTransform())->AddComponent<engine::Slider>();
+  f->bar->progressBar = f->barSlider;
   f->enemy->hpBar = f->bar;
   f->alive = scene.CreateObject("Enemy alive", &u.root->GetTransform())->AddComponent<engine::ParticleEffect>();
   f->hit = scene.CreateObject("Enemy hit", &u.root->GetTransform())->AddComponent<engine::ParticleEffect>();
