@@ -74,7 +74,9 @@ void UnitMovementAsTransformVelocity::OnFrame() {
 
 glm::vec3 UnitMovementAsTransformVelocity::FeetOffset() const {
   if (isPivotDown) return glm::vec3(0.0f);
-  return GetTransform().Up() * GetTransform().LocalScale().y;
+  // The world scale: a unit placed under a tile of a scaled planet keeps its size in the world
+  // while its local scale shrinks.
+  return GetTransform().Up() * GetTransform().LossyScale().y;
 }
 
 void UnitMovementAsTransformVelocity::OnPhysicsStep() {
@@ -152,5 +154,5 @@ glm::vec3 UnitMovementAsTransformVelocity::StandingPosition(const glm::vec3& fee
     const glm::vec3 radial = feet - planet->GetTransform().Position();
     if (glm::length(radial) > 0.0f) up = glm::normalize(radial);
   }
-  return feet + up * GetTransform().LocalScale().y;
+  return feet + up * GetTransform().LossyScale().y;
 }

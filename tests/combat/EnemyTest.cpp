@@ -5,6 +5,8 @@
 #include <glm/geometric.hpp>
 
 #include "engine/math/MathUtil.h"
+#include "planet/Hexsphere.h"
+#include "planet/Tile.h"
 #include "player/UnitFixture.h"
 
 using engine::Scene;
@@ -160,4 +162,52 @@ TEST_F(EnemyTest, DiesAtZeroAndReappearsAtHomeWithFullHealthFiveSecondsLater) {
   EXPECT_EQ(foe->alive->Plays(), 1);
   EXPECT_FALSE(foe->bar->Visibility());
   EXPECT_FLOAT_EQ(foe->barSlider->Value(), 1.0f);
+}
+
+TEST(EnemyOnPlanet, ChasesAndReturnsHomeOnTheEquatorOfABuiltPlanet) {
+  Hexsphere::planetInstances.clear();
+  HapticsProbe haptics;
+  Scene scene;
+  Hexsphere* planet = nullptr;
+  std::unique_ptr<Character> hero;
+  std::unique_ptr<Foe> foe;
+  Tile* home = nullptr;
+  scene.Build([&] {
+    SceneObject* holder = scene.CreateObject("Planet");
+    holder->SetTag(Constants::Tags::PLANET);
+    holder->AddComponent<PlanetGrav>();
+    planet = holder->AddComponent<Hexsphere>();
+    planet->detailLevel = 4;
+    planet->GenerateTileColliders = true;
+    planet->setWorldScale(20.0f);
+    planet->BuildPlanet();
+    scene.CreateObject("Haptics")->AddComponent<Haptics>();
+    auto nearest = [&](const glm::vec3& d) {
+      Tile* best = nullptr;
+      for (const auto& t : planet->tiles)
+        if (!best || glm::dot(glm::normalize(t->FaceCenter()), glm::normalize(d)) >
+                         glm::dot(glm::normalize(best->FaceCenter()), glm::normalize(d)))
+          best = t.Get();
+      return best;
+    };
+    home = nearest({1, 0, 0.2f});
+    Tile* stand = nearest({1, 0.12f, 0.2f});  // about 2.4 away, up the planet
+    hero = BuildCharacter(scene, stand->FaceCenter(), glm::normalize(stand->FaceCenter()));
+    foe = BuildEnemy(scene, home->Object(), home->FaceCenter(), glm::normalize(home->FaceCenter()), 1, 3.5f);
+  });
+  Advance(scene, 0.1);
+  hero->unit.rb->SetKinematic(true);
+  ASSERT_EQ(foe->input->target.Get(), hero->unit.root);
+  Advance(scene, 3.0);
+  EXPECT_TRUE(foe->unit.animator->GetBool("Attack"));
+  const glm::vec3 reached = foe->unit.root->GetTransform().Position();
+  EXPECT_LT(glm::distance(reached, hero->unit.root->GetTransform().Position()), 1.3f);
+
+  hero->unit.root->GetTransform().SetPosition({-21, 0, 0});  // gone to the far side
+  Advance(scene, 4.0);
+  const engine::Transform& t = foe->unit.root->GetTransform();
+  const glm::vec3 flat = engine::math::ProjectOnPlane(home->GetTransform().Position() - t.Position(), t.Up());
+  EXPECT_LE(glm::length(flat), 0.1f);
+  EXPECT_LT(engine::math::Angle(t.Up(), glm::normalize(t.Position())), 1.0f);
+  EXPECT_NEAR(glm::length(t.Position()), glm::length(home->FaceCenter()) + 1.0f, 0.1f);
 }

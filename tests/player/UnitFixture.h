@@ -56,8 +56,9 @@ struct Unit {
 inline Unit BuildUnit(engine::Scene& scene, const std::string& name, const glm::vec3& feet, const glm::vec3& up,
                       engine::Transform* parent = nullptr, float locatorRadius = 0.6f, float bodyRadius = 0.3f) {
   Unit u;
-  u.root = scene.CreateObject(name, parent);
+  u.root = scene.CreateObject(name);
   u.root->GetTransform().SetPositionAndRotation(feet + up, engine::math::FromToRotation({0, 1, 0}, up));
+  if (parent) u.root->GetTransform().SetParent(parent, true);  // keeps its world size under a scaled tile
   u.rb = u.root->AddComponent<engine::Rigidbody>();
   u.capsule = u.root->AddComponent<engine::CapsuleCollider>();
   u.capsule->SetRadius(bodyRadius);
