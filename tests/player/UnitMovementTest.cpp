@@ -60,10 +60,17 @@ class PlanetWalk : public ::testing::Test {
       return nullptr;
     return hit.collider->Object().GetComponent<Tile>();
   }
-  /// Steers the stick toward a world point, in the unit's own frame, for `seconds`.
+  /// Steers the stick toward a world point, in the unit's own frame, for `seconds`; remembers the
+  /// first step-up lift the unit saw ahead, in its up and forward parts.
   void WalkToward(const glm::vec3& goal, double seconds) {
     const int frames = static_cast<int>(seconds / 0.02 + 0.5);
     for (int i = 0; i < frames; ++i) {
+      const glm::vec3 lift = unit.movement->GetMoveUp(unit.movement->stepSizeHeight);
+      if (!sawLift && glm::length(lift) > 0.0f) {
+        sawLift = true;
+        liftUp = glm::dot(lift, unit.root->GetTransform().Up());
+        liftForward = glm::dot(lift, unit.model->GetTransform().Forward());
+      }
       const engine::Transform& t = unit.root->GetTransform();
       glm::vec3 local = t.InverseTransformDirection(engine::math::ProjectOnPlane(goal - t.Position(), t.Up()));
       local.y = 0.0f;
@@ -80,6 +87,8 @@ class PlanetWalk : public ::testing::Test {
   engine::Joystick* stick = nullptr;
   Tile* start = nullptr;
   Unit unit;
+  bool sawLift = false;
+  float liftUp = 0.0f, liftForward = 0.0f;
 };
 
 struct StepCase {
@@ -109,7 +118,14 @@ TEST_P(PlanetStep, ClimbsASmallStepAndIsStoppedByATallOneAnywhereOnThePlanet) {
   if (c.climbs) {
     EXPECT_EQ(Below(), next);
     EXPECT_NEAR(glm::length(Position()), standing + c.raise, 0.05f);
+    // Up a step: lifted by its height and pushed half a ray length ahead within one step.
+    EXPECT_EQ(sawLift, c.raise > 0.0f);
+    if (c.raise > 0.0f) {
+      EXPECT_NEAR(liftUp, c.raise, 1e-3f);
+      EXPECT_NEAR(liftForward, 0.05f, 1e-3f);
+    }
   } else {
+    EXPECT_FALSE(sawLift);
     EXPECT_EQ(Below(), start);
     EXPECT_NEAR(glm::length(Position()), standing, 0.05f);
   }
@@ -118,6 +134,7 @@ TEST_P(PlanetStep, ClimbsASmallStepAndIsStoppedByATallOneAnywhereOnThePlanet) {
 INSTANTIATE_TEST_SUITE_P(Movement, PlanetStep,
                          ::testing::Values(StepCase{"TopSmall", {0, 1, 0}, 0.15f, true},
                                            StepCase{"TopTall", {0, 1, 0}, 0.25f, false},
+                                           StepCase{"TopLower", {0, 1, 0}, -0.15f, true},  // falls down
                                            StepCase{"EquatorSmall", {1, 0, 0.3f}, 0.15f, true},
                                            StepCase{"EquatorTall", {1, 0, 0.3f}, 0.25f, false},
                                            StepCase{"SouthSmall", {0.2f, -1, -0.4f}, 0.15f, true},
