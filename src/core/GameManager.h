@@ -1,0 +1,59 @@
+// Drives a level: restores the map and the player, offers the candidates for opening, opens
+// tiles whose conditions are met, and saves everything when the game pauses or quits.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/scene/Component.h"
+#include "engine/scene/Template.h"
+#include "engine/scene/Tracked.h"
+
+class HexOpeningCondition;
+class HiddenTile;
+class InventoryResourcesView;
+class InventoryWeaponsView;
+class Player;
+class TileForOpening;
+
+class GameManager : public engine::Component {
+ public:
+  engine::Template inputPlacePrefab;
+  engine::Template simpleGroupConditionView;
+  engine::Ref<InventoryResourcesView> inventoryResourcesView;
+  engine::Ref<InventoryWeaponsView> inventoryWeaponsView;
+  std::vector<engine::Ref<HexOpeningCondition>> allHexOpeningCondition;
+  std::vector<engine::Ref<HiddenTile>> closedTiles;
+  engine::Ref<Player> player;
+
+  /// The holder's callback when a candidate's conditions are all met: opens its tile and offers
+  /// the candidates that became eligible.
+  void HandleHexAllConditionsMet(HexOpeningCondition* holder, TileForOpening* candidate);
+
+ protected:
+  void OnCreate() override;
+  void OnStart() override;
+  void OnApplicationPause(bool paused) override;
+  void OnApplicationQuit() override;
+
+ private:
+  using Activation = std::vector<std::pair<HexOpeningCondition*, std::vector<TileForOpening*>>>;
+  using Filter = bool (*)(const TileForOpening&);
+
+  void LoadMyGame();
+  void SaveMyGame();
+  void LoadMap(const std::string& prefixKeyName);
+  void LoadOpenedTiles(const std::string& prefixKeyName);
+  void LoadOpeningConditions(const std::string& prefixKeyName);
+  void SaveMap(const std::string& prefixKeyName);
+  void LoadPlayer();
+  void SavePlayer();
+  void BindingInventory();
+  std::vector<HiddenTile*> GetClosedTiles() const;
+  std::vector<HexOpeningCondition*> Holders() const;
+  Activation FindAndActivatedTile(const std::vector<HexOpeningCondition*>& hexOpeningCondition,
+                                  const std::vector<HiddenTile*>& hiddenTiles, Filter filter);
+  void HexOpeningConditionsActivate(const std::vector<HexOpeningCondition*>& hexOpeningCondition,
+                                    const std::vector<HiddenTile*>& hiddenTiles, Filter filter);
+};
