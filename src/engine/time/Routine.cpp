@@ -118,6 +118,12 @@ void RoutineScheduler::Finish(RoutineState& state) {
   state.leaf = {};
 }
 
+namespace {
+// Frame times are floats (0.02f is a hair under 0.02): without slack a wait of a whole number of
+// frames would end one frame late.
+constexpr double kWakeSlack = 1e-6;
+}  // namespace
+
 void RoutineScheduler::ResumeDue() {
   const std::int64_t frame = Time::FrameCount();
   const double now = Time::GameTime();
@@ -135,8 +141,8 @@ void RoutineScheduler::ResumeDue() {
     const RoutineWait& wait = state->wait;
     bool due = false;
     switch (wait.kind) {
-      case RoutineWait::Kind::Seconds: due = now >= wait.wakeTime; break;
-      case RoutineWait::Kind::UnscaledSeconds: due = unscaledNow >= wait.wakeTime; break;
+      case RoutineWait::Kind::Seconds: due = now + kWakeSlack >= wait.wakeTime; break;
+      case RoutineWait::Kind::UnscaledSeconds: due = unscaledNow + kWakeSlack >= wait.wakeTime; break;
       case RoutineWait::Kind::NextFrame: due = true; break;
       case RoutineWait::Kind::Until: due = wait.until && wait.until(); break;
     }

@@ -60,6 +60,13 @@ TEST_F(RoutineTest, StartsEagerlyAndWakesInTheFirstFrameThatReachedTheTime) {
   EXPECT_EQ(runner->log[1], "woke@3");
 }
 
+TEST_F(RoutineTest, AWaitOfWholeFramesEndsOnThatFrameDespiteFloatFrameTimes) {
+  runner->StartRoutine(runner->WaitThenMark(0.5));
+  for (int i = 0; i < 26; ++i) scene.Frame(0.02f);  // 0.02f is a hair under 0.02
+  ASSERT_EQ(runner->log.size(), 2u);
+  EXPECT_EQ(runner->log[1], "woke@25");
+}
+
 TEST_F(RoutineTest, ZeroWaitNeverResumesInTheFrameItWasStarted) {
   scene.Frame(0.02f);
   runner->StartRoutine(runner->WaitThenMark(0.0));
