@@ -16,6 +16,7 @@
 #include "inventory/InventoryState.h"
 #include "opening/HexOpeningCondition.h"
 #include "opening/HiddenTile.h"
+#include "opening/NpcStore.h"
 #include "opening/TileForOpening.h"
 #include "player/Player.h"
 #include "ui/GameUI.h"
@@ -121,6 +122,7 @@ void GameManager::LoadMyGame() {
   LoadPlayer();
   BindingInventory();
   HexOpeningConditionsActivate(Holders(), GetClosedTiles(), nullptr);
+  NpcStore::LoadNpc(GetScene(), engine::ActiveSceneName());
 }
 
 void GameManager::LoadPlayer() {
@@ -217,6 +219,7 @@ void GameManager::SaveMyGame() {
   SaveMap(scene);
   CraftStationsStore::SaveResourceMachine(GetScene(), scene);
   CraftStationsStore::SaveWeaponMachine(GetScene(), scene);
+  NpcStore::SaveNpc(GetScene(), scene);
   SavePlayer();
   transaction.Commit();
 }
