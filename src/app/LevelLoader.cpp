@@ -24,9 +24,33 @@ std::string ReadWhole(const std::string& path) {
   return text.str();
 }
 
+struct Section {
+  const char* name;
+  bool required;
+  void (*build)(LevelContext&, const LevelNode&);
+};
+
+// Built in this order; each section's objects may refer to those of the sections before it.
+constexpr Section kSections[] = {
+    {"planet", true, &BuildLevelPlanet},
+};
+
+void ExpectSections(const LevelNode& root) {
+  root.Optional("scene");  // refuses a top level that is not an object
+  for (const auto& [key, value] : root.Json().items()) {
+    bool known = key == "scene";
+    for (const Section& section : kSections) known = known || key == section.name;
+    if (!known) root[key].Fail("unknown member");
+  }
+}
+
 void BuildSections(LevelContext& context, const LevelNode& root) {
-  root.Expect({"scene", "planet"});
-  BuildLevelPlanet(context, root["planet"]);
+  for (const Section& section : kSections) {
+    if (auto node = root.Optional(section.name))
+      section.build(context, *node);
+    else if (section.required)
+      root[section.name];  // names the missing member
+  }
 }
 
 }  // namespace
@@ -37,7 +61,7 @@ LevelFile ReadLevelFile(const std::string& path) {
   try {
     level.json = ParseLevelText(ReadWhole(path));
     LevelNode root(level.json, "");
-    root.Expect({"scene", "planet"});
+    ExpectSections(root);
     level.sceneName = root.Text("scene", std::filesystem::path(path).stem().string());
     if (level.sceneName.empty()) root["scene"].Fail("the scene name is empty");
   } catch (const LevelError& e) {
