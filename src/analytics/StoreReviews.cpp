@@ -10,7 +10,9 @@ void StoreReviews::Show() { StartRoutine(RequestReviewFlow()); }
 engine::Routine StoreReviews::RequestReviewFlow() {
   engine::Log::Info("Start RequestReviewFlow");
   auto request = client_.RequestReviewFlow();
-  co_await engine::Until([request] { return request->IsDone(); });
+  // A named awaiter: g++ 12 destroys a capturing temporary inside co_await twice.
+  engine::Until requestDone([request] { return request->IsDone(); });
+  co_await requestDone;
   ticket_.reset();
   if (request->Error() != engine::ReviewErrorCode::NoError) {
     engine::Log::Error(std::string(engine::ReviewErrorCodeName(request->Error())));
@@ -24,7 +26,8 @@ engine::Routine StoreReviews::RequestReviewFlow() {
 engine::Routine StoreReviews::LaunchReviewFlow() {
   engine::Log::Info("Start LaunchReviewFlow");
   auto launch = client_.LaunchReviewFlow(ticket_.value_or(engine::ReviewTicket{}));
-  co_await engine::Until([launch] { return launch->IsDone(); });
+  engine::Until launchDone([launch] { return launch->IsDone(); });
+  co_await launchDone;
   ticket_.reset();
   if (launch->Error() != engine::ReviewErrorCode::NoError) {
     engine::Log::Error(std::string(engine::ReviewErrorCodeName(launch->Error())));
