@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/Signals.h"
 #include "engine/log/Log.h"
 #include "engine/scene/Scene.h"
 #include "engine/services/AnalyticsOutbox.h"
@@ -52,6 +53,7 @@ std::string SummaryJson(const RunSummary& s) {
 }
 
 int RunGame(const CommandLine& cl) {
+  Signals::InstallQuitHandlers();  // SIGINT and SIGTERM quit (and save) like closing the window
   std::string error;
   if (!PrepareDataDir(cl.dataDir, error)) {
     std::fprintf(stderr, "hexplanet: %s\n", error.c_str());
@@ -88,7 +90,8 @@ int RunGame(const CommandLine& cl) {
   {
     engine::Scene scene(summary.level);
     const double limit = cl.seconds.value_or(60.0);
-    while (engine::Time::GameTime() + 1e-9 < limit) scene.Frame(kHeadlessFrameTime);
+    while (!Signals::QuitRequested() && engine::Time::GameTime() + 1e-9 < limit) scene.Frame(kHeadlessFrameTime);
+    Signals::ReportQuit();
     scene.ApplicationQuit();
     summary.gameSeconds = engine::Time::GameTime();
     summary.frames = engine::Time::FrameCount();
