@@ -12,6 +12,7 @@
 
 #include "app/InstallDir.h"
 #include "app/LevelLoader.h"
+#include "app/Signals.h"
 #include "engine/assets/Assets.h"
 #include "engine/log/Log.h"
 #include "engine/scene/Scene.h"
@@ -51,6 +52,7 @@ std::string SummaryJson(const RunSummary& s) {
 }
 
 int RunGame(const CommandLine& cl) {
+  Signals::InstallQuitHandlers();  // SIGINT and SIGTERM quit (and save) like closing the window
   std::string error;
   if (!PrepareDataDir(cl.dataDir, error)) {
     std::fprintf(stderr, "hexplanet: %s\n", error.c_str());
@@ -82,6 +84,7 @@ int RunGame(const CommandLine& cl) {
     ::chmod((cl.dataDir + "/hexplanet.log").c_str(), 0600);
   }
   engine::Random::Seed(cl.seed);
+  engine::Assets::SetRoot(InstallDir() + "/assets");
   engine::AnalyticsOutbox::SetPath(cl.dataDir + "/analytics.jsonl");
 
   RunSummary summary;
@@ -99,7 +102,8 @@ int RunGame(const CommandLine& cl) {
       return 1;
     }
     const double limit = cl.seconds.value_or(60.0);
-    while (engine::Time::GameTime() + 1e-9 < limit) scene.Frame(kHeadlessFrameTime);
+    while (!Signals::QuitRequested() && engine::Time::GameTime() + 1e-9 < limit) scene.Frame(kHeadlessFrameTime);
+    Signals::ReportQuit();
     scene.ApplicationQuit();
     summary.gameSeconds = engine::Time::GameTime();
     summary.frames = engine::Time::FrameCount();

@@ -43,3 +43,17 @@ void SaveStore::KeepUnreadable(const std::string& key, const std::string& text, 
 }
 
 void SaveStore::ForgetUnreadable() { Unreadable().clear(); }
+
+std::string SaveStore::Summary(const std::vector<std::string>& problems) {
+  constexpr std::size_t kMaxReason = 300;
+  if (problems.empty()) return {};
+  std::string line = problems.front();
+  if (line.size() > kMaxReason) {
+    std::size_t cut = kMaxReason;
+    while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;  // whole characters
+    line.resize(cut);
+    line += "...";
+  }
+  if (problems.size() > 1) line += " (and " + std::to_string(problems.size() - 1) + " more)";
+  return line;
+}

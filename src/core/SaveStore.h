@@ -24,8 +24,8 @@ class SaveStore {
   /// Applies each stored record under `key`, in array order, to the object of `supplier()` with
   /// the same id. "{}" or no entry means nothing stored: the supplier is not even asked. What does
   /// not fit the scene (text that is not a wrapped array, members of the wrong type, an id naming
-  /// no object, two objects of one name, a record its object refuses) is skipped with one error
-  /// line naming the key, and the text is kept under key + ".unreadable" before the key is next
+  /// no object, two objects of one name, a record its object refuses) is skipped; one error line
+  /// naming the key tells the first such problem and how many more there were, and the text is kept under key + ".unreadable" before the key is next
   /// written. Everything that fits is applied; nothing is thrown.
   template <class T, class TS>
   static void LoadState(const std::string& key, const std::function<std::vector<T*>()>& supplier) {
@@ -40,27 +40,28 @@ class SaveStore {
       KeepUnreadable(key, text, e.what());
       return;
     }
-    for (const std::string& problem : problems) KeepUnreadable(key, text, problem);
 
     std::vector<T*> objects = supplier();
     std::unordered_map<std::string, T*> byId;
     for (T* object : objects) {
       if (!object) continue;
       if (!byId.emplace(object->GetId(), object).second)
-        KeepUnreadable(key, text, "two objects named '" + object->GetId() + "'; the first one gets the record");
+        problems.push_back("two objects named '" + object->GetId() + "'; the first one gets the record");
     }
     for (const TS& record : records) {
       auto it = byId.find(record.GetId());
       if (it == byId.end()) {
-        KeepUnreadable(key, text, "no object with id '" + record.GetId() + "'; its record is skipped");
+        problems.push_back("no object with id '" + record.GetId() + "'; its record is skipped");
         continue;
       }
       try {
         it->second->SetState(record);
       } catch (const std::exception& e) {
-        KeepUnreadable(key, text, e.what());
+        problems.push_back(e.what());
       }
     }
+    // One line however much does not fit: a damaged save must not flood the log.
+    if (!problems.empty()) KeepUnreadable(key, text, Summary(problems));
   }
 
   /// Stores one unwrapped record text under `key` (keeping an unreadable old text first).
@@ -72,6 +73,9 @@ class SaveStore {
 
   /// Forgets remembered unreadable texts (a new session).
   static void ForgetUnreadable();
+
+  /// The first problem (cut to a readable length), and how many more there were.
+  static std::string Summary(const std::vector<std::string>& problems);
 
  private:
   static void Store(const std::string& key, const std::string& json);

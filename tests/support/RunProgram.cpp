@@ -1,13 +1,17 @@
 #include "support/RunProgram.h"
 
+#include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 ProgramResult RunHexplanet(const std::vector<std::string>& args, const std::vector<std::string>& env,
                            bool unprivileged) {
@@ -37,6 +41,78 @@ ProgramResult RunHexplanet(const std::vector<std::string>& args, const std::vect
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   result.out = ReadFile(outPath);
   result.err = ReadFile(errPath);
+  return result;
+}
+
+RunningProgram::RunningProgram(const std::vector<std::string>& args, mode_t mask) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "hexplanet-run-XXXXXX").string();
+  if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+  captureDir_ = pattern;
+  outPath_ = captureDir_ + "/out";
+  errPath_ = captureDir_ + "/err";
+  std::vector<std::string> copy = args;
+  std::string binary = HEXPLANET_BINARY;
+  std::vector<char*> argv{binary.data()};
+  for (auto& a : copy) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_ = ::fork();
+  if (pid_ < 0) throw std::runtime_error("fork failed");
+  if (pid_ == 0) {
+    FILE* out = std::freopen(outPath_.c_str(), "w", stdout);
+    FILE* err = std::freopen(errPath_.c_str(), "w", stderr);
+    if (!out || !err) std::_Exit(127);
+    ::umask(mask);
+    ::execv(binary.c_str(), argv.data());
+    std::_Exit(127);
+  }
+}
+
+RunningProgram::~RunningProgram() {
+  if (pid_ > 0) {
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(captureDir_, ec);
+}
+
+void RunningProgram::Signal(int signal) const {
+  if (pid_ > 0) ::kill(pid_, signal);
+}
+
+int RunningProgram::SignalUntilExit(int signal, int gapMicroseconds) const {
+  int sent = 0;
+  for (;;) {
+    siginfo_t info{};
+    if (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid != 0)
+      return sent;
+    ::kill(pid_, signal);
+    ++sent;
+    std::this_thread::sleep_for(std::chrono::microseconds(gapMicroseconds));
+  }
+}
+
+bool RunningProgram::WaitForFile(const std::string& path, double seconds) const {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (std::filesystem::exists(path)) return true;
+    siginfo_t info{};
+    // A zombie still answers kill(); ask whether it has ended without reaping it.
+    if (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid != 0)
+      return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return false;
+}
+
+ProgramResult RunningProgram::Wait() {
+  int status = 0;
+  ::waitpid(pid_, &status, 0);
+  pid_ = -1;
+  ProgramResult result;
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  result.out = ReadFile(outPath_);
+  result.err = ReadFile(errPath_);
   return result;
 }
 

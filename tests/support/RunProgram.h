@@ -1,6 +1,8 @@
 // Runs the game binary in a child process and collects its exit status and output (tests only).
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
@@ -14,6 +16,31 @@ struct ProgramResult {
 /// With `unprivileged`, a root caller runs it as the "nobody" user, so file modes bind it.
 ProgramResult RunHexplanet(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
                            bool unprivileged = false);
+
+/// The game binary started in a child process, for tests that act on it while it runs (signals).
+class RunningProgram {
+ public:
+  /// Starts HEXPLANET_BINARY with `args` and the file-creation mask `umask` for the child.
+  explicit RunningProgram(const std::vector<std::string>& args, mode_t umask = 022);
+  /// Kills a child that was not waited for.
+  ~RunningProgram();
+  RunningProgram(const RunningProgram&) = delete;
+  RunningProgram& operator=(const RunningProgram&) = delete;
+
+  pid_t Pid() const { return pid_; }
+  void Signal(int signal) const;
+  /// Sends `signal` again and again, `gapMicroseconds` apart, until the child ends; returns how
+  /// many were sent.
+  int SignalUntilExit(int signal, int gapMicroseconds) const;
+  /// Waits until `path` exists or the child ended; false when the child ended or `seconds` passed.
+  bool WaitForFile(const std::string& path, double seconds) const;
+  /// Waits for the child's end and collects its status and output.
+  ProgramResult Wait();
+
+ private:
+  std::string outPath_, errPath_, captureDir_;
+  pid_t pid_ = -1;
+};
 
 /// A fresh empty directory under the system's temp folder, removed by the destructor.
 class TempDir {

@@ -220,6 +220,9 @@ std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::OpenFile(const std::st
     Configure(db, path, fresh);
     std::unique_ptr<SqliteSettingsStore> store(new SqliteSettingsStore(db, path));
     db = nullptr;  // the store owns it now
+    store->file_ = true;
+    store->busyTimeoutMs_ = busyTimeoutMs;
+    store->RecordFileIdentity();
     store->PrepareStatements();
     return store;
   } catch (...) {
@@ -250,10 +253,126 @@ SqliteSettingsStore::SqliteSettingsStore(sqlite3* db, std::string path)
     : db_(db), path_(std::move(path)) {}
 
 SqliteSettingsStore::~SqliteSettingsStore() {
-  if (depth_ > 0 && !sqlite3_get_autocommit(db_) && statements_[kRollback])
+  if (db_ && depth_ > 0 && !sqlite3_get_autocommit(db_) && statements_[kRollback])
     Run(statements_[kRollback], "cannot roll back");
-  for (sqlite3_stmt* stmt : statements_) sqlite3_finalize(stmt);
+  CloseConnection();
+}
+
+void SqliteSettingsStore::CloseConnection() {
+  for (sqlite3_stmt*& stmt : statements_) {
+    sqlite3_finalize(stmt);
+    stmt = nullptr;
+  }
   sqlite3_close_v2(db_);
+  db_ = nullptr;
+}
+
+void SqliteSettingsStore::RecordFileIdentity() {
+  struct stat st;
+  if (::stat(path_.c_str(), &st) != 0) return;
+  fileDevice_ = st.st_dev;
+  fileInode_ = st.st_ino;
+}
+
+bool SqliteSettingsStore::LimitPages(int pages) {
+  std::string sql = "PRAGMA max_page_count=" + std::to_string(pages);
+  return sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+bool SqliteSettingsStore::SameFile() const {
+  struct stat st;
+  return !detached_ && ::stat(path_.c_str(), &st) == 0 && st.st_dev == fileDevice_ && st.st_ino == fileInode_;
+}
+
+void SqliteSettingsStore::BeforeWrite() {
+  // A write must go to the file at the path, not to one removed or replaced since the last.
+  std::string error;
+  if (file_ && depth_ == 0 && !detached_ && !SameFile()) Reattach(error);  // a failure shows after the write
+}
+
+bool SqliteSettingsStore::Durable(bool ok, const std::string& what) {
+  if (!ok || !file_ || depth_ > 0 || SameFile()) return ok;
+  // Removed during the write: a save left in an unlinked file would vanish with the process.
+  std::string error;
+  if (Reattach(error)) return true;
+  LogError(what, error.c_str());
+  return false;
+}
+
+namespace {
+
+// Copies the whole of `from` into `to`; false with SQLite's message in `error`.
+bool CopyDatabase(sqlite3* from, sqlite3* to, std::string& error) {
+  sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main");
+  if (!backup) {
+    error = sqlite3_errmsg(to);
+    return false;
+  }
+  int rc = sqlite3_backup_step(backup, -1);
+  sqlite3_backup_finish(backup);
+  if (rc != SQLITE_DONE) {
+    error = sqlite3_errstr(rc);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool SqliteSettingsStore::Reattach(std::string& error) {
+  if (!detached_) {
+    // Hold the data in memory and close the old connection before anything is made at the path:
+    // closing deletes the write-ahead files by name, which would take a new file's with them.
+    sqlite3* copy = nullptr;
+    if (sqlite3_open_v2(":memory:", &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK ||
+        !CopyDatabase(db_, copy, error)) {
+      if (error.empty()) error = copy ? sqlite3_errmsg(copy) : "out of memory";
+      sqlite3_close_v2(copy);
+      error = "the file was removed or replaced and its data cannot be held: " + error;
+      return false;
+    }
+    CloseConnection();
+    // SQLite leaves the write-ahead files of a moved database where they are, and would replay
+    // them into whatever file is opened at the path next. They are the old file's: its data is
+    // in the copy now.
+    for (const char* suffix : {"-wal", "-shm"}) ::unlink((path_ + suffix).c_str());
+    db_ = copy;
+    detached_ = true;
+    try {
+      PrepareStatements();
+    } catch (const StoreError& e) {
+      error = e.what();
+      return false;
+    }
+  }
+  std::unique_ptr<SqliteSettingsStore> fresh;
+  try {
+    fresh = OpenFile(path_, busyTimeoutMs_);
+  } catch (const StoreError& e) {
+    error = std::string("the file was removed or replaced and cannot be opened again (") + e.what() +
+            "); changes are kept in memory until it can be";
+    return false;
+  }
+  // A file someone put there with entries of its own is taken as it is; a new one gets ours.
+  const bool replaced = !fresh->List().empty();
+  if (!replaced && !CopyDatabase(db_, fresh->db_, error)) {
+    error = "the file was removed and cannot be filled again: " + error +
+            "; changes are kept in memory until it can be";
+    return false;  // `fresh` is dropped; the next write makes it again
+  }
+  CloseConnection();
+  db_ = fresh->db_;
+  statements_ = fresh->statements_;
+  fileDevice_ = fresh->fileDevice_;
+  fileInode_ = fresh->fileInode_;
+  fresh->db_ = nullptr;
+  fresh->statements_ = {};
+  detached_ = false;
+  Log::Warning("settings store " + path_ +
+               (replaced ? ": the file was replaced while the game ran; saving to the new file from now on"
+                         : ": the file was removed while the game ran; made it again with everything saved"));
+  return true;
 }
 
 void SqliteSettingsStore::PrepareStatements() {
@@ -334,24 +453,30 @@ sqlite3_stmt* SqliteSettingsStore::PrepareUpsert(std::string_view key, StoredKin
 
 bool SqliteSettingsStore::SetInt(std::string_view key, int value) {
   if (WritesRefused()) return false;
+  BeforeWrite();
   sqlite3_stmt* stmt = PrepareUpsert(key, StoredKind::Int);
   sqlite3_bind_int64(stmt, 3, value);
-  return Run(stmt, "cannot write '" + std::string(key) + "'");
+  const std::string what = "cannot write '" + std::string(key) + "'";
+  return Durable(Run(stmt, what), what);
 }
 
 bool SqliteSettingsStore::SetFloat(std::string_view key, float value) {
   if (WritesRefused()) return false;
+  BeforeWrite();
   sqlite3_stmt* stmt = PrepareUpsert(key, StoredKind::Float);
   // A double holds every float exactly, so the value reads back bit for bit (NaN becomes NULL).
   sqlite3_bind_double(stmt, 3, static_cast<double>(value));
-  return Run(stmt, "cannot write '" + std::string(key) + "'");
+  const std::string what = "cannot write '" + std::string(key) + "'";
+  return Durable(Run(stmt, what), what);
 }
 
 bool SqliteSettingsStore::SetString(std::string_view key, std::string_view value) {
   if (WritesRefused()) return false;
+  BeforeWrite();
   sqlite3_stmt* stmt = PrepareUpsert(key, StoredKind::Text);
   BindText(stmt, 3, value);
-  return Run(stmt, "cannot write '" + std::string(key) + "'");
+  const std::string what = "cannot write '" + std::string(key) + "'";
+  return Durable(Run(stmt, what), what);
 }
 
 bool SqliteSettingsStore::HasKey(std::string_view key) { return Find(key).has_value(); }
@@ -372,14 +497,17 @@ std::optional<StoredEntry> SqliteSettingsStore::Find(std::string_view key) {
 
 bool SqliteSettingsStore::DeleteKey(std::string_view key) {
   if (WritesRefused()) return false;
+  BeforeWrite();
   sqlite3_stmt* stmt = statements_[kDelete];
   BindText(stmt, 1, key);
-  return Run(stmt, "cannot delete '" + std::string(key) + "'");
+  const std::string what = "cannot delete '" + std::string(key) + "'";
+  return Durable(Run(stmt, what), what);
 }
 
 bool SqliteSettingsStore::DeleteAll() {
   if (WritesRefused()) return false;
-  return Run(statements_[kDeleteAll], "cannot delete all keys");
+  BeforeWrite();
+  return Durable(Run(statements_[kDeleteAll], "cannot delete all keys"), "cannot delete all keys");
 }
 
 std::vector<StoredEntry> SqliteSettingsStore::List() {
@@ -403,7 +531,12 @@ std::vector<StoredEntry> SqliteSettingsStore::List() {
 }
 
 void SqliteSettingsStore::BeginTransaction() {
-  if (depth_++ > 0) return;
+  if (depth_ > 0) {
+    ++depth_;
+    return;
+  }
+  BeforeWrite();
+  ++depth_;
   doom_ = Doom::None;
   Run(statements_[kBegin], "cannot start a transaction");  // a failure dooms it
 }
@@ -416,7 +549,7 @@ bool SqliteSettingsStore::Commit() {
   if (--depth_ > 0) return doom_ == Doom::None;
   Doom doom = doom_;
   doom_ = Doom::None;
-  if (doom == Doom::None && Run(statements_[kCommit], "cannot commit")) return true;
+  if (doom == Doom::None && Run(statements_[kCommit], "cannot commit")) return Durable(true, "cannot commit");
   // SQLite may already have rolled back after a failed write.
   if (!sqlite3_get_autocommit(db_)) Run(statements_[kRollback], "cannot roll back");
   if (doom == Doom::InnerRollback)

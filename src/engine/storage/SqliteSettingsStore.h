@@ -41,6 +41,10 @@ class SqliteSettingsStore : public SettingsStore {
   bool DeleteAll() override;
   std::vector<StoredEntry> List() override;
 
+  /// Caps the database at `pages` pages, so a write that would grow it fails as on a full disk
+  /// (tests); false when SQLite refused the cap.
+  bool LimitPages(int pages);
+
   /// An inner Rollback dooms the whole transaction: the outermost Commit then rolls back.
   void BeginTransaction() override;
   bool Commit() override;
@@ -54,6 +58,21 @@ class SqliteSettingsStore : public SettingsStore {
   enum class Doom { None, Failed, InnerRollback };
 
   SqliteSettingsStore(sqlite3* db, std::string path);
+  /// Remembers which file the connection opened, to notice its removal or replacement later.
+  void RecordFileIdentity();
+  /// The file at the path is the one the connection has open.
+  bool SameFile() const;
+  /// Before a write outside a transaction: follows a file removed or replaced since the last one.
+  void BeforeWrite();
+  /// After a durable write: `ok` unless the file at the path is no longer the one written to
+  /// and cannot be made so (logged as `what` failing).
+  bool Durable(bool ok, const std::string& what);
+  /// Makes the path hold the open data again: recreates a removed file from it, or takes up a
+  /// file with entries put in its place. False with the cause in `error` when neither can be
+  /// done; the data then lives on in memory and the next write tries again.
+  bool Reattach(std::string& error);
+  /// Closes the connection and its statements.
+  void CloseConnection();
   void PrepareStatements();
   /// Steps the select for `key`; the row (kind in `kind`, value in column 1) stays current until
   /// the caller resets the statement. Null when the key is absent or the read failed (logged).
@@ -67,7 +86,11 @@ class SqliteSettingsStore : public SettingsStore {
   void LogError(const std::string& what, const char* cause);
 
   sqlite3* db_ = nullptr;
-  std::string path_;  // for messages
+  std::string path_;  // the file, also named in messages
+  bool file_ = false;  // backed by the file at path_ (not a private in-memory store)
+  bool detached_ = false;  // the file went away: db_ is an in-memory copy until it is back
+  unsigned long long fileDevice_ = 0, fileInode_ = 0;  // of the file db_ opened
+  int busyTimeoutMs_ = kDefaultBusyTimeoutMs;
   std::array<sqlite3_stmt*, kStatementCount> statements_{};
   int depth_ = 0;  // nesting of BeginTransaction
   Doom doom_ = Doom::None;
