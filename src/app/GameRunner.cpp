@@ -5,12 +5,14 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/log/Log.h"
+#include "engine/render/Display.h"
 #include "engine/scene/Scene.h"
 #include "engine/services/Random.h"
 #include "engine/storage/SettingsStore.h"
@@ -36,6 +38,55 @@ bool PrepareDataDir(const std::string& dir, std::string& error) {
   ::chmod(dir.c_str(), 0700);
   return true;
 }
+
+// ---- display side -------------------------------------------------------------------------
+
+/// True when there is something a window could open on (or the user picked a video driver).
+bool DisplayAvailable() {
+  auto set = [](const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+  };
+  return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("SDL_VIDEODRIVER");
+}
+
+/// Plays in a window in real time until it closes or `--seconds` of game time pass. Returns false,
+/// after one line on stderr, when no window can open: the caller then runs headless.
+bool RunWindowed(const CommandLine& cl, engine::Scene& scene, int& status) {
+  if (!DisplayAvailable()) {
+    std::fprintf(stderr, "hexplanet: no display (DISPLAY and WAYLAND_DISPLAY are unset), running headless\n");
+    return false;
+  }
+  engine::Display display;
+  std::string error;
+  if (!display.Open({}, error)) {
+    std::fprintf(stderr, "hexplanet: no display (%s), running headless\n", error.c_str());
+    return false;
+  }
+  engine::DisplayLoopOptions loop;
+  loop.gameSeconds = cl.seconds;
+  engine::RunDisplayLoop(display, scene, loop);
+  if (!cl.screenshotPath.empty() && !display.SaveScreenshot(cl.screenshotPath, error)) {
+    std::fprintf(stderr, "hexplanet: screenshot failed: %s\n", error.c_str());
+    status = 1;
+  }
+  return true;
+}
+
+/// Draws the scene once on an offscreen surface and writes it; false after one line on stderr.
+bool WriteOffscreenScreenshot(engine::Scene& scene, const std::string& path) {
+  engine::Display display;
+  engine::DisplayOptions options;
+  options.offscreen = true;
+  std::string error;
+  if (!display.Open(options, error) || (display.RenderFrame(scene), !display.SaveScreenshot(path, error))) {
+    std::fprintf(stderr, "hexplanet: screenshot failed: %s\n", error.c_str());
+    return false;
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
 
 }  // namespace
 
@@ -81,12 +132,16 @@ int RunGame(const CommandLine& cl) {
   engine::Random::Seed(cl.seed);
 
   RunSummary summary;
+  int status = 0;
   summary.level = LevelName(cl);
   auto wallStart = std::chrono::steady_clock::now();
   {
     engine::Scene scene(summary.level);
-    const double limit = cl.seconds.value_or(60.0);
-    while (engine::Time::GameTime() + 1e-9 < limit) scene.Frame(kHeadlessFrameTime);
+    if (cl.headless || !RunWindowed(cl, scene, status)) {
+      const double limit = cl.seconds.value_or(60.0);
+      while (engine::Time::GameTime() + 1e-9 < limit) scene.Frame(kHeadlessFrameTime);
+      if (!cl.screenshotPath.empty() && !WriteOffscreenScreenshot(scene, cl.screenshotPath)) status = 1;
+    }
     scene.ApplicationQuit();
     summary.gameSeconds = engine::Time::GameTime();
     summary.frames = engine::Time::FrameCount();
@@ -97,5 +152,5 @@ int RunGame(const CommandLine& cl) {
   engine::Log::ClearSinks();
   engine::SetPrefs(nullptr);
   std::printf("%s\n", SummaryJson(summary).c_str());
-  return 0;
+  return status;
 }
