@@ -266,3 +266,33 @@ TEST(Window, DrawsSpritesLinesSeeThroughMeshesAndIcons) {
   EXPECT_GT(see.r, 150);
   EXPECT_GT(see.b, 60) << "half see-through red over the sky";
 }
+
+TEST(Window, TextsStandAtTheirPlaceAndHideBehindGeometry) {
+  Display display;
+  OPEN_OR_SKIP(display);
+  Scene scene("texts");
+  AddCamera(scene, {0, 0, -10});
+  Primitives::AddPart(*scene.CreateObject("wall"), "box", Primitives::Box({4, 4, 0.2f}), {0.2f, 0.2f, 0.2f, 1}, {3, 0, 0});
+  auto addLabel = [&](const glm::vec3& p, TextLabel::Space space) {
+    SceneObject* o = scene.CreateObject("label");
+    o->AddComponent<TextLabel>("WWW", space)->SetFontSize(40);
+    o->GetTransform().SetPosition(p);
+  };
+  addLabel({-3, 0, 0}, TextLabel::Space::World);   // in the open
+  addLabel({3, 0, 2}, TextLabel::Space::World);    // behind the wall
+  addLabel({200, 600, 0}, TextLabel::Space::Screen);
+  scene.Frame(1.0f / 60.0f);
+  display.RenderFrame(scene);
+  const Frame f = Grab(display);
+  auto whiteAround = [&](glm::vec2 c) {
+    int n = 0;
+    for (int y = -15; y <= 15; ++y)
+      for (int x = -30; x <= 30; ++x) n += Near(f.At(int(c.x) + x, int(c.y) + y), {255, 255, 255, 255}, 10);
+    return n;
+  };
+  auto* camera = Camera::Main();
+  auto screen = [&](const glm::vec3& p) { return glm::vec2(camera->WorldToScreenPoint(p)); };
+  EXPECT_GT(whiteAround(screen({-3, 0, 0})), 20);
+  EXPECT_EQ(whiteAround(screen({3, 0, 2})), 0) << "hidden by the wall";
+  EXPECT_GT(whiteAround({200, 600}), 20) << "screen texts use bottom-left pixels";
+}
