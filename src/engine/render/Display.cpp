@@ -139,6 +139,10 @@ void Display::RenderFrame(Scene& scene, const PointerJoystick* stick) {
   SDL_GL_SwapWindow(window_);
 }
 
+void Display::Finish() const {
+  if (window_) glFinish();
+}
+
 std::vector<std::uint8_t> Display::ReadFrame(glm::ivec2& size) const {
   size = gl_ ? gl_->frame.Size() : glm::ivec2(0);
   return gl_ ? gl_->frame.ReadPixels() : std::vector<std::uint8_t>{};

@@ -51,6 +51,8 @@ class Display {
 
   /// Draws one frame of the scene with its HUD; `stick` (optional) is shown while held.
   void RenderFrame(Scene& scene, const PointerJoystick* stick = nullptr);
+  /// Waits until the GPU has finished the frame (for timing it).
+  void Finish() const;
   /// Writes the last drawn frame as PNG; false with a message.
   bool SaveScreenshot(const std::string& path, std::string& error) const;
   /// The last drawn frame as RGBA, rows top first, and its size.

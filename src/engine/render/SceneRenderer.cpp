@@ -10,6 +10,7 @@
 #include <cstddef>
 
 #include <glm/geometric.hpp>
+#include <glm/gtc/constants.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/mat3x3.hpp>
 
@@ -167,6 +168,8 @@ SceneRenderer::~SceneRenderer() {
   glDeleteVertexArrays(1, &batchVao_);
   glDeleteBuffers(1, &batchVbo_);
   glDeleteBuffers(1, &batchEbo_);
+  glDeleteVertexArrays(1, &visibleVao_);
+  glDeleteBuffers(1, &visibleEbo_);
   glDeleteVertexArrays(1, &lineVao_);
   glDeleteBuffers(1, &lineVbo_);
   glDeleteVertexArrays(1, &quadVao_);
@@ -182,6 +185,13 @@ bool SceneRenderer::Init(std::string& error) {
   glBindVertexArray(batchVao_);
   glBindBuffer(GL_ARRAY_BUFFER, batchVbo_);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, batchEbo_);
+  VertexLayout();
+
+  glGenVertexArrays(1, &visibleVao_);
+  glGenBuffers(1, &visibleEbo_);
+  glBindVertexArray(visibleVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, batchVbo_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, visibleEbo_);
   VertexLayout();
 
   glGenVertexArrays(1, &lineVao_);
@@ -202,7 +212,7 @@ bool SceneRenderer::Init(std::string& error) {
   return true;
 }
 
-void SceneRenderer::WriteEntry(const BatchEntry& e) {
+void SceneRenderer::WriteEntry(BatchEntry& e) {
   const Mesh& mesh = *e.mesh;
   const glm::mat4 model = e.renderer->GetTransform().LocalToWorldMatrix();
   const glm::mat3 normalMatrix = NormalMatrix(model);
@@ -216,6 +226,62 @@ void SceneRenderer::WriteEntry(const BatchEntry& e) {
     out[i].rgba = rgba;
   }
   WriteIndices(mesh, e.firstVertex, &indices_[e.firstIndex]);
+
+  glm::vec3 lo = out[0].position, hi = lo, axis(0.0f);
+  for (std::uint32_t i = 0; i < e.vertexCount; ++i) {
+    lo = glm::min(lo, out[i].position);
+    hi = glm::max(hi, out[i].position);
+    const float len = glm::length(out[i].normal);
+    if (len > 1e-8f) axis += out[i].normal / len;
+  }
+  e.center = (lo + hi) * 0.5f;
+  e.radius = glm::length(hi - lo) * 0.5f;
+  const float axisLen = glm::length(axis);
+  e.spread = 4.0f;
+  if (axisLen > 1e-6f) {
+    e.axis = axis / axisLen;
+    float minCos = 1.0f;
+    for (std::uint32_t i = 0; i < e.vertexCount; ++i) {
+      const float len = glm::length(out[i].normal);
+      minCos = std::min(minCos, len > 1e-8f ? glm::dot(out[i].normal / len, e.axis) : -1.0f);
+    }
+    e.spread = std::acos(std::clamp(minCos, -1.0f, 1.0f));
+  }
+}
+
+bool SceneRenderer::SelectVisible() {
+  // Planes of the view volume from the combined matrix; a sphere fully outside one is not drawn.
+  const glm::mat4 m = glm::transpose(viewProjection_);
+  glm::vec4 planes[6] = {m[3] + m[0], m[3] - m[0], m[3] + m[1], m[3] - m[1], m[3] + m[2], m[3] - m[2]};
+  for (auto& p : planes) p /= glm::length(glm::vec3(p));
+  visibleIndices_.clear();
+  bool all = true;
+  for (const BatchEntry& e : entries_) {
+    bool show = true;
+    for (const auto& p : planes)
+      if (glm::dot(glm::vec3(p), e.center) + p.w < -e.radius) {
+        show = false;
+        break;
+      }
+    if (show && cullBackFaces && e.spread < glm::half_pi<float>()) {
+      // Every normal points away from every point of the sphere as seen from the camera.
+      const glm::vec3 d = e.center - view_.position;
+      const float distance = glm::length(d);
+      if (distance > e.radius * 1.01f) {
+        const float toAxis = std::acos(std::clamp(glm::dot(d / distance, e.axis), -1.0f, 1.0f));
+        const float widen = std::asin(std::min(1.0f, e.radius / distance));
+        if (toAxis + e.spread + widen < glm::half_pi<float>()) show = false;
+      }
+    }
+    if (!show) {
+      all = false;
+      ++stats_.culledMeshes;
+      continue;
+    }
+    visibleIndices_.insert(visibleIndices_.end(), indices_.begin() + e.firstIndex,
+                           indices_.begin() + e.firstIndex + e.indexCount);
+  }
+  return all;
 }
 
 void SceneRenderer::UpdateBatch(std::vector<BatchEntry>& next) {
@@ -240,7 +306,7 @@ void SceneRenderer::UpdateBatch(std::vector<BatchEntry>& next) {
     vertices_.resize(v);
     indices_.resize(x);
     bool first = true;
-    for (const auto& e : next) {
+    for (auto& e : next) {
       WriteEntry(e);
       for (std::uint32_t i = 0; i < e.vertexCount; ++i) {
         const glm::vec3& p = vertices_[e.firstVertex + i].position;
@@ -261,6 +327,7 @@ void SceneRenderer::UpdateBatch(std::vector<BatchEntry>& next) {
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vbytes), vertices_.data());
     glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), indices_.data());
     stats_.rebuilt = true;
+    batchChanged_ = true;
   } else {
     // Same layout: rewrite only the meshes that moved, changed or were recoloured.
     for (std::size_t i = 0; i < next.size(); ++i) {
@@ -268,6 +335,10 @@ void SceneRenderer::UpdateBatch(std::vector<BatchEntry>& next) {
       const BatchEntry& old = entries_[i];
       e.firstVertex = old.firstVertex;
       e.firstIndex = old.firstIndex;
+      e.center = old.center;
+      e.radius = old.radius;
+      e.axis = old.axis;
+      e.spread = old.spread;
       if (e.meshVersion == old.meshVersion && e.transformVersion == old.transformVersion && e.color == old.color)
         continue;
       WriteEntry(e);
@@ -277,6 +348,7 @@ void SceneRenderer::UpdateBatch(std::vector<BatchEntry>& next) {
         glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLintptr>(e.firstIndex * sizeof(std::uint32_t)),
                         static_cast<GLsizeiptr>(e.indexCount * sizeof(std::uint32_t)), &indices_[e.firstIndex]);
       ++stats_.rewritten;
+      batchChanged_ = true;
     }
   }
   entries_ = std::move(next);
@@ -479,8 +551,28 @@ void SceneRenderer::Render(Scene& scene, const glm::ivec2& pixels, const glm::ve
 
   if (!indices_.empty()) {
     SetMeshUniforms(glm::mat4(1.0f), Color::White(), false);
-    glBindVertexArray(batchVao_);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices_.size()), GL_UNSIGNED_INT, nullptr);
+    // The selection is redone only when the view or the merged meshes changed.
+    if (batchChanged_ || viewProjection_ != selectedFor_ || cullBackFaces != selectedCulling_) {
+      selectedCulling_ = cullBackFaces;
+      allVisible_ = SelectVisible();
+      selectedFor_ = viewProjection_;
+      batchChanged_ = false;
+      if (!allVisible_) {
+        glBindVertexArray(visibleVao_);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(visibleIndices_.size() * sizeof(std::uint32_t)),
+                     visibleIndices_.data(), GL_STREAM_DRAW);
+      }
+    } else if (!allVisible_) {
+      stats_.culledMeshes = lastCulled_;
+    }
+    lastCulled_ = stats_.culledMeshes;
+    if (allVisible_) {
+      glBindVertexArray(batchVao_);
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices_.size()), GL_UNSIGNED_INT, nullptr);
+    } else if (!visibleIndices_.empty()) {
+      glBindVertexArray(visibleVao_);
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(visibleIndices_.size()), GL_UNSIGNED_INT, nullptr);
+    }
   }
   for (const auto& s : separate)
     if (s.color.a >= 0.999f) DrawSeparate(s);

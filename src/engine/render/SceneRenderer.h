@@ -30,6 +30,7 @@ struct RenderStats {
   std::size_t sprites = 0;
   bool rebuilt = false;            // the merged buffer was laid out anew this frame
   std::size_t rewritten = 0;       // meshes rewritten in place this frame
+  std::size_t culledMeshes = 0;    // merged meshes outside the view (or facing away) this frame
 };
 
 class SceneRenderer {
@@ -55,7 +56,9 @@ class SceneRenderer {
   TextureCache& Textures() { return textures_; }
 
   Color background{0.55f, 0.75f, 0.93f, 1.0f};
-  /// Culls faces seen from behind (the engine's winding: clockwise faces the viewer).
+  /// Culls faces seen from behind (the engine's winding: clockwise faces the viewer), and skips
+  /// whole meshes whose normals all face away. Off by default: open or inside-out meshes stay
+  /// visible from both sides. Meshes outside the view are always skipped.
   bool cullBackFaces = false;
   /// Light direction in the camera's frame, so the side in view is always lit.
   glm::vec3 lightFromCamera{0.35f, -0.6f, 1.0f};
@@ -76,6 +79,11 @@ class SceneRenderer {
     unsigned transformVersion = 0;
     Color color;
     std::uint32_t firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;
+    // World bounding sphere and the cone holding every normal (for skipping what cannot show).
+    glm::vec3 center{0.0f};
+    float radius = 0.0f;
+    glm::vec3 axis{0.0f};
+    float spread = 2.0f;  // radians from the axis to the furthest normal; >= pi/2 never culls
   };
   struct GpuMesh {
     std::weak_ptr<const Mesh> mesh;
@@ -92,7 +100,9 @@ class SceneRenderer {
   };
 
   void UpdateBatch(std::vector<BatchEntry>& next);
-  void WriteEntry(const BatchEntry& e);
+  void WriteEntry(BatchEntry& e);
+  /// Indices of the merged meshes that can show from the current view; false when all can.
+  bool SelectVisible();
   GpuMesh& Upload(const std::shared_ptr<const Mesh>& mesh);
   void DrawSeparate(const Separate& s);
   void DrawLines(Scene& scene);
@@ -101,6 +111,13 @@ class SceneRenderer {
 
   GlProgram meshProgram_, spriteProgram_;
   unsigned batchVao_ = 0, batchVbo_ = 0, batchEbo_ = 0;
+  unsigned visibleVao_ = 0, visibleEbo_ = 0;
+  std::vector<std::uint32_t> visibleIndices_;
+  bool batchChanged_ = true;
+  bool allVisible_ = true;
+  glm::mat4 selectedFor_{0.0f};
+  std::size_t lastCulled_ = 0;
+  bool selectedCulling_ = false;
   std::size_t batchVboCapacity_ = 0, batchEboCapacity_ = 0;
   unsigned lineVao_ = 0, lineVbo_ = 0;
   unsigned quadVao_ = 0, quadVbo_ = 0;
