@@ -5,6 +5,8 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 #include <SDL.h>
+#include <dlfcn.h>
+#include <link.h>
 
 #include <algorithm>
 #include <chrono>
@@ -21,6 +23,21 @@
 #include "engine/ui/ImGuiLayer.h"
 
 namespace engine {
+
+namespace {
+
+/// Keeps every library loaded so far (the GL driver among them) resident for the process: a display
+/// opened again needs no reload, and leak reports at exit can still name the driver's frames.
+void PinLoadedLibraries() {
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void*) {
+        if (info->dlpi_name && *info->dlpi_name) dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+        return 0;
+      },
+      nullptr);
+}
+
+}  // namespace
 
 struct Display::Gl {
   Framebuffer frame;
@@ -63,6 +80,7 @@ bool Display::Open(const DisplayOptions& options, std::string& error) {
     return false;
   }
   SDL_GL_MakeCurrent(window_, context_);
+  PinLoadedLibraries();
   SDL_GL_SetSwapInterval(options.vsync && !options.offscreen ? 1 : 0);
 
   gl_ = std::make_unique<Gl>();
