@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
@@ -15,6 +16,9 @@
 #include "app/Signals.h"
 #include "engine/assets/Assets.h"
 #include "engine/log/Log.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Display.h"
 #include "engine/scene/Scene.h"
 #include "engine/services/AnalyticsOutbox.h"
 #include "engine/services/Random.h"
@@ -37,6 +41,62 @@ bool PrepareDataDir(const std::string& dir, std::string& error) {
   ::chmod(dir.c_str(), 0700);
   return true;
 }
+
+// ---- display side -------------------------------------------------------------------------
+
+/// True when there is something a window could open on (or the user picked a video driver).
+bool DisplayAvailable() {
+  auto set = [](const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+  };
+  return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("SDL_VIDEODRIVER");
+}
+
+/// Plays in a window in real time until it closes or `--seconds` of game time pass. Returns false,
+/// after one line on stderr, when no window can open: the caller then runs headless.
+bool RunWindowed(const CommandLine& cl, engine::Scene& scene, int& status) {
+  if (!DisplayAvailable()) {
+    std::fprintf(stderr, "hexplanet: no display (DISPLAY and WAYLAND_DISPLAY are unset), running headless\n");
+    return false;
+  }
+  engine::Display display;
+  std::string error;
+  if (!display.Open({}, error)) {
+    std::fprintf(stderr, "hexplanet: no display (%s), running headless\n", error.c_str());
+    return false;
+  }
+  engine::DisplayLoopOptions loop;
+  loop.gameSeconds = cl.seconds;
+  loop.stopRequested = [] { return Signals::QuitRequested(); };
+  // A press outside the interface presses the collider under it.
+  loop.pointerRay = [&scene](const glm::vec3& origin, const glm::vec3& direction, float length) {
+    engine::RaycastHit hit;
+    if (engine::Physics::Raycast(origin, direction, length, engine::Layers::kAll, &hit) && hit.collider)
+      scene.SendPointerPress(hit.collider->Object());
+  };
+  engine::RunDisplayLoop(display, scene, loop);
+  if (!cl.screenshotPath.empty() && !display.SaveScreenshot(cl.screenshotPath, error)) {
+    std::fprintf(stderr, "hexplanet: screenshot failed: %s\n", error.c_str());
+    status = 1;
+  }
+  return true;
+}
+
+/// Draws the scene once on an offscreen surface and writes it; false after one line on stderr.
+bool WriteOffscreenScreenshot(engine::Scene& scene, const std::string& path) {
+  engine::Display display;
+  engine::DisplayOptions options;
+  options.offscreen = true;
+  std::string error;
+  if (!display.Open(options, error) || (display.RenderFrame(scene), !display.SaveScreenshot(path, error))) {
+    std::fprintf(stderr, "hexplanet: screenshot failed: %s\n", error.c_str());
+    return false;
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
 
 }  // namespace
 
@@ -88,6 +148,7 @@ int RunGame(const CommandLine& cl) {
   engine::AnalyticsOutbox::SetPath(cl.dataDir + "/analytics.jsonl");
 
   RunSummary summary;
+  int status = 0;
   summary.level = level.sceneName;
   auto wallStart = std::chrono::steady_clock::now();
   {
@@ -101,8 +162,11 @@ int RunGame(const CommandLine& cl) {
       std::fprintf(stderr, "hexplanet: %s\n", e.what());
       return 1;
     }
-    const double limit = cl.seconds.value_or(60.0);
-    while (!Signals::QuitRequested() && engine::Time::GameTime() + 1e-9 < limit) scene.Frame(kHeadlessFrameTime);
+    if (cl.headless || !RunWindowed(cl, scene, status)) {
+      const double limit = cl.seconds.value_or(60.0);
+      while (!Signals::QuitRequested() && engine::Time::GameTime() + 1e-9 < limit) scene.Frame(kHeadlessFrameTime);
+      if (!cl.screenshotPath.empty() && !WriteOffscreenScreenshot(scene, cl.screenshotPath)) status = 1;
+    }
     Signals::ReportQuit();
     scene.ApplicationQuit();
     summary.gameSeconds = engine::Time::GameTime();
@@ -115,5 +179,5 @@ int RunGame(const CommandLine& cl) {
   engine::Log::ClearSinks();
   engine::SetPrefs(nullptr);
   std::printf("%s\n", SummaryJson(summary).c_str());
-  return 0;
+  return status;
 }

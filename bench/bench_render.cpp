@@ -1,0 +1,143 @@
+// Frame time of the display at 1280x720 offscreen for planets of hexagonal tile meshes: 2,562 tiles
+// (argument 4) and 10,242 (argument 5); each frame is a scene frame, drawing, and waiting for the GPU.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <tuple>
+#include <vector>
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/constants.hpp>
+
+#include "engine/render/Display.h"
+#include "engine/render/SceneRenderer.h"
+#include "engine/scene/Scene.h"
+#include "engine/visual/Camera.h"
+#include "engine/visual/Material.h"
+#include "engine/visual/MeshFilter.h"
+#include "engine/visual/MeshRenderer.h"
+#include "engine/visual/Primitives.h"
+
+namespace {
+
+constexpr float kRadius = 20.0f;
+
+/// A hexagonal column standing on its object's origin, +y up: a top face and six sides.
+std::shared_ptr<engine::Mesh> HexColumn(float radius, float height) {
+  auto m = std::make_shared<engine::Mesh>();
+  const float step = glm::two_pi<float>() / 6.0f;
+  auto corner = [&](int i, float y) { return glm::vec3(radius * std::cos(step * i), y, radius * std::sin(step * i)); };
+  m->vertices.push_back({0, 0, 0});
+  for (int i = 0; i < 6; ++i) m->vertices.push_back(corner(i, 0));
+  for (int i = 0; i < 6; ++i) m->triangles.insert(m->triangles.end(), {0, 1 + (i + 1) % 6, 1 + i});
+  for (int i = 0; i < 6; ++i) {
+    const int base = static_cast<int>(m->vertices.size());
+    m->vertices.insert(m->vertices.end(), {corner(i, 0), corner(i + 1, 0), corner(i + 1, -height), corner(i, -height)});
+    m->triangles.insert(m->triangles.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+  }
+  m->RecalculateNormals();
+  m->RecalculateBounds();
+  return m;
+}
+
+/// The distinct corners of a level-5 icosphere: 10,242 tile centres.
+std::vector<glm::vec3> TileCentres(int level) {
+  auto sphere = engine::Primitives::Icosphere(kRadius, level);
+  std::map<std::tuple<long, long, long>, glm::vec3> unique;
+  for (const auto& v : sphere->vertices)
+    unique.emplace(std::make_tuple(std::lround(v.x * 1000), std::lround(v.y * 1000), std::lround(v.z * 1000)), v);
+  std::vector<glm::vec3> out;
+  for (const auto& [key, v] : unique) out.push_back(v);
+  return out;
+}
+
+struct Planet {
+  engine::Scene scene{"bench"};
+  std::vector<engine::SceneObject*> tiles;
+  engine::SceneObject* camera = nullptr;
+
+  explicit Planet(int level) {
+    const std::vector<glm::vec3> centres = TileCentres(level);
+    const float spacing = kRadius * 2.0f * glm::pi<float>() / (5.0f * static_cast<float>(1 << level) * 1.1f);
+    const engine::Color colours[] = {{0.35f, 0.7f, 0.3f}, {0.55f, 0.75f, 0.35f}, {0.8f, 0.75f, 0.5f}, {0.3f, 0.5f, 0.85f}};
+    for (std::size_t i = 0; i < centres.size(); ++i) {
+      engine::SceneObject* o = scene.CreateObject("tile");
+      o->GetTransform().SetPosition(centres[i]);
+      o->GetTransform().SetUp(glm::normalize(centres[i]));
+      o->AddComponent<engine::MeshFilter>()->SetMesh(HexColumn(spacing * 0.55f, 0.3f + 0.1f * static_cast<float>(i % 3)));
+      o->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(
+          std::make_shared<engine::Material>("tile", colours[i % 4]));
+      tiles.push_back(o);
+    }
+    camera = scene.CreateObject("camera");
+    camera->AddComponent<engine::Camera>();
+    camera->GetTransform().SetPosition({0, 12, -45});
+    camera->GetTransform().LookAt({0, 0, 0});
+  }
+};
+
+enum class Mode { Still, OneTileMoving, CameraOrbiting, Culled, CloseFollow };
+
+void RenderPlanet(benchmark::State& state, Mode mode) {
+  engine::Display display;
+  engine::DisplayOptions options;
+  options.offscreen = true;
+  std::string error;
+  if (!display.Open(options, error)) {
+    state.SkipWithError(("no offscreen display: " + error).c_str());
+    return;
+  }
+  Planet planet(static_cast<int>(state.range(0)));
+  display.Renderer().cullBackFaces = mode == Mode::Culled;
+  planet.scene.Frame(1.0f / 60.0f);
+  display.RenderFrame(planet.scene);
+  display.Finish();
+  int frame = 0;
+  for (auto _ : state) {
+    ++frame;
+    if (mode == Mode::OneTileMoving) {
+      auto& t = planet.tiles[static_cast<std::size_t>(frame) % planet.tiles.size()]->GetTransform();
+      t.SetLocalScale(glm::vec3(0.5f + 0.5f * std::sin(frame * 0.1f)));
+    }
+    if (mode == Mode::CloseFollow) {
+      // The play view: a few units above the surface, looking down ahead, travelling round.
+      const float a = frame * 0.005f;
+      const glm::vec3 ground(kRadius * std::sin(a), 0, -kRadius * std::cos(a));
+      const glm::vec3 up = glm::normalize(ground);
+      const glm::vec3 ahead(std::cos(a), 0, std::sin(a));
+      planet.camera->GetTransform().SetPosition(ground + up * 9.0f - ahead * 8.0f);
+      planet.camera->GetTransform().LookAt(ground, up);
+    }
+    if (mode == Mode::CameraOrbiting) {
+      const float a = frame * 0.01f;
+      planet.camera->GetTransform().SetPosition({45 * std::sin(a), 12, -45 * std::cos(a)});
+      planet.camera->GetTransform().LookAt({0, 0, 0});
+    }
+    planet.scene.Frame(1.0f / 60.0f);
+    display.RenderFrame(planet.scene);
+    display.Finish();
+  }
+  const auto& stats = display.Renderer().Stats();
+  state.counters["tiles"] = static_cast<double>(stats.batchedMeshes);
+  state.counters["vertices"] = static_cast<double>(stats.batchVertices);
+  state.counters["culled"] = static_cast<double>(stats.culledMeshes);
+  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_RenderPlanetStill(benchmark::State& s) { RenderPlanet(s, Mode::Still); }
+void BM_RenderPlanetOneTileMoving(benchmark::State& s) { RenderPlanet(s, Mode::OneTileMoving); }
+void BM_RenderPlanetCameraOrbiting(benchmark::State& s) { RenderPlanet(s, Mode::CameraOrbiting); }
+void BM_RenderPlanetBackFacesCulled(benchmark::State& s) { RenderPlanet(s, Mode::Culled); }
+void BM_RenderPlanetCloseFollow(benchmark::State& s) { RenderPlanet(s, Mode::CloseFollow); }
+
+}  // namespace
+
+BENCHMARK(BM_RenderPlanetStill)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(4)->Arg(5);
+BENCHMARK(BM_RenderPlanetOneTileMoving)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(4)->Arg(5);
+BENCHMARK(BM_RenderPlanetCameraOrbiting)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(4)->Arg(5);
+BENCHMARK(BM_RenderPlanetBackFacesCulled)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(4)->Arg(5);
+BENCHMARK(BM_RenderPlanetCloseFollow)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(4)->Arg(5);
+
+BENCHMARK_MAIN();

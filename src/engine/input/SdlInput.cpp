@@ -1,0 +1,148 @@
+// Reads the SDL event queue: movement into the scene's joysticks, presses as rays into the world, window
+// focus into pause and resume, the close button into quit; keeps the gamepad for rumble.
+#include "engine/input/SdlInput.h"
+
+#include <cmath>
+
+#include <SDL.h>
+#include <glm/geometric.hpp>
+
+#include "engine/controls/Joystick.h"
+#include "engine/scene/Scene.h"
+#include "engine/visual/Camera.h"
+
+namespace engine {
+namespace {
+
+float StickAxis(Sint16 v) { return std::fmax(-1.0f, static_cast<float>(v) / 32767.0f); }
+
+bool KeyFor(SDL_Keycode key, InputAxes::Key& out) {
+  switch (key) {
+    case SDLK_w: case SDLK_UP: out = InputAxes::Up; return true;
+    case SDLK_s: case SDLK_DOWN: out = InputAxes::Down; return true;
+    case SDLK_a: case SDLK_LEFT: out = InputAxes::Left; return true;
+    case SDLK_d: case SDLK_RIGHT: out = InputAxes::Right; return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+SdlInput::SdlInput(Scene& scene)
+    : scene_(scene), lifecycle_([this](bool paused) { scene_.ApplicationPause(paused); }) {
+  inputPhase_ = Callback<>([this] { FeedJoysticks(); });
+  scene_.OnInputPhase().Subscribe(inputPhase_);
+  for (int i = 0; i < SDL_NumJoysticks() && !pad_; ++i) OpenPad(i);
+}
+
+SdlInput::~SdlInput() {
+  scene_.OnInputPhase().Unsubscribe(inputPhase_);
+  if (pad_) SDL_GameControllerClose(pad_);
+}
+
+void SdlInput::FeedJoysticks() {
+  const glm::vec2 a = axes_.Axes();
+  for (Joystick* j : scene_.FindAll<Joystick>()) j->SetAxes(a.x, a.y);
+}
+
+void SdlInput::PointerDown(const glm::vec2& p, long long id, const glm::vec2& windowSize) {
+  if (interfaceTakes && interfaceTakes(p)) return;
+  axes_.pointer.Press(p, id);
+  Camera* camera = Camera::Main();
+  if (!pointerRay || !camera || !camera->IsActiveAndEnabled() || windowSize.x <= 0 || windowSize.y <= 0) return;
+  // The ray through the pressed pixel, in the camera's left-handed frame (+z ahead).
+  const float f = std::tan(glm::radians(camera->fieldOfView) * 0.5f);
+  const float aspect = windowSize.x / windowSize.y;
+  const float nx = p.x / windowSize.x * 2.0f - 1.0f, ny = 1.0f - p.y / windowSize.y * 2.0f;
+  const Transform& t = camera->GetTransform();
+  const glm::vec3 dir = glm::normalize(t.Rotation() * glm::vec3(nx * f * aspect, ny * f, 1.0f));
+  if (pointerRay) pointerRay(t.Position(), dir, camera->farClip);
+}
+
+void SdlInput::OpenPad(int deviceIndex) {
+  if (pad_ || !SDL_IsGameController(deviceIndex)) return;
+  pad_ = SDL_GameControllerOpen(deviceIndex);
+  haptics_.SetController(pad_);
+}
+
+void SdlInput::ClosePad(int instanceId) {
+  if (!pad_ || SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad_)) != instanceId) return;
+  SDL_GameControllerClose(pad_);
+  pad_ = nullptr;
+  haptics_.SetController(nullptr);
+  axes_.SetPadStick(glm::vec2(0.0f));
+}
+
+void SdlInput::Handle(const SDL_Event& e, const glm::vec2& windowSize) {
+  InputAxes::Key key;
+  switch (e.type) {
+    case SDL_QUIT:
+      quit_ = true;
+      break;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE: quit_ = true; break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: lifecycle_.FocusChanged(false); axes_.ReleaseAll(); break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: lifecycle_.FocusChanged(true); break;
+        case SDL_WINDOWEVENT_MINIMIZED: lifecycle_.MinimizedChanged(true); axes_.ReleaseAll(); break;
+        case SDL_WINDOWEVENT_RESTORED: lifecycle_.MinimizedChanged(false); break;
+        default: break;
+      }
+      break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      if (e.key.keysym.sym == SDLK_ESCAPE && e.type == SDL_KEYDOWN) quit_ = true;
+      if (KeyFor(e.key.keysym.sym, key)) axes_.SetKey(key, e.type == SDL_KEYDOWN);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+        PointerDown({static_cast<float>(e.button.x), static_cast<float>(e.button.y)}, -1, windowSize);
+      break;
+    case SDL_MOUSEMOTION:
+      if (e.motion.which != SDL_TOUCH_MOUSEID)
+        axes_.pointer.Move({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)}, -1);
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) axes_.pointer.Release(-1);
+      break;
+    case SDL_FINGERDOWN:
+      PointerDown({e.tfinger.x * windowSize.x, e.tfinger.y * windowSize.y}, static_cast<long long>(e.tfinger.fingerId),
+                  windowSize);
+      break;
+    case SDL_FINGERMOTION:
+      axes_.pointer.Move({e.tfinger.x * windowSize.x, e.tfinger.y * windowSize.y},
+                         static_cast<long long>(e.tfinger.fingerId));
+      break;
+    case SDL_FINGERUP:
+      axes_.pointer.Release(static_cast<long long>(e.tfinger.fingerId));
+      break;
+    case SDL_CONTROLLERDEVICEADDED:
+      OpenPad(e.cdevice.which);
+      break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      ClosePad(e.cdevice.which);
+      break;
+    case SDL_CONTROLLERAXISMOTION:
+      if (pad_) {
+        axes_.SetPadStick({StickAxis(SDL_GameControllerGetAxis(pad_, SDL_CONTROLLER_AXIS_LEFTX)),
+                           -StickAxis(SDL_GameControllerGetAxis(pad_, SDL_CONTROLLER_AXIS_LEFTY))});
+      }
+      break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: {
+      const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+      switch (e.cbutton.button) {
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: axes_.SetKey(InputAxes::Up, down); break;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: axes_.SetKey(InputAxes::Down, down); break;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: axes_.SetKey(InputAxes::Left, down); break;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: axes_.SetKey(InputAxes::Right, down); break;
+        default: break;
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,59 @@
+// Reads the SDL event queue: movement into the scene's joysticks, presses as rays into the world, window
+// focus into pause and resume, the close button into quit; keeps the gamepad for rumble.
+#pragma once
+
+#include <functional>
+
+#include <glm/vec3.hpp>
+
+#include <glm/vec2.hpp>
+
+#include "engine/events/Event.h"
+#include "engine/input/AppLifecycle.h"
+#include "engine/input/InputAxes.h"
+#include "engine/input/RumbleHaptics.h"
+
+union SDL_Event;
+
+namespace engine {
+
+class Scene;
+
+class SdlInput {
+ public:
+  /// Feeds `scene`'s joysticks in its input phase and sends it pause/resume.
+  explicit SdlInput(Scene& scene);
+  ~SdlInput();
+  SdlInput(const SdlInput&) = delete;
+  SdlInput& operator=(const SdlInput&) = delete;
+
+  /// Asked before a press starts the stick: true when the interface takes it (a button, a window).
+  std::function<bool(const glm::vec2& windowPixel)> interfaceTakes;
+
+  /// Called with the ray under each press that starts outside the interface (origin, unit
+  /// direction, length), so the game can find the collider pressed.
+  std::function<void(const glm::vec3& origin, const glm::vec3& direction, float length)> pointerRay;
+
+  /// Handles one event. `windowSize` converts touch coordinates (0..1) to window pixels.
+  void Handle(const SDL_Event& event, const glm::vec2& windowSize);
+  bool QuitRequested() const { return quit_; }
+  bool Paused() const { return lifecycle_.Paused(); }
+  const InputAxes& Axes() const { return axes_; }
+  RumbleHaptics& Haptics() { return haptics_; }
+
+ private:
+  void FeedJoysticks();
+  void PointerDown(const glm::vec2& windowPixel, long long id, const glm::vec2& windowSize);
+  void OpenPad(int deviceIndex);
+  void ClosePad(int instanceId);
+
+  Scene& scene_;
+  Callback<> inputPhase_;
+  InputAxes axes_;
+  AppLifecycle lifecycle_;
+  RumbleHaptics haptics_;
+  _SDL_GameController* pad_ = nullptr;
+  bool quit_ = false;
+};
+
+}  // namespace engine

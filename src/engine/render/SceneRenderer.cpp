@@ -1,0 +1,630 @@
+// Draws what the scene holds: meshes with their material colour under one light, lines, and
+// sprites as billboards, seen from the main camera.
+#include "engine/render/SceneRenderer.h"
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/constants.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <glm/mat3x3.hpp>
+
+#include "engine/scene/Scene.h"
+#include "engine/visual/Camera.h"
+#include "engine/visual/LineRenderer.h"
+#include "engine/visual/MeshFilter.h"
+#include "engine/visual/MeshRenderer.h"
+#include "engine/visual/SpriteRenderer.h"
+
+namespace engine {
+namespace {
+
+constexpr const char* kMeshVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProjection;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+out vec3 vNormal;
+out vec3 vWorld;
+out vec4 vColor;
+void main() {
+  vec4 world = uModel * vec4(aPosition, 1.0);
+  vWorld = world.xyz;
+  vNormal = uNormalMatrix * aNormal;
+  vColor = aColor;
+  gl_Position = uViewProjection * world;
+}
+)";
+
+// Normals are turned towards the viewer, so a mesh wound the other way still shades right.
+constexpr const char* kMeshFragment = R"(#version 330 core
+in vec3 vNormal;
+in vec3 vWorld;
+in vec4 vColor;
+uniform vec4 uTint;
+uniform vec3 uCameraPosition;
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform int uUnlit;
+out vec4 outColor;
+void main() {
+  vec4 base = vColor * uTint;
+  if (uUnlit != 0) { outColor = base; return; }
+  float len = length(vNormal);
+  vec3 n = len > 1e-6 ? vNormal / len : vec3(0.0);
+  if (dot(n, uCameraPosition - vWorld) < 0.0) n = -n;
+  float diffuse = max(dot(n, -uLightDirection), 0.0);
+  outColor = vec4(base.rgb * (uAmbient + uLightColor * diffuse), base.a);
+}
+)";
+
+constexpr const char* kSpriteVertex = R"(#version 330 core
+layout(location = 0) in vec2 aCorner;
+uniform mat4 uViewProjection;
+uniform vec3 uCenter;
+uniform vec3 uRight;
+uniform vec3 uUp;
+out vec2 vUv;
+void main() {
+  vUv = vec2(aCorner.x + 0.5, 0.5 - aCorner.y);
+  gl_Position = uViewProjection * vec4(uCenter + uRight * aCorner.x + uUp * aCorner.y, 1.0);
+}
+)";
+
+constexpr const char* kSpriteFragment = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uTexture;
+uniform vec4 uTint;
+out vec4 outColor;
+void main() {
+  vec4 c = texture(uTexture, vUv) * uTint;
+  if (c.a < 0.01) discard;
+  outColor = c;
+}
+)";
+
+constexpr std::int64_t kIdleFrames = 300;
+
+std::uint32_t Pack(const Color& c) {
+  auto b = [](float v) { return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+  return b(c.r) | (b(c.g) << 8) | (b(c.b) << 16) | (b(c.a) << 24);
+}
+
+void VertexLayout() {
+  using V = SceneRenderer::Vertex;
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(V), reinterpret_cast<void*>(offsetof(V, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(V), reinterpret_cast<void*>(offsetof(V, normal)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(V), reinterpret_cast<void*>(offsetof(V, rgba)));
+}
+
+glm::mat3 NormalMatrix(const glm::mat4& model) {
+  const glm::mat3 m(model);
+  if (std::fabs(glm::determinant(m)) < 1e-12f) return glm::mat3(1.0f);  // scaled to nothing
+  return glm::transpose(glm::inverse(m));
+}
+
+/// The mesh's normals, or smooth ones worked out here when it has none (the mesh is left as is).
+const std::vector<glm::vec3>& NormalsOf(const Mesh& mesh, std::vector<glm::vec3>& scratch) {
+  if (mesh.normals.size() == mesh.vertices.size()) return mesh.normals;
+  scratch.assign(mesh.vertices.size(), glm::vec3(0.0f));
+  const std::size_t n = mesh.vertices.size();
+  for (std::size_t t = 0; t + 2 < mesh.triangles.size(); t += 3) {
+    const auto a = static_cast<std::size_t>(mesh.triangles[t]), b = static_cast<std::size_t>(mesh.triangles[t + 1]),
+               c = static_cast<std::size_t>(mesh.triangles[t + 2]);
+    if (a >= n || b >= n || c >= n) continue;
+    const glm::vec3 f = glm::cross(mesh.vertices[b] - mesh.vertices[a], mesh.vertices[c] - mesh.vertices[a]);
+    scratch[a] += f;
+    scratch[b] += f;
+    scratch[c] += f;
+  }
+  return scratch;
+}
+
+/// Indices of whole triangles; a corner outside the vertex list turns its triangle into a point.
+std::uint32_t IndexCount(const Mesh& mesh) {
+  return static_cast<std::uint32_t>(mesh.triangles.size() - mesh.triangles.size() % 3);
+}
+
+void WriteIndices(const Mesh& mesh, std::uint32_t base, std::uint32_t* out) {
+  const std::uint32_t count = IndexCount(mesh);
+  const auto n = static_cast<std::uint32_t>(mesh.vertices.size());
+  for (std::uint32_t t = 0; t < count; t += 3) {
+    const auto a = static_cast<std::uint32_t>(mesh.triangles[t]), b = static_cast<std::uint32_t>(mesh.triangles[t + 1]),
+               c = static_cast<std::uint32_t>(mesh.triangles[t + 2]);
+    const bool ok = a < n && b < n && c < n;  // negative indices wrap to huge values and fail too
+    out[t] = base + (ok ? a : 0);
+    out[t + 1] = base + (ok ? b : 0);
+    out[t + 2] = base + (ok ? c : 0);
+  }
+}
+
+struct Candidate {
+  MeshRenderer* renderer;
+  std::shared_ptr<const Mesh> mesh;
+  Color color;
+};
+
+}  // namespace
+
+SceneRenderer::SceneRenderer() = default;
+
+SceneRenderer::~SceneRenderer() {
+  for (auto& [key, g] : gpuMeshes_) {
+    glDeleteVertexArrays(1, &g.vao);
+    glDeleteBuffers(1, &g.vbo);
+    glDeleteBuffers(1, &g.ebo);
+  }
+  glDeleteVertexArrays(1, &batchVao_);
+  glDeleteBuffers(1, &batchVbo_);
+  glDeleteBuffers(1, &batchEbo_);
+  glDeleteVertexArrays(1, &visibleVao_);
+  glDeleteBuffers(1, &visibleEbo_);
+  glDeleteVertexArrays(1, &lineVao_);
+  glDeleteBuffers(1, &lineVbo_);
+  glDeleteVertexArrays(1, &quadVao_);
+  glDeleteBuffers(1, &quadVbo_);
+}
+
+bool SceneRenderer::Init(std::string& error) {
+  if (!meshProgram_.Build(kMeshVertex, kMeshFragment, error)) return false;
+  if (!spriteProgram_.Build(kSpriteVertex, kSpriteFragment, error)) return false;
+  glGenVertexArrays(1, &batchVao_);
+  glGenBuffers(1, &batchVbo_);
+  glGenBuffers(1, &batchEbo_);
+  glBindVertexArray(batchVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, batchVbo_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, batchEbo_);
+  VertexLayout();
+
+  glGenVertexArrays(1, &visibleVao_);
+  glGenBuffers(1, &visibleEbo_);
+  glBindVertexArray(visibleVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, batchVbo_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, visibleEbo_);
+  VertexLayout();
+
+  glGenVertexArrays(1, &lineVao_);
+  glGenBuffers(1, &lineVbo_);
+  glBindVertexArray(lineVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, lineVbo_);
+  VertexLayout();
+
+  const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, -0.5f, 0.5f};
+  glGenVertexArrays(1, &quadVao_);
+  glGenBuffers(1, &quadVbo_);
+  glBindVertexArray(quadVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
+  glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+  glBindVertexArray(0);
+  return true;
+}
+
+void SceneRenderer::WriteEntry(BatchEntry& e) {
+  const Mesh& mesh = *e.mesh;
+  const glm::mat4 model = e.renderer->GetTransform().LocalToWorldMatrix();
+  const glm::mat3 normalMatrix = NormalMatrix(model);
+  std::vector<glm::vec3> scratch;
+  const std::vector<glm::vec3>& normals = NormalsOf(mesh, scratch);
+  const std::uint32_t rgba = Pack(Color(e.color.r, e.color.g, e.color.b, 1.0f));
+  Vertex* out = &vertices_[e.firstVertex];
+  for (std::uint32_t i = 0; i < e.vertexCount; ++i) {
+    out[i].position = glm::vec3(model * glm::vec4(mesh.vertices[i], 1.0f));
+    out[i].normal = normalMatrix * normals[i];
+    out[i].rgba = rgba;
+  }
+  WriteIndices(mesh, e.firstVertex, &indices_[e.firstIndex]);
+
+  glm::vec3 lo = out[0].position, hi = lo, axis(0.0f);
+  for (std::uint32_t i = 0; i < e.vertexCount; ++i) {
+    lo = glm::min(lo, out[i].position);
+    hi = glm::max(hi, out[i].position);
+    const float len = glm::length(out[i].normal);
+    if (len > 1e-8f) axis += out[i].normal / len;
+  }
+  e.center = (lo + hi) * 0.5f;
+  e.radius = glm::length(hi - lo) * 0.5f;
+  const float axisLen = glm::length(axis);
+  e.spread = 4.0f;
+  if (axisLen > 1e-6f) {
+    e.axis = axis / axisLen;
+    float minCos = 1.0f;
+    for (std::uint32_t i = 0; i < e.vertexCount; ++i) {
+      const float len = glm::length(out[i].normal);
+      minCos = std::min(minCos, len > 1e-8f ? glm::dot(out[i].normal / len, e.axis) : -1.0f);
+    }
+    e.spread = std::acos(std::clamp(minCos, -1.0f, 1.0f));
+  }
+}
+
+bool SceneRenderer::SelectVisible() {
+  // Planes of the view volume from the combined matrix; a sphere fully outside one is not drawn.
+  const glm::mat4 m = glm::transpose(viewProjection_);
+  glm::vec4 planes[6] = {m[3] + m[0], m[3] - m[0], m[3] + m[1], m[3] - m[1], m[3] + m[2], m[3] - m[2]};
+  for (auto& p : planes) p /= glm::length(glm::vec3(p));
+  visibleIndices_.clear();
+  bool all = true;
+  for (const BatchEntry& e : entries_) {
+    bool show = true;
+    for (const auto& p : planes)
+      if (glm::dot(glm::vec3(p), e.center) + p.w < -e.radius) {
+        show = false;
+        break;
+      }
+    if (show && cullBackFaces && e.spread < glm::half_pi<float>()) {
+      // Every normal points away from every point of the sphere as seen from the camera.
+      const glm::vec3 d = e.center - view_.position;
+      const float distance = glm::length(d);
+      if (distance > e.radius * 1.01f) {
+        const float toAxis = std::acos(std::clamp(glm::dot(d / distance, e.axis), -1.0f, 1.0f));
+        const float widen = std::asin(std::min(1.0f, e.radius / distance));
+        if (toAxis + e.spread + widen < glm::half_pi<float>()) show = false;
+      }
+    }
+    if (!show) {
+      all = false;
+      ++stats_.culledMeshes;
+      continue;
+    }
+    visibleIndices_.insert(visibleIndices_.end(), indices_.begin() + e.firstIndex,
+                           indices_.begin() + e.firstIndex + e.indexCount);
+  }
+  return all;
+}
+
+void SceneRenderer::UpdateBatch(std::vector<BatchEntry>& next) {
+  bool layoutChanged = next.size() != entries_.size();
+  for (std::size_t i = 0; !layoutChanged && i < next.size(); ++i) {
+    const BatchEntry &a = next[i], &b = entries_[i];
+    layoutChanged = a.renderer != b.renderer || a.mesh != b.mesh || a.vertexCount != b.vertexCount ||
+                    a.indexCount != b.indexCount;
+  }
+  glBindVertexArray(batchVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, batchVbo_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, batchEbo_);
+  if (layoutChanged) {
+    std::uint32_t v = 0, x = 0;
+    glm::vec3 lo(0.0f), hi(0.0f);
+    for (auto& e : next) {
+      e.firstVertex = v;
+      e.firstIndex = x;
+      v += e.vertexCount;
+      x += e.indexCount;
+    }
+    vertices_.resize(v);
+    indices_.resize(x);
+    bool first = true;
+    for (auto& e : next) {
+      WriteEntry(e);
+      for (std::uint32_t i = 0; i < e.vertexCount; ++i) {
+        const glm::vec3& p = vertices_[e.firstVertex + i].position;
+        lo = first ? p : glm::min(lo, p);
+        hi = first ? p : glm::max(hi, p);
+        first = false;
+      }
+    }
+    sceneBounds_.center = (lo + hi) * 0.5f;
+    sceneBounds_.extents = (hi - lo) * 0.5f;
+    const std::size_t vbytes = vertices_.size() * sizeof(Vertex), ibytes = indices_.size() * sizeof(std::uint32_t);
+    if (vbytes > batchVboCapacity_ || ibytes > batchEboCapacity_) {
+      batchVboCapacity_ = std::max(vbytes, batchVboCapacity_) * 5 / 4 + 1024;
+      batchEboCapacity_ = std::max(ibytes, batchEboCapacity_) * 5 / 4 + 1024;
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batchVboCapacity_), nullptr, GL_DYNAMIC_DRAW);
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(batchEboCapacity_), nullptr, GL_DYNAMIC_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vbytes), vertices_.data());
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), indices_.data());
+    stats_.rebuilt = true;
+    batchChanged_ = true;
+  } else {
+    // Same layout: rewrite only the meshes that moved, changed or were recoloured.
+    for (std::size_t i = 0; i < next.size(); ++i) {
+      BatchEntry& e = next[i];
+      const BatchEntry& old = entries_[i];
+      e.firstVertex = old.firstVertex;
+      e.firstIndex = old.firstIndex;
+      e.center = old.center;
+      e.radius = old.radius;
+      e.axis = old.axis;
+      e.spread = old.spread;
+      if (e.meshVersion == old.meshVersion && e.transformVersion == old.transformVersion && e.color == old.color)
+        continue;
+      WriteEntry(e);
+      glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(e.firstVertex * sizeof(Vertex)),
+                      static_cast<GLsizeiptr>(e.vertexCount * sizeof(Vertex)), &vertices_[e.firstVertex]);
+      if (e.meshVersion != old.meshVersion)
+        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLintptr>(e.firstIndex * sizeof(std::uint32_t)),
+                        static_cast<GLsizeiptr>(e.indexCount * sizeof(std::uint32_t)), &indices_[e.firstIndex]);
+      ++stats_.rewritten;
+      batchChanged_ = true;
+    }
+  }
+  entries_ = std::move(next);
+}
+
+SceneRenderer::GpuMesh& SceneRenderer::Upload(const std::shared_ptr<const Mesh>& mesh) {
+  auto it = gpuMeshes_.find(mesh.get());
+  if (it != gpuMeshes_.end() && it->second.mesh.lock() != mesh) {
+    it->second.mesh.reset();
+    it->second.version = ~0ull;  // an old mesh's address reused: rebuild
+  }
+  if (it == gpuMeshes_.end()) {
+    GpuMesh g;
+    glGenVertexArrays(1, &g.vao);
+    glGenBuffers(1, &g.vbo);
+    glGenBuffers(1, &g.ebo);
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+    VertexLayout();
+    g.version = ~0ull;
+    it = gpuMeshes_.emplace(mesh.get(), g).first;
+  }
+  GpuMesh& g = it->second;
+  g.lastUsed = frame_;
+  glBindVertexArray(g.vao);
+  if (g.version != mesh->Version() || g.mesh.expired()) {
+    g.mesh = mesh;
+    g.version = mesh->Version();
+    std::vector<glm::vec3> scratch;
+    const auto& normals = NormalsOf(*mesh, scratch);
+    std::vector<Vertex> v(mesh->vertices.size());
+    for (std::size_t i = 0; i < v.size(); ++i) v[i] = {mesh->vertices[i], normals[i], 0xffffffffu};
+    std::vector<std::uint32_t> idx(IndexCount(*mesh));
+    WriteIndices(*mesh, 0, idx.data());
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(Vertex)), v.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)), idx.data(),
+                 GL_STATIC_DRAW);
+    g.indexCount = static_cast<int>(idx.size());
+  }
+  return g;
+}
+
+void SceneRenderer::SetMeshUniforms(const glm::mat4& model, const Color& tint, bool unlit) {
+  const glm::mat3 nm = NormalMatrix(model);
+  glUniformMatrix4fv(meshProgram_.Uniform("uModel"), 1, GL_FALSE, glm::value_ptr(model));
+  glUniformMatrix3fv(meshProgram_.Uniform("uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(nm));
+  glUniform4f(meshProgram_.Uniform("uTint"), tint.r, tint.g, tint.b, tint.a);
+  glUniform1i(meshProgram_.Uniform("uUnlit"), unlit ? 1 : 0);
+}
+
+void SceneRenderer::DrawSeparate(const Separate& s) {
+  GpuMesh& g = Upload(s.mesh);
+  SetMeshUniforms(s.renderer->GetTransform().LocalToWorldMatrix(), s.color, false);
+  glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
+}
+
+void SceneRenderer::DrawLines(Scene& scene) {
+  lineVertices_.clear();
+  for (LineRenderer* line : scene.FindAll<LineRenderer>()) {
+    if (!line->Enabled() || line->PositionCount() < 2 || line->Width() <= 0.0f) continue;
+    ++stats_.lines;
+    const std::uint32_t rgba = Pack(line->GetColor());
+    const auto& p = line->Positions();
+    const float half = line->Width() * 0.5f;
+    for (std::size_t i = 0; i + 1 < p.size(); ++i) {
+      // A ribbon that faces the camera along each segment.
+      const glm::vec3 dir = p[i + 1] - p[i];
+      const glm::vec3 toCamera = view_.position - (p[i] + p[i + 1]) * 0.5f;
+      glm::vec3 side = glm::cross(dir, toCamera);
+      const float len = glm::length(side);
+      if (len < 1e-8f) continue;
+      side *= half / len;
+      const Vertex a{p[i] - side, {}, rgba}, b{p[i] + side, {}, rgba}, c{p[i + 1] + side, {}, rgba},
+          d{p[i + 1] - side, {}, rgba};
+      lineVertices_.insert(lineVertices_.end(), {a, b, c, a, c, d});
+    }
+  }
+  if (lineVertices_.empty()) return;
+  glBindVertexArray(lineVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, lineVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(lineVertices_.size() * sizeof(Vertex)), lineVertices_.data(),
+               GL_STREAM_DRAW);
+  SetMeshUniforms(glm::mat4(1.0f), Color::White(), true);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(lineVertices_.size()));
+}
+
+void SceneRenderer::DrawSprites(Scene& scene) {
+  struct Item {
+    SpriteRenderer* renderer;
+    float depth;
+  };
+  std::vector<Item> items;
+  for (SpriteRenderer* s : scene.FindAll<SpriteRenderer>()) {
+    if (!s->Enabled() || !s->GetSprite() || s->DrawnColor().a <= 0.003f) continue;
+    const float depth = glm::dot(s->GetTransform().Position() - view_.position, view_.Forward());
+    if (depth <= view_.nearClip) continue;
+    items.push_back({s, depth});
+  }
+  if (items.empty()) return;
+  std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.depth > b.depth; });
+  glUseProgram(spriteProgram_.Id());
+  glUniformMatrix4fv(spriteProgram_.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection_));
+  glUniform1i(spriteProgram_.Uniform("uTexture"), 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindVertexArray(quadVao_);
+  for (const Item& item : items) {
+    const auto& sprite = item.renderer->GetSprite();
+    const glm::vec3 scale = glm::abs(item.renderer->GetTransform().LossyScale());
+    const float aspect =
+        sprite->HasPixels() ? static_cast<float>(sprite->size.x) / static_cast<float>(sprite->size.y) : 1.0f;
+    const glm::vec3 right = view_.Right() * (scale.y * aspect * (scale.x / std::max(scale.y, 1e-6f)));
+    const glm::vec3 up = view_.Up() * scale.y;
+    const Color c = item.renderer->DrawnColor();
+    glBindTexture(GL_TEXTURE_2D, textures_.Get(sprite));
+    const glm::vec3 center = item.renderer->GetTransform().Position();
+    glUniform3fv(spriteProgram_.Uniform("uCenter"), 1, glm::value_ptr(center));
+    glUniform3fv(spriteProgram_.Uniform("uRight"), 1, glm::value_ptr(right));
+    glUniform3fv(spriteProgram_.Uniform("uUp"), 1, glm::value_ptr(up));
+    glUniform4f(spriteProgram_.Uniform("uTint"), c.r, c.g, c.b, c.a);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+    ++stats_.sprites;
+  }
+}
+
+void SceneRenderer::Render(Scene& scene, const glm::ivec2& pixels, const glm::vec2& screen) {
+  stats_ = {};
+  ++frame_;
+
+  // Gather the meshes: small opaque ones go into the merged buffer, the rest are drawn alone.
+  std::vector<BatchEntry> next;
+  std::vector<Separate> separate;
+  next.reserve(entries_.size());
+  for (MeshRenderer* r : scene.FindAll<MeshRenderer>()) {
+    if (!r->Enabled()) continue;
+    auto* filter = r->GetComponent<MeshFilter>();
+    if (!filter || !filter->GetMesh()) continue;
+    std::shared_ptr<const Mesh> mesh = filter->GetMesh();
+    if (mesh->vertices.empty() || IndexCount(*mesh) == 0) continue;
+    const Color color = r->GetColor();
+    if (color.a <= 0.003f) continue;
+    if (color.a < 0.999f || mesh->vertices.size() > kBatchMaxVertices) {
+      separate.push_back({r, std::move(mesh), color, 0.0f});
+      continue;
+    }
+    BatchEntry e;
+    e.renderer = r;
+    e.meshVersion = mesh->Version();
+    e.transformVersion = r->GetTransform().Version();
+    e.color = color;
+    e.vertexCount = static_cast<std::uint32_t>(mesh->vertices.size());
+    e.indexCount = IndexCount(*mesh);
+    e.mesh = std::move(mesh);
+    next.push_back(std::move(e));
+  }
+  UpdateBatch(next);
+  stats_.batchedMeshes = entries_.size();
+  stats_.batchVertices = vertices_.size();
+  stats_.separateMeshes = separate.size();
+
+  Camera* camera = Camera::Main();
+  if (camera && camera->IsActiveAndEnabled()) {
+    camera->viewport = screen;
+    view_ = ViewCamera::From(*camera);
+  } else {
+    Bounds b = sceneBounds_;
+    for (const auto& s : separate) {
+      const Bounds wb = s.renderer->WorldBounds();
+      const glm::vec3 lo = glm::min(b.Min(), wb.Min()), hi = glm::max(b.Max(), wb.Max());
+      b.center = (lo + hi) * 0.5f;
+      b.extents = (hi - lo) * 0.5f;
+    }
+    view_ = ViewCamera::Framing(b, screen);
+  }
+  viewProjection_ = view_.ProjectionMatrix() * view_.ViewMatrix();
+
+  pixels_ = pixels;
+  glViewport(0, 0, pixels.x, pixels.y);
+  glClearColor(background.r, background.g, background.b, 1.0f);
+  glClearDepth(1.0);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glDisable(GL_SCISSOR_TEST);
+  glFrontFace(GL_CW);  // clockwise corners face the viewer
+  if (cullBackFaces) glEnable(GL_CULL_FACE);
+  else glDisable(GL_CULL_FACE);
+
+  glUseProgram(meshProgram_.Id());
+  glUniformMatrix4fv(meshProgram_.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection_));
+  const glm::vec3 light = glm::normalize(view_.rotation * lightFromCamera);
+  glUniform3fv(meshProgram_.Uniform("uLightDirection"), 1, glm::value_ptr(light));
+  glUniform3f(meshProgram_.Uniform("uLightColor"), lightColor.r, lightColor.g, lightColor.b);
+  glUniform3f(meshProgram_.Uniform("uAmbient"), ambient.r, ambient.g, ambient.b);
+  glUniform3fv(meshProgram_.Uniform("uCameraPosition"), 1, glm::value_ptr(view_.position));
+
+  if (!indices_.empty()) {
+    SetMeshUniforms(glm::mat4(1.0f), Color::White(), false);
+    // The selection is redone only when the view or the merged meshes changed.
+    if (batchChanged_ || viewProjection_ != selectedFor_ || cullBackFaces != selectedCulling_) {
+      selectedCulling_ = cullBackFaces;
+      allVisible_ = SelectVisible();
+      selectedFor_ = viewProjection_;
+      batchChanged_ = false;
+      if (!allVisible_) {
+        glBindVertexArray(visibleVao_);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(visibleIndices_.size() * sizeof(std::uint32_t)),
+                     visibleIndices_.data(), GL_STREAM_DRAW);
+      }
+    } else if (!allVisible_) {
+      stats_.culledMeshes = lastCulled_;
+    }
+    lastCulled_ = stats_.culledMeshes;
+    if (allVisible_) {
+      glBindVertexArray(batchVao_);
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices_.size()), GL_UNSIGNED_INT, nullptr);
+    } else if (!visibleIndices_.empty()) {
+      glBindVertexArray(visibleVao_);
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(visibleIndices_.size()), GL_UNSIGNED_INT, nullptr);
+    }
+  }
+  for (const auto& s : separate)
+    if (s.color.a >= 0.999f) DrawSeparate(s);
+
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDisable(GL_CULL_FACE);
+  DrawLines(scene);
+
+  // See-through things last, furthest first, without hiding what lies behind them.
+  std::vector<Separate> clear;
+  for (auto& s : separate)
+    if (s.color.a < 0.999f) {
+      s.distance = glm::length(s.renderer->WorldBounds().center - view_.position);
+      clear.push_back(s);
+    }
+  std::stable_sort(clear.begin(), clear.end(), [](const Separate& a, const Separate& b) { return a.distance > b.distance; });
+  glDepthMask(GL_FALSE);
+  glUseProgram(meshProgram_.Id());
+  if (!clear.empty()) {
+    glEnable(GL_CULL_FACE);  // only the near surface, or every layer behind it would darken it
+    for (const auto& s : clear) DrawSeparate(s);
+    glDisable(GL_CULL_FACE);
+  }
+  DrawSprites(scene);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glBindVertexArray(0);
+
+  textures_.EndFrame();
+  for (auto it = gpuMeshes_.begin(); it != gpuMeshes_.end();) {
+    if (frame_ - it->second.lastUsed > kIdleFrames) {
+      glDeleteVertexArrays(1, &it->second.vao);
+      glDeleteBuffers(1, &it->second.vbo);
+      glDeleteBuffers(1, &it->second.ebo);
+      it = gpuMeshes_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+bool SceneRenderer::Occluded(const glm::vec3& world) const {
+  const glm::vec4 clip = viewProjection_ * glm::vec4(world, 1.0f);
+  if (clip.w <= 1e-6f) return true;
+  const glm::vec3 ndc = glm::vec3(clip) / clip.w;
+  if (std::fabs(ndc.x) > 1.0f || std::fabs(ndc.y) > 1.0f || std::fabs(ndc.z) > 1.0f) return false;
+  const int x = std::clamp(static_cast<int>((ndc.x * 0.5f + 0.5f) * static_cast<float>(pixels_.x)), 0, pixels_.x - 1);
+  const int y = std::clamp(static_cast<int>((ndc.y * 0.5f + 0.5f) * static_cast<float>(pixels_.y)), 0, pixels_.y - 1);
+  float stored = 1.0f;
+  glReadPixels(x, y, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &stored);
+  return stored + 1e-4f < ndc.z * 0.5f + 0.5f;
+}
+
+}  // namespace engine

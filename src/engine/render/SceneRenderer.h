@@ -1,0 +1,138 @@
+// Draws what the scene holds: meshes with their material colour under one light, lines, and
+// sprites as billboards, seen from the main camera.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include "engine/render/GlProgram.h"
+#include "engine/render/TextureCache.h"
+#include "engine/render/ViewCamera.h"
+#include "engine/visual/Color.h"
+#include "engine/visual/Mesh.h"
+
+namespace engine {
+
+class MeshRenderer;
+class Scene;
+
+struct RenderStats {
+  std::size_t batchedMeshes = 0;   // small opaque meshes merged into one buffer
+  std::size_t batchVertices = 0;
+  std::size_t separateMeshes = 0;  // large or see-through meshes drawn one by one
+  std::size_t lines = 0;
+  std::size_t sprites = 0;
+  bool rebuilt = false;            // the merged buffer was laid out anew this frame
+  std::size_t rewritten = 0;       // meshes rewritten in place this frame
+  std::size_t culledMeshes = 0;    // merged meshes outside the view (or facing away) this frame
+};
+
+class SceneRenderer {
+ public:
+  /// Meshes with more vertices than this are drawn on their own with a model matrix.
+  static constexpr std::size_t kBatchMaxVertices = 4096;
+
+  SceneRenderer();
+  ~SceneRenderer();
+  SceneRenderer(const SceneRenderer&) = delete;
+  SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+  /// Compiles the shaders; false with the driver's message. Needs a current GL 3.3 context.
+  bool Init(std::string& error);
+  /// Draws one frame into the bound framebuffer of `pixels` size; `screen` is the size in interface
+  /// points (the main camera's viewport is set to it, so WorldToScreenPoint matches the HUD).
+  void Render(Scene& scene, const glm::ivec2& pixels, const glm::vec2& screen);
+
+  const ViewCamera& View() const { return view_; }
+  /// True when something drawn this frame lies in front of `world` (reads the bound depth buffer).
+  bool Occluded(const glm::vec3& world) const;
+  const RenderStats& Stats() const { return stats_; }
+  TextureCache& Textures() { return textures_; }
+
+  Color background{0.55f, 0.75f, 0.93f, 1.0f};
+  /// Culls faces seen from behind (the engine's winding: clockwise faces the viewer), and skips
+  /// whole meshes whose normals all face away. Off by default: open or inside-out meshes stay
+  /// visible from both sides. Meshes outside the view are always skipped.
+  bool cullBackFaces = false;
+  /// Light direction in the camera's frame, so the side in view is always lit.
+  glm::vec3 lightFromCamera{0.35f, -0.6f, 1.0f};
+  Color lightColor{0.75f, 0.75f, 0.72f, 1.0f};
+  Color ambient{0.38f, 0.40f, 0.45f, 1.0f};
+
+  struct Vertex {
+    glm::vec3 position;
+    glm::vec3 normal;
+    std::uint32_t rgba;
+  };
+
+ private:
+  struct BatchEntry {
+    const MeshRenderer* renderer = nullptr;
+    std::shared_ptr<const Mesh> mesh;  // held so its address stays unique while listed
+    std::uint64_t meshVersion = 0;
+    unsigned transformVersion = 0;
+    Color color;
+    std::uint32_t firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;
+    // World bounding sphere and the cone holding every normal (for skipping what cannot show).
+    glm::vec3 center{0.0f};
+    float radius = 0.0f;
+    glm::vec3 axis{0.0f};
+    float spread = 2.0f;  // radians from the axis to the furthest normal; >= pi/2 never culls
+  };
+  struct GpuMesh {
+    std::weak_ptr<const Mesh> mesh;
+    std::uint64_t version = 0;
+    unsigned vao = 0, vbo = 0, ebo = 0;
+    int indexCount = 0;
+    std::int64_t lastUsed = 0;
+  };
+  struct Separate {
+    const MeshRenderer* renderer;
+    std::shared_ptr<const Mesh> mesh;
+    Color color;
+    float distance;
+  };
+
+  void UpdateBatch(std::vector<BatchEntry>& next);
+  void WriteEntry(BatchEntry& e);
+  /// Indices of the merged meshes that can show from the current view; false when all can.
+  bool SelectVisible();
+  GpuMesh& Upload(const std::shared_ptr<const Mesh>& mesh);
+  void DrawSeparate(const Separate& s);
+  void DrawLines(Scene& scene);
+  void DrawSprites(Scene& scene);
+  void SetMeshUniforms(const glm::mat4& model, const Color& tint, bool unlit);
+
+  GlProgram meshProgram_, spriteProgram_;
+  unsigned batchVao_ = 0, batchVbo_ = 0, batchEbo_ = 0;
+  unsigned visibleVao_ = 0, visibleEbo_ = 0;
+  std::vector<std::uint32_t> visibleIndices_;
+  bool batchChanged_ = true;
+  bool allVisible_ = true;
+  glm::mat4 selectedFor_{0.0f};
+  std::size_t lastCulled_ = 0;
+  bool selectedCulling_ = false;
+  std::size_t batchVboCapacity_ = 0, batchEboCapacity_ = 0;
+  unsigned lineVao_ = 0, lineVbo_ = 0;
+  unsigned quadVao_ = 0, quadVbo_ = 0;
+  std::vector<BatchEntry> entries_;
+  std::vector<Vertex> vertices_;
+  std::vector<std::uint32_t> indices_;
+  std::vector<Vertex> lineVertices_;
+  Bounds sceneBounds_;
+  std::unordered_map<const Mesh*, GpuMesh> gpuMeshes_;
+  TextureCache textures_;
+  ViewCamera view_;
+  RenderStats stats_;
+  std::int64_t frame_ = 0;
+  glm::mat4 viewProjection_{1.0f};
+  glm::ivec2 pixels_{0, 0};
+};
+
+}  // namespace engine

@@ -1,0 +1,164 @@
+// Draws the screen layer with ImGui: HUD panels, world and screen texts, and the floating stick.
+#include "engine/ui/ImGuiHud.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+#include <imgui.h>
+
+#include "engine/input/PointerJoystick.h"
+#include "engine/render/SceneRenderer.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Scene.h"
+#include "engine/visual/HudPanel.h"
+#include "engine/visual/TextLabel.h"
+
+namespace engine {
+namespace {
+
+ImU32 ToIm(const Color& c) {
+  auto b = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+  return IM_COL32(b(c.r), b(c.g), b(c.b), b(c.a));
+}
+
+Color Shade(const Color& c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
+
+/// Line height in world units of a world text of `fontSize` points at scale 1.
+constexpr float kWorldUnitsPerPoint = 0.02f;
+constexpr float kSmallestText = 4.0f;
+
+}  // namespace
+
+void ImGuiHud::Begin(const glm::vec2& screen, ImFont* font) {
+  screen_ = screen;
+  font_ = font;
+  lastButtons_ = std::move(buttons_);
+  buttons_.clear();
+  if (!ImGui::IsMouseDown(0) && !ImGui::IsMouseReleased(0)) pressed_.clear();
+}
+
+ImGuiHud::Box ImGuiHud::ToWindow(const glm::vec2& a, const glm::vec2& b) const {
+  const glm::vec2 lo = glm::min(a, b), hi = glm::max(a, b);
+  return {{lo.x, screen_.y - hi.y}, {hi.x, screen_.y - lo.y}};
+}
+
+bool ImGuiHud::TakesPointer(const glm::vec2& p) const {
+  for (const Box& b : lastButtons_)
+    if (p.x >= b.min.x && p.x <= b.max.x && p.y >= b.min.y && p.y <= b.max.y) return true;
+  return false;
+}
+
+void ImGuiHud::Rect(const glm::vec2& min, const glm::vec2& max, const Color& color, float rounding) {
+  const Box b = ToWindow(min, max);
+  ImGui::GetBackgroundDrawList()->AddRectFilled({b.min.x, b.min.y}, {b.max.x, b.max.y}, ToIm(color), rounding);
+}
+
+glm::vec2 ImGuiHud::TextSize(const std::string& text, float size) const {
+  if (!font_) return glm::vec2(0.0f);
+  const ImVec2 s = font_->CalcTextSizeA(size, FLT_MAX, 0.0f, text.c_str(), text.c_str() + text.size());
+  return {s.x, s.y};
+}
+
+void ImGuiHud::Text(const glm::vec2& anchor, const std::string& text, const Color& color, float size,
+                    TextLabel::Alignment alignment) {
+  if (!font_ || text.empty() || size <= 0.0f || color.a <= 0.003f) return;
+  const glm::vec2 s = TextSize(text, size);
+  float x = anchor.x;
+  if (alignment == TextLabel::Alignment::Center) x -= s.x * 0.5f;
+  if (alignment == TextLabel::Alignment::Right) x -= s.x;
+  const ImVec2 at(std::round(x), std::round(screen_.y - anchor.y - s.y * 0.5f));
+  ImDrawList* list = ImGui::GetBackgroundDrawList();
+  // A soft shadow keeps light text readable over a bright planet.
+  const Color shadow(0.0f, 0.0f, 0.0f, color.a * 0.55f);
+  const float off = std::max(1.0f, size / 16.0f);
+  list->AddText(font_, size, {at.x + off, at.y + off}, ToIm(shadow), text.c_str(), text.c_str() + text.size());
+  list->AddText(font_, size, at, ToIm(color), text.c_str(), text.c_str() + text.size());
+}
+
+void ImGuiHud::Image(const std::shared_ptr<const Sprite>& sprite, const glm::vec2& min, const glm::vec2& max,
+                     const Color& tint) {
+  if (!sprite) return;
+  const unsigned tex = textures_.Get(sprite);
+  const Color c(tint.r * sprite->tint.r, tint.g * sprite->tint.g, tint.b * sprite->tint.b, tint.a * sprite->tint.a);
+  const Box b = ToWindow(min, max);
+  ImGui::GetBackgroundDrawList()->AddImage(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(tex)),
+                                           {b.min.x, b.min.y}, {b.max.x, b.max.y}, {0, 0}, {1, 1}, ToIm(c));
+}
+
+bool ImGuiHud::Button(const std::string& label, const glm::vec2& min, const glm::vec2& max, const Color& color) {
+  const Box b = ToWindow(min, max);
+  buttons_.push_back(b);
+  const ImVec2 mouse = ImGui::GetIO().MousePos;
+  const bool over = mouse.x >= b.min.x && mouse.x <= b.max.x && mouse.y >= b.min.y && mouse.y <= b.max.y;
+  const std::string id = label + "@" + std::to_string(static_cast<int>(b.min.x)) + "," +
+                         std::to_string(static_cast<int>(b.min.y));
+  if (over && ImGui::IsMouseClicked(0)) pressed_ = id;
+  const bool held = pressed_ == id && ImGui::IsMouseDown(0);
+  const bool clicked = over && pressed_ == id && ImGui::IsMouseReleased(0);
+  const float rounding = std::min(b.max.y - b.min.y, b.max.x - b.min.x) * 0.2f;
+  Rect(min, max, held ? Shade(color, 0.8f) : over ? Shade(color, 1.1f) : color, rounding);
+  const float size = std::min(28.0f, (b.max.y - b.min.y) * 0.5f);
+  Text((min + max) * 0.5f, label, Color::White(), size, TextLabel::Alignment::Center);
+  return clicked;
+}
+
+void ImGuiHud::ProgressBar(const glm::vec2& min, const glm::vec2& max, float fraction, const Color& fill,
+                           const Color& back) {
+  const float f = std::isfinite(fraction) ? std::clamp(fraction, 0.0f, 1.0f) : 0.0f;
+  const glm::vec2 lo = glm::min(min, max), hi = glm::max(min, max);
+  Rect(lo, hi, back, 0.0f);
+  if (f > 0.0f) Rect(lo, {lo.x + (hi.x - lo.x) * f, hi.y}, fill, 0.0f);
+}
+
+void ImGuiHud::DrawTextLabels(Scene& scene, const SceneRenderer& renderer) {
+  struct Item {
+    TextLabel* label;
+    glm::vec2 at;
+    float size;
+    float depth;
+  };
+  std::vector<Item> items;
+  const ViewCamera& view = renderer.View();
+  const float focal = view.viewport.y / (2.0f * std::tan(glm::radians(view.fieldOfView) * 0.5f));
+  for (TextLabel* label : scene.FindAll<TextLabel>()) {
+    if (!label->Enabled() || label->Text().empty() || label->Alpha() <= 0.003f) continue;
+    const glm::vec3 p = label->GetTransform().Position();
+    if (!label->IsWorldSpace()) {
+      items.push_back({label, {p.x, p.y}, label->FontSize(), -1.0f});
+      continue;
+    }
+    const glm::vec3 s = view.WorldToScreenPoint(p);
+    if (s.z <= view.nearClip || s.z > view.farClip) continue;
+    const float worldHeight = label->FontSize() * kWorldUnitsPerPoint * std::fabs(label->GetTransform().LossyScale().y);
+    const float size = worldHeight * focal / s.z;
+    if (size < kSmallestText || renderer.Occluded(p)) continue;
+    items.push_back({label, {s.x, s.y}, std::min(size, 256.0f), s.z});
+  }
+  // Far texts first so near ones cover them; screen texts (depth -1) last.
+  std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.depth > b.depth; });
+  for (const Item& i : items) Text(i.at, i.label->Text(), i.label->GetColor(), i.size, i.label->GetAlignment());
+}
+
+void ImGuiHud::DrawPanels(Scene& scene) {
+  std::vector<HudPanel*> panels;
+  for (HudPanel* p : scene.FindAll<HudPanel>())
+    if (p->Enabled()) panels.push_back(p);
+  std::stable_sort(panels.begin(), panels.end(), [](const HudPanel* a, const HudPanel* b) { return a->order < b->order; });
+  // A panel may destroy things; keep going with weak handles.
+  std::vector<Ref<HudPanel>> refs(panels.begin(), panels.end());
+  for (auto& ref : refs)
+    if (HudPanel* p = ref.Get(); p && p->IsActiveAndEnabled()) p->OnHud(*this);
+}
+
+void ImGuiHud::DrawJoystick(const PointerJoystick& stick) {
+  if (!stick.Held()) return;
+  ImDrawList* list = ImGui::GetForegroundDrawList();
+  const glm::vec2 o = stick.Origin();
+  const glm::vec2 a = stick.Axes() * stick.radius;
+  list->AddCircleFilled({o.x, o.y}, stick.radius, IM_COL32(255, 255, 255, 40), 48);
+  list->AddCircle({o.x, o.y}, stick.radius, IM_COL32(255, 255, 255, 140), 48, 3.0f);
+  list->AddCircleFilled({o.x + a.x, o.y - a.y}, stick.radius * 0.4f, IM_COL32(255, 255, 255, 170), 32);
+}
+
+}  // namespace engine

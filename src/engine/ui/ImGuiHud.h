@@ -1,0 +1,59 @@
+// Draws the screen layer with ImGui: HUD panels, world and screen texts, and the floating stick.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "engine/visual/HudPainter.h"
+
+struct ImFont;
+
+namespace engine {
+
+class PointerJoystick;
+class Scene;
+class SceneRenderer;
+class TextureCache;
+
+class ImGuiHud : public HudPainter {
+ public:
+  explicit ImGuiHud(TextureCache& textures) : textures_(textures) {}
+
+  /// Starts the layer of one frame; needs ImGui's frame begun.
+  void Begin(const glm::vec2& screen, ImFont* font);
+  /// Every active TextLabel: world ones projected by the view (hidden behind geometry), screen ones
+  /// at their position in pixels.
+  void DrawTextLabels(Scene& scene, const SceneRenderer& renderer);
+  /// Every active HudPanel, in order.
+  void DrawPanels(Scene& scene);
+  void DrawJoystick(const PointerJoystick& stick);
+  /// True when a button of the last frame lies under this window point (origin top-left, y down).
+  bool TakesPointer(const glm::vec2& windowPoint) const;
+
+  glm::vec2 ScreenSize() const override { return screen_; }
+  void Rect(const glm::vec2& min, const glm::vec2& max, const Color& color, float rounding) override;
+  void Text(const glm::vec2& anchor, const std::string& text, const Color& color, float size,
+            TextLabel::Alignment alignment) override;
+  glm::vec2 TextSize(const std::string& text, float size) const override;
+  void Image(const std::shared_ptr<const Sprite>& sprite, const glm::vec2& min, const glm::vec2& max,
+             const Color& tint) override;
+  bool Button(const std::string& label, const glm::vec2& min, const glm::vec2& max, const Color& color) override;
+  void ProgressBar(const glm::vec2& min, const glm::vec2& max, float fraction, const Color& fill,
+                   const Color& back) override;
+
+ private:
+  struct Box {
+    glm::vec2 min, max;  // window points, y down
+  };
+  Box ToWindow(const glm::vec2& a, const glm::vec2& b) const;
+
+  TextureCache& textures_;
+  ImFont* font_ = nullptr;
+  glm::vec2 screen_{0.0f};
+  std::vector<Box> buttons_, lastButtons_;
+  std::string pressed_;
+};
+
+}  // namespace engine

@@ -1,0 +1,298 @@
+#include "engine/render/Display.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <stb_image.h>
+
+#include "engine/render/ProceduralIcon.h"
+#include "engine/render/SceneRenderer.h"
+#include "engine/scene/Scene.h"
+#include "engine/visual/Camera.h"
+#include "engine/visual/HudPanel.h"
+#include "engine/visual/LineRenderer.h"
+#include "engine/visual/Material.h"
+#include "engine/visual/MeshFilter.h"
+#include "engine/visual/MeshRenderer.h"
+#include "engine/visual/Primitives.h"
+#include "engine/visual/SpriteRenderer.h"
+#include "support/RunProgram.h"
+
+using namespace engine;
+
+namespace {
+
+/// Opens the display the window tests run on: offscreen, or a real X window when the Xvfb run of
+/// these tests asks for one. Skips the test when neither is possible.
+#define OPEN_OR_SKIP(display)                                                            \
+  do {                                                                                   \
+    DisplayOptions options;                                                              \
+    const char* driver = std::getenv("HEXPLANET_TEST_VIDEODRIVER");                      \
+    options.offscreen = !(driver && std::string(driver) == "x11");                       \
+    std::string error;                                                                   \
+    if (!(display).Open(options, error)) GTEST_SKIP() << "no display to test on: " << error; \
+  } while (0)
+
+struct Frame {
+  glm::ivec2 size{0};
+  std::vector<std::uint8_t> rgba;
+  /// Pixel at (x, y) with y from the bottom, as the HUD and the camera count.
+  glm::ivec4 At(int x, int y) const {
+    const std::size_t i = (static_cast<std::size_t>(size.y - 1 - y) * size.x + x) * 4;
+    return {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
+  }
+};
+
+Frame Grab(const Display& display) {
+  Frame f;
+  f.rgba = display.ReadFrame(f.size);
+  return f;
+}
+
+bool Near(const glm::ivec4& a, const glm::ivec4& b, int tolerance = 3) {
+  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+
+glm::ivec4 Bytes(const Color& c) {
+  auto b = [](float v) { return static_cast<int>(std::lround(v * 255.0f)); };
+  return {b(c.r), b(c.g), b(c.b), 255};
+}
+
+SceneObject* AddCamera(Scene& scene, const glm::vec3& position) {
+  SceneObject* cam = scene.CreateObject("camera");
+  cam->AddComponent<Camera>();
+  cam->GetTransform().SetPosition(position);
+  cam->GetTransform().LookAt({0, 0, 0});
+  return cam;
+}
+
+/// A sphere of flat triangular tiles, each its own object in one of several colours.
+std::vector<MeshRenderer*> AddTiledSphere(Scene& scene, float radius) {
+  static const Color palette[] = {{0.85f, 0.3f, 0.25f}, {0.3f, 0.7f, 0.3f}, {0.25f, 0.45f, 0.85f},
+                                  {0.9f, 0.8f, 0.3f},   {0.6f, 0.35f, 0.7f}, {0.3f, 0.75f, 0.75f}};
+  std::vector<MeshRenderer*> tiles;
+  auto sphere = Primitives::Icosphere(radius, 2);
+  for (std::size_t t = 0; t < sphere->triangles.size(); t += 3) {
+    auto tile = std::make_shared<Mesh>();
+    for (int k = 0; k < 3; ++k) {
+      tile->vertices.push_back(sphere->vertices[sphere->triangles[t + k]]);
+      tile->triangles.push_back(k);
+    }
+    tile->RecalculateNormals();
+    SceneObject* o = scene.CreateObject("tile");
+    o->AddComponent<MeshFilter>()->SetMesh(tile);
+    auto* r = o->AddComponent<MeshRenderer>();
+    r->SetSharedMaterial(std::make_shared<Material>("tile", palette[(t / 3) % 6]));
+    tiles.push_back(r);
+  }
+  return tiles;
+}
+
+/// Draws one rectangle of a known colour at a known place, and one button.
+class MarkerPanel : public HudPanel {
+ public:
+  glm::vec2 min{20, 20}, max{60, 50};
+  Color color{1.0f, 0.0f, 1.0f, 1.0f};
+  int drawn = 0;
+  void OnHud(HudPainter& painter) override {
+    ++drawn;
+    painter.Rect(min, max, color);
+    painter.ProgressBar({100, 20}, {200, 30}, 0.5f, Color::Green());
+  }
+};
+
+}  // namespace
+
+TEST(Window, RunsTheLoopAndWritesAScreenshotThatIsNotBlank) {
+  Display display;
+  OPEN_OR_SKIP(display);
+  Scene scene("window");
+  AddCamera(scene, {0, 0, -6});
+  AddTiledSphere(scene, 1.5f);
+  auto* panel = scene.CreateObject("hud")->AddComponent<MarkerPanel>();
+
+  DisplayLoopOptions loop;
+  loop.maxFrames = 300;
+  loop.fixedDelta = 1.0f / 60.0f;
+  loop.paced = false;
+  const DisplayLoopResult result = RunDisplayLoop(display, scene, loop);
+  EXPECT_EQ(result.frames, 300);
+  EXPECT_FALSE(result.closed);
+  EXPECT_EQ(panel->drawn, 300);
+
+  TempDir dir;
+  std::string error;
+  ASSERT_TRUE(display.SaveScreenshot(dir.File("shot.png"), error)) << error;
+  int w = 0, h = 0, channels = 0;
+  stbi_uc* png = stbi_load(dir.File("shot.png").c_str(), &w, &h, &channels, 4);
+  ASSERT_NE(png, nullptr);
+  Frame shot;
+  shot.size = {w, h};
+  shot.rgba.assign(png, png + static_cast<std::size_t>(w) * h * 4);
+  stbi_image_free(png);
+  ASSERT_EQ(shot.size, glm::ivec2(1280, 720));
+
+  // Rows are top first: the HUD rectangle (bottom-left corner) lands at the bottom of the image.
+  EXPECT_TRUE(Near(shot.At(40, 35), Bytes(panel->color))) << "HUD marker";
+  const glm::ivec4 sky = Bytes(display.Renderer().background);
+  EXPECT_TRUE(Near(shot.At(5, 715), sky)) << "corner shows the sky";
+  EXPECT_FALSE(Near(shot.At(640, 360), sky)) << "the sphere fills the middle";
+  std::set<int> colours;
+  for (int y = 0; y < h; y += 4)
+    for (int x = 0; x < w; x += 4) {
+      const glm::ivec4 p = shot.At(x, y);
+      colours.insert((p.r / 32) << 6 | (p.g / 32) << 3 | (p.b / 32));
+    }
+  EXPECT_GE(colours.size(), 8u) << "tiles of several colours, shaded";
+}
+
+TEST(Window, DrawsFromTheLiveVirtualCamera) {
+  Display display;
+  OPEN_OR_SKIP(display);
+  Scene scene("rig");
+  SceneObject* cam = scene.CreateObject("camera");
+  cam->AddComponent<Camera>();
+  cam->AddComponent<CameraBrain>();
+  SceneObject* red = Primitives::AddPart(*scene.CreateObject("left"), "box", Primitives::Box(), Color::Red(), {-20, 0, 0});
+  SceneObject* blue = Primitives::AddPart(*scene.CreateObject("right"), "box", Primitives::Box(), {0, 0, 1, 1}, {20, 0, 0});
+  auto aimAt = [&](SceneObject* target, int priority) {
+    auto* v = scene.CreateObject("view")->AddComponent<VirtualCamera>();
+    v->GetTransform().SetPosition(target->GetTransform().Position() + glm::vec3(0, 0, -4));
+    v->lookAt = target;
+    v->SetPriority(priority);
+    v->blendTime = 0.5f;
+    return v;
+  };
+  aimAt(red, 20);
+  auto* toBlue = aimAt(blue, 10);
+
+  scene.Frame(1.0f / 60.0f);
+  display.RenderFrame(scene);
+  glm::ivec4 centre = Grab(display).At(640, 360);
+  EXPECT_GT(centre.r, 100);
+  EXPECT_LT(centre.b, 60);
+
+  toBlue->SetPriority(30);
+  for (int i = 0; i < 60; ++i) scene.Frame(1.0f / 60.0f);  // well past the blend
+  display.RenderFrame(scene);
+  centre = Grab(display).At(640, 360);
+  EXPECT_GT(centre.b, 100);
+  EXPECT_LT(centre.r, 60);
+}
+
+TEST(Window, MergedMeshesFollowMovesRecoloursAndRemovals) {
+  Display display;
+  OPEN_OR_SKIP(display);
+  Scene scene("batch");
+  AddCamera(scene, {0, 0, -10});
+  SceneObject* left = Primitives::AddPart(*scene.CreateObject("a"), "box", Primitives::Box(), Color::Red(), {-2, 0, 0});
+  SceneObject* right = Primitives::AddPart(*scene.CreateObject("b"), "box", Primitives::Box(), Color::Green(), {2, 0, 0});
+  scene.Frame(1.0f / 60.0f);
+  auto* camera = Camera::Main();
+  auto pixelOf = [&](const glm::vec3& p) {
+    const glm::vec3 s = camera->WorldToScreenPoint(p);
+    return Grab(display).At(static_cast<int>(s.x), static_cast<int>(s.y));
+  };
+  display.RenderFrame(scene);
+  const SceneRenderer& r = display.Renderer();
+  EXPECT_TRUE(r.Stats().rebuilt);
+  EXPECT_EQ(r.Stats().batchedMeshes, 2u);
+  EXPECT_GT(pixelOf({-2, 0, 0}).r, 100);
+
+  display.RenderFrame(scene);
+  EXPECT_FALSE(r.Stats().rebuilt);
+  EXPECT_EQ(r.Stats().rewritten, 0u) << "nothing changed, nothing is rewritten";
+
+  left->GetComponent<MeshRenderer>()->SetColor({0, 0, 1, 1});
+  right->GetTransform().SetPosition({2, 2, 0});
+  display.RenderFrame(scene);
+  EXPECT_FALSE(r.Stats().rebuilt);
+  EXPECT_EQ(r.Stats().rewritten, 2u);
+  EXPECT_GT(pixelOf({-2, 0, 0}).b, 100) << "recoloured in place";
+  EXPECT_GT(pixelOf({2, 2, 0}).g, 100) << "moved in place";
+  EXPECT_TRUE(Near(pixelOf({2, -0.2f, 0}), Bytes(r.background)));
+
+  left->SetActive(false);
+  scene.DestroyImmediate(right);
+  display.RenderFrame(scene);
+  EXPECT_TRUE(r.Stats().rebuilt);
+  EXPECT_EQ(r.Stats().batchedMeshes, 0u);
+  EXPECT_TRUE(Near(pixelOf({-2, 0, 0}), Bytes(r.background)));
+}
+
+TEST(Window, DrawsSpritesLinesSeeThroughMeshesAndIcons) {
+  Display display;
+  OPEN_OR_SKIP(display);
+  Scene scene("things");
+  AddCamera(scene, {0, 0, -10});
+  // A sprite without pixels shows its procedural icon: the name's colour around the middle.
+  auto sprite = std::make_shared<Sprite>();
+  sprite->name = "Sprites/Resources/Wood";
+  SceneObject* icon = scene.CreateObject("icon");
+  icon->AddComponent<SpriteRenderer>(sprite);
+  icon->GetTransform().SetPosition({-3, 0, 0});
+  icon->GetTransform().SetLocalScale(glm::vec3(2.0f));
+  auto* line = scene.CreateObject("line")->AddComponent<LineRenderer>();
+  line->SetPositionCount(2);
+  line->SetPosition(0, {2, -2, 0});
+  line->SetPosition(1, {2, 2, 0});
+  line->SetWidth(0.3f);
+  line->SetColor({1, 1, 0, 1});
+  SceneObject* glass =
+      Primitives::AddPart(*scene.CreateObject("glass"), "box", Primitives::Box(), {1, 0, 0, 0.5f}, {0, 3, 0});
+  (void)glass;
+  scene.Frame(1.0f / 60.0f);
+  display.RenderFrame(scene);
+  const SceneRenderer& r = display.Renderer();
+  EXPECT_EQ(r.Stats().sprites, 1u);
+  EXPECT_EQ(r.Stats().lines, 1u);
+  EXPECT_EQ(r.Stats().separateMeshes, 1u);
+
+  auto* camera = Camera::Main();
+  const Frame f = Grab(display);
+  auto at = [&](const glm::vec3& p) {
+    const glm::vec3 s = camera->WorldToScreenPoint(p);
+    return f.At(static_cast<int>(s.x), static_cast<int>(s.y));
+  };
+  const glm::ivec4 iconEdge = at({-3.0f, 0.6f, 0});  // inside the square, clear of the letter
+  EXPECT_TRUE(Near(iconEdge, Bytes(ProceduralIcon::ColorFor(sprite->name)), 12)) << iconEdge.r << "," << iconEdge.g;
+  EXPECT_TRUE(Near(at({2, 0, 0}), {255, 255, 0, 255}, 3)) << "lines are unlit";
+  const glm::ivec4 see = at({0, 3, 0});
+  EXPECT_GT(see.r, 150);
+  EXPECT_GT(see.b, 60) << "half see-through red over the sky";
+}
+
+TEST(Window, TextsStandAtTheirPlaceAndHideBehindGeometry) {
+  Display display;
+  OPEN_OR_SKIP(display);
+  Scene scene("texts");
+  AddCamera(scene, {0, 0, -10});
+  Primitives::AddPart(*scene.CreateObject("wall"), "box", Primitives::Box({4, 4, 0.2f}), {0.2f, 0.2f, 0.2f, 1}, {3, 0, 0});
+  auto addLabel = [&](const glm::vec3& p, TextLabel::Space space) {
+    SceneObject* o = scene.CreateObject("label");
+    o->AddComponent<TextLabel>("WWW", space)->SetFontSize(40);
+    o->GetTransform().SetPosition(p);
+  };
+  addLabel({-3, 0, 0}, TextLabel::Space::World);   // in the open
+  addLabel({3, 0, 2}, TextLabel::Space::World);    // behind the wall
+  addLabel({200, 600, 0}, TextLabel::Space::Screen);
+  scene.Frame(1.0f / 60.0f);
+  display.RenderFrame(scene);
+  const Frame f = Grab(display);
+  auto whiteAround = [&](glm::vec2 c) {
+    int n = 0;
+    for (int y = -15; y <= 15; ++y)
+      for (int x = -30; x <= 30; ++x) n += Near(f.At(int(c.x) + x, int(c.y) + y), {255, 255, 255, 255}, 10);
+    return n;
+  };
+  auto* camera = Camera::Main();
+  auto screen = [&](const glm::vec3& p) { return glm::vec2(camera->WorldToScreenPoint(p)); };
+  EXPECT_GT(whiteAround(screen({-3, 0, 0})), 20);
+  EXPECT_EQ(whiteAround(screen({3, 0, 2})), 0) << "hidden by the wall";
+  EXPECT_GT(whiteAround({200, 600}), 20) << "screen texts use bottom-left pixels";
+}
