@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "crafting/CraftButton.h"
+#include "crafting/CraftByADSButton.h"
 #include "crafting/MultiCraftButton.h"
 #include "crafting/Progress.h"
 #include "debug/FPSMonitoring.h"
@@ -175,6 +177,62 @@ TEST_F(GameHudTest, AMenuAtTheScreensEdgeStaysOnTheScreen) {
   painter.release = buttons[0].Centre();
   Draw();
   EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(GameHudTest, StandaloneCraftButtonsAndOffersDrawAtTheirPlaceAndClickTheirModels) {
+  ui->InventoryResources()->SetVisibility(false);
+  ui->InventoryWeapons()->SetVisibility(false);
+  auto screenObject = [&](const std::string& name, const glm::vec3& at) {
+    SceneObject* o = scene.CreateObject(name);
+    engine::InterfaceLayer::Put(*o);
+    o->GetTransform().SetPosition(at);
+    return o;
+  };
+  auto slot = [&](SceneObject& parent) {
+    SceneObject* s = scene.CreateObject("slot", &parent.GetTransform());
+    s->AddComponent<engine::TextLabel>("", engine::TextLabel::Space::Screen);
+    s->AddComponent<engine::SpriteRenderer>();
+    return s;
+  };
+  SceneObject* single = screenObject("craft", {300, 200, 0});
+  auto* craft = single->AddComponent<CraftButton>();
+  craft->button = single->AddComponent<engine::Button>();
+  craft->input = slot(*single);
+  craft->output = slot(*single);
+  craft->SetInputValue(3);
+  craft->SetOutputValue(1);
+  craft->SetOutputResourceIcon(ResourcesHelper::GetResourceSprite(ResourceType::Plank));
+  SceneObject* offerObject = screenObject("offer", {900, 200, 0});
+  auto* offer = offerObject->AddComponent<CraftByADSButton>();
+  offer->button = offerObject->AddComponent<engine::Button>();
+  offer->valueText = offerObject->AddComponent<engine::TextLabel>();
+  offer->title = scene.CreateObject("title", &offerObject->GetTransform())->AddComponent<engine::TextLabel>();
+  offer->description = scene.CreateObject("about", &offerObject->GetTransform())->AddComponent<engine::TextLabel>();
+  offer->resourceIcon = offerObject->AddComponent<engine::SpriteRenderer>();
+  offer->SetTitle("Free wood");
+  offer->SetDescription("Take it");
+  offer->SetOutputRecource(1500);
+  offer->SetResourceIcon(ResourcesHelper::GetResourceSprite(ResourceType::Wood));
+  std::vector<std::string> clicks;
+  craft->SubscribeOnClick(engine::Callback<CraftButton*>([&](CraftButton*) { clicks.push_back("craft"); }));
+  offer->SubscribeOnClick(engine::Callback<CraftByADSButton*>([&](CraftByADSButton*) { clicks.push_back("offer"); }));
+  scene.Frame(kStep);
+
+  Draw();
+  EXPECT_EQ(painter.Texts(), (std::vector<std::string>{"3", ">", "1", "Free wood", "1.5K", "Take it"}));
+  const auto buttons = painter.Of(Kind::Button);
+  ASSERT_EQ(buttons.size(), 2u);
+  EXPECT_NEAR(buttons[0].Centre().x, 300.0f, 1.0f);
+  EXPECT_NEAR(buttons[1].Centre().x, 900.0f, 1.0f);
+  for (const PaintCall& b : buttons) {
+    painter.release = b.Centre();
+    Draw();
+  }
+  EXPECT_EQ(clicks, (std::vector<std::string>{"craft", "offer"}));
+
+  single->SetActive(false);
+  offerObject->SetActive(false);
+  EXPECT_TRUE(Draw().empty());
 }
 
 TEST_F(GameHudTest, GameOverCoversTheScreenOnceShownAndItsRateButtonPutsItAway) {

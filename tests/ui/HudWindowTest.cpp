@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 
+#include "crafting/Progress.h"
 #include "engine/assets/Assets.h"
 #include "engine/render/Display.h"
 #include "engine/render/ProceduralIcon.h"
@@ -11,6 +12,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/visual/Camera.h"
 #include "engine/visual/Primitives.h"
+#include "engine/visual/Slider.h"
 #include "inventory/Inventory.h"
 #include "inventory/ResourcesHelper.h"
 #include "ui/GameUI.h"
@@ -59,6 +61,16 @@ TEST(Window, TheHudShowsTheCountersOfTheInterfaceRoot) {
   inventory.AddResourceByType(ResourceType::Wood, 12);
   inventory.AddResourceByType(ResourceType::Stone, 7);
   inventory.AddResourceByType(ResourceType::BlueGem, 3);
+  auto addBar = [&](const glm::vec3& at) {
+    SceneObject* o = scene.CreateObject("bar");
+    o->GetTransform().SetPosition(at);
+    auto* progress = o->AddComponent<Progress>();
+    progress->progressBar = o->AddComponent<Slider>();
+    progress->SetProgressValue(1.0f);
+  };
+  const glm::vec3 inTheOpen{2.6f, 0.0f, 0.0f}, behindTheBall{0.0f, 0.0f, 3.0f};
+  addBar(inTheOpen);
+  addBar(behindTheBall);
 
   for (int i = 0; i < 3; ++i) {
     scene.Frame(1.0f / 60.0f);
@@ -89,6 +101,15 @@ TEST(Window, TheHudShowsTheCountersOfTheInterfaceRoot) {
   EXPECT_NEAR(icon.r, wood.r * 255, 40);
   EXPECT_NEAR(icon.g, wood.g * 255, 40);
   EXPECT_NEAR(icon.b, wood.b * 255, 40);
+  // Bars over objects: drawn in the open, hidden behind the ball.
+  const Color fill = GameHud::kProgressFill;
+  auto isFill = [&](const glm::vec3& world) {
+    const glm::vec3 s = Camera::Main()->WorldToScreenPoint(world);
+    const glm::ivec3 p = at(static_cast<int>(s.x), static_cast<int>(s.y));
+    return std::abs(p.r - fill.r * 255) < 12 && std::abs(p.g - fill.g * 255) < 12 && std::abs(p.b - fill.b * 255) < 12;
+  };
+  EXPECT_TRUE(isFill(inTheOpen));
+  EXPECT_FALSE(isFill(behindTheBall));
   Assets::Clear();
   ResourcesHelper::ClearCaches();
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "crafting/CraftButton.h"
+#include "crafting/CraftByADSButton.h"
 #include "crafting/MultiCraftButton.h"
 #include "crafting/Progress.h"
 #include "crafting/TextAndIcon.h"
@@ -60,23 +62,24 @@ struct SlotLook {
   engine::Color textColor = engine::Color::White();
 };
 
+SlotLook LookOf(const engine::SceneObject& view) {
+  SlotLook look;
+  if (const engine::SpriteRenderer* icon = TextAndIcon::Icon(view)) {
+    look.sprite = icon->GetSprite();
+    look.tint = icon->GetColor();
+  }
+  if (const engine::TextLabel* text = TextAndIcon::Text(view)) {
+    look.text = text->Text();
+    look.textColor = text->GetColor();
+  }
+  return look;
+}
+
 /// The shown slots of a row, as the button's model holds them.
 std::vector<SlotLook> Looks(const std::vector<MultiCraftButton::Slot>& row) {
   std::vector<SlotLook> out;
-  for (const MultiCraftButton::Slot& slot : row) {
-    const engine::SceneObject* view = slot.key.Get();
-    if (!view || !view->ActiveSelf()) continue;
-    SlotLook look;
-    if (const engine::SpriteRenderer* icon = TextAndIcon::Icon(*view)) {
-      look.sprite = icon->GetSprite();
-      look.tint = icon->GetColor();
-    }
-    if (const engine::TextLabel* text = TextAndIcon::Text(*view)) {
-      look.text = text->Text();
-      look.textColor = text->GetColor();
-    }
-    out.push_back(std::move(look));
-  }
+  for (const MultiCraftButton::Slot& slot : row)
+    if (const engine::SceneObject* view = slot.key.Get(); view && view->ActiveSelf()) out.push_back(LookOf(*view));
   return out;
 }
 
@@ -84,14 +87,17 @@ float SlotWidth(const HudPainter& painter, const SlotLook& look) {
   return GameHud::kSlotIcon + 2.0f + painter.TextSize(look.text, GameHud::kSlotText).x + kPad * 2.0f;
 }
 
+/// A craft button as drawn: what goes in, an arrow, what comes out.
 struct ButtonLayout {
-  MultiCraftButton* button;
+  engine::Button* model = nullptr;
+  bool interactable = false;
   std::vector<SlotLook> inputs, outputs;
   float width = 0.0f;
 };
 
-ButtonLayout Measure(const HudPainter& painter, MultiCraftButton* button) {
-  ButtonLayout l{button, Looks(button->Inputs()), Looks(button->Outputs())};
+ButtonLayout Measure(const HudPainter& painter, engine::Button* model, std::vector<SlotLook> inputs,
+                     std::vector<SlotLook> outputs) {
+  ButtonLayout l{model, model && model->Interactable(), std::move(inputs), std::move(outputs)};
   l.width = kPad * 2.0f + painter.TextSize(kArrow, GameHud::kSlotText).x + kPad * 2.0f;
   for (const SlotLook& s : l.inputs) l.width += SlotWidth(painter, s);
   for (const SlotLook& s : l.outputs) l.width += SlotWidth(painter, s);
@@ -107,26 +113,19 @@ void DrawSlots(HudPainter& painter, const std::vector<SlotLook>& looks, float& x
   }
 }
 
-/// A menu's buttons side by side, centred above `anchor` and kept on the screen; a release over one
-/// clicks its model.
-void DrawMenu(HudPainter& painter, const std::vector<MultiCraftButton*>& buttons, glm::vec2 anchor) {
-  std::vector<ButtonLayout> layouts;
-  float total = 0.0f;
-  for (MultiCraftButton* b : buttons) {
-    if (!b || !Shown(&b->Object())) continue;
-    layouts.push_back(Measure(painter, b));
-    total += layouts.back().width + (layouts.size() > 1 ? kGap : 0.0f);
-  }
+/// Craft buttons side by side, centred above `anchor` and kept on the screen; a release over one
+/// clicks its model (which ignores it while it cannot craft).
+void DrawButtons(HudPainter& painter, const std::vector<ButtonLayout>& layouts, glm::vec2 anchor) {
   if (layouts.empty()) return;
+  float total = -kGap;
+  for (const ButtonLayout& l : layouts) total += l.width + kGap;
   const glm::vec2 screen = painter.ScreenSize();
-  float x = anchor.x - total * 0.5f;
-  x = std::max(GameHud::kMargin, std::min(x, screen.x - GameHud::kMargin - total));
-  float y = std::max(GameHud::kMargin, std::min(anchor.y, screen.y - GameHud::kMargin - GameHud::kButtonHeight));
+  float x = std::max(GameHud::kMargin, std::min(anchor.x - total * 0.5f, screen.x - GameHud::kMargin - total));
+  const float y = std::max(GameHud::kMargin, std::min(anchor.y, screen.y - GameHud::kMargin - GameHud::kButtonHeight));
   for (const ButtonLayout& l : layouts) {
-    const bool interactable = l.button->Interactable();
     const glm::vec2 min{x, y}, max{x + l.width, y + GameHud::kButtonHeight};
-    if (painter.Button("", min, max, interactable ? GameHud::kCraftColor : GameHud::kIdleColor))
-      if (engine::Button* model = l.button->button.Get()) model->Click();
+    if (painter.Button("", min, max, l.interactable ? GameHud::kCraftColor : GameHud::kIdleColor) && l.model)
+      l.model->Click();
     const float midY = y + GameHud::kButtonHeight * 0.5f;
     float cx = x + kPad * 2.0f;
     DrawSlots(painter, l.inputs, cx, midY);
@@ -135,6 +134,48 @@ void DrawMenu(HudPainter& painter, const std::vector<MultiCraftButton*>& buttons
     DrawSlots(painter, l.outputs, cx, midY);
     x += l.width + kGap;
   }
+}
+
+void DrawMenu(HudPainter& painter, const std::vector<MultiCraftButton*>& buttons, glm::vec2 anchor) {
+  std::vector<ButtonLayout> layouts;
+  for (MultiCraftButton* b : buttons)
+    if (b && Shown(&b->Object()))
+      layouts.push_back(Measure(painter, b->button.Get(), Looks(b->Inputs()), Looks(b->Outputs())));
+  DrawButtons(painter, layouts, anchor);
+}
+
+std::vector<SlotLook> LooksOf(const engine::SceneObject* slot) {
+  if (!slot || !slot->ActiveSelf()) return {};
+  return {LookOf(*slot)};
+}
+
+/// An offer of one amount: the title, the icon with the amount, the description below.
+void DrawOffer(HudPainter& painter, const CraftByADSButton& offer, glm::vec2 anchor) {
+  engine::Button* model = offer.button.Get();
+  auto text = [](const engine::Ref<engine::TextLabel>& label) { return label ? label->Text() : std::string(); };
+  const std::string title = text(offer.title), value = text(offer.valueText), about = text(offer.description);
+  constexpr float kSmall = 20.0f;
+  const float width = std::max({painter.TextSize(title, GameHud::kSlotText).x,
+                                GameHud::kSlotIcon + 2.0f + painter.TextSize(value, GameHud::kSlotText).x,
+                                painter.TextSize(about, kSmall).x}) + kPad * 4.0f;
+  const float height = GameHud::kSlotText + GameHud::kSlotIcon + kSmall + kPad * 4.0f;
+  const glm::vec2 screen = painter.ScreenSize();
+  const glm::vec2 min{std::clamp(anchor.x - width * 0.5f, GameHud::kMargin, screen.x - GameHud::kMargin - width),
+                      std::clamp(anchor.y, GameHud::kMargin, screen.y - GameHud::kMargin - height)};
+  const glm::vec2 max = min + glm::vec2(width, height);
+  const bool interactable = model && model->Interactable();
+  if (painter.Button("", min, max, interactable ? GameHud::kRateColor : GameHud::kIdleColor) && model) model->Click();
+  const float cx = (min.x + max.x) * 0.5f;
+  float y = max.y - kPad - GameHud::kSlotText * 0.5f;
+  painter.Text({cx, y}, title, engine::Color::White(), GameHud::kSlotText, engine::TextLabel::Alignment::Center);
+  y -= (GameHud::kSlotText + GameHud::kSlotIcon) * 0.5f + kPad;
+  float x = cx - (GameHud::kSlotIcon + 2.0f + painter.TextSize(value, GameHud::kSlotText).x) * 0.5f;
+  if (const engine::SpriteRenderer* icon = offer.resourceIcon.Get(); icon && icon->GetSprite())
+    painter.Image(icon->GetSprite(), {x, y - GameHud::kSlotIcon * 0.5f}, {x + GameHud::kSlotIcon, y + GameHud::kSlotIcon * 0.5f},
+                  icon->GetColor());
+  painter.Text({x + GameHud::kSlotIcon + 2.0f, y}, value, engine::Color::White(), GameHud::kSlotText);
+  y -= (GameHud::kSlotIcon + kSmall) * 0.5f + kPad;
+  painter.Text({cx, y}, about, {0.9f, 0.9f, 0.9f, 1.0f}, kSmall, engine::TextLabel::Alignment::Center);
 }
 
 }  // namespace
@@ -162,6 +203,7 @@ void GameHud::OnHud(HudPainter& painter) {
     DrawCounters(painter, *root);
     DrawMenus(painter, *root);
   }
+  DrawSingleButtons(painter);
   DrawGameOver(painter);
   DrawFrameRate(painter);
 }
@@ -201,6 +243,17 @@ void GameHud::DrawMenus(HudPainter& painter, GameUI& root) {
     const glm::vec3 p = menu->GetTransform().Position();
     DrawMenu(painter, {menu->GetMultiCraftButton()}, {p.x, p.y});
   }
+}
+
+void GameHud::DrawSingleButtons(HudPainter& painter) {
+  const engine::Camera* camera = engine::Camera::Main();
+  const int layer = engine::InterfaceLayer::Lookup();
+  glm::vec2 at;
+  for (CraftButton* b : GetScene().FindAll<CraftButton>())
+    if (Anchor(painter, camera, b->Object(), layer, at))
+      DrawButtons(painter, {Measure(painter, b->button.Get(), LooksOf(b->input.Get()), LooksOf(b->output.Get()))}, at);
+  for (CraftByADSButton* b : GetScene().FindAll<CraftByADSButton>())
+    if (Anchor(painter, camera, b->Object(), layer, at)) DrawOffer(painter, *b, at);
 }
 
 void GameHud::DrawGameOver(HudPainter& painter) {

@@ -44,7 +44,8 @@ class GameHud : public engine::HudPanel {
   engine::Ref<GameUI> ui;
 
   /// Station progress and health bars over their objects, the resource counters and tool levels
-  /// (top left), the open craft menus at their screen place, the game-over screen and the frame rate.
+  /// (top left), the open craft menus and other craft buttons at their screen place, the game-over
+  /// screen and the frame rate.
   void OnHud(engine::HudPainter& painter) override;
 
   /// Where a mark of `object` goes on the screen: interface objects stand at their pixel position,
@@ -56,6 +57,8 @@ class GameHud : public engine::HudPanel {
   void DrawBars(engine::HudPainter& painter);
   void DrawCounters(engine::HudPainter& painter, GameUI& root);
   void DrawMenus(engine::HudPainter& painter, GameUI& root);
+  /// Craft buttons and offers standing on their own (not in a shared menu).
+  void DrawSingleButtons(engine::HudPainter& painter);
   void DrawGameOver(engine::HudPainter& painter);
   void DrawFrameRate(engine::HudPainter& painter);
 };
