@@ -1,5 +1,5 @@
 // The game's HUD panel: draws the interface models of the scene each displayed frame and clicks
-// their buttons; it keeps no state of its own.
+// their buttons; it keeps no state of its own beyond one frame.
 #include "ui/hud/GameHud.h"
 
 #include <algorithm>
@@ -197,7 +197,46 @@ bool GameHud::Anchor(const HudPainter& painter, const engine::Camera* camera, co
   return true;
 }
 
+void GameHud::Gather() {
+  found_.progress.clear();
+  found_.health.clear();
+  found_.craftButtons.clear();
+  found_.offers.clear();
+  found_.gameOver = nullptr;
+  found_.frameRate = nullptr;
+  for (engine::Component* c : GetScene().FindAll<engine::Component>()) {
+    switch (KindOf(*c)) {
+      case Kind::Other: break;
+      case Kind::Progress: found_.progress.push_back(static_cast<Progress*>(c)); break;
+      case Kind::Health: found_.health.push_back(static_cast<engine::HealthBar*>(c)); break;
+      case Kind::CraftButton: found_.craftButtons.push_back(static_cast<CraftButton*>(c)); break;
+      case Kind::Offer: found_.offers.push_back(static_cast<CraftByADSButton*>(c)); break;
+      case Kind::GameOver:
+        if (!found_.gameOver) found_.gameOver = static_cast<GameOverScreen*>(c);
+        break;
+      case Kind::FrameRate:
+        if (!found_.frameRate) found_.frameRate = static_cast<FPSMonitoring*>(c);
+        break;
+    }
+  }
+}
+
+GameHud::Kind GameHud::KindOf(engine::Component& c) {
+  const std::type_info* type = &typeid(c);
+  if (auto it = kinds_.find(type); it != kinds_.end()) return it->second;
+  Kind kind = Kind::Other;
+  if (dynamic_cast<Progress*>(&c)) kind = Kind::Progress;
+  else if (dynamic_cast<engine::HealthBar*>(&c)) kind = Kind::Health;
+  else if (dynamic_cast<CraftButton*>(&c)) kind = Kind::CraftButton;
+  else if (dynamic_cast<CraftByADSButton*>(&c)) kind = Kind::Offer;
+  else if (dynamic_cast<GameOverScreen*>(&c)) kind = Kind::GameOver;
+  else if (dynamic_cast<FPSMonitoring*>(&c)) kind = Kind::FrameRate;
+  kinds_.emplace(type, kind);
+  return kind;
+}
+
 void GameHud::OnHud(HudPainter& painter) {
+  Gather();
   DrawBars(painter);
   if (GameUI* root = ui ? ui.Get() : GameUI::Instance()) {
     DrawCounters(painter, *root);
@@ -213,13 +252,13 @@ void GameHud::DrawBars(HudPainter& painter) {
   const int layer = engine::InterfaceLayer::Lookup();
   const glm::vec2 half = kBarSize * 0.5f;
   glm::vec2 at;
-  for (Progress* progress : GetScene().FindAll<Progress>()) {
+  for (Progress* progress : found_.progress) {
     const engine::Slider* slider = progress->progressBar.Get();
     if (!slider || !slider->IsActiveAndEnabled()) continue;
     if (Anchor(painter, camera, slider->Object(), layer, at))
       painter.ProgressBar(at - half, at + half, slider->Fill(), kProgressFill);
   }
-  for (engine::HealthBar* bar : GetScene().FindAll<engine::HealthBar>()) {
+  for (engine::HealthBar* bar : found_.health) {
     if (!bar->Enabled() || !bar->Shown()) continue;
     if (Anchor(painter, camera, bar->Object(), layer, at))
       painter.ProgressBar(at - half, at + half, bar->Fraction(), kHealthFill);
@@ -249,15 +288,15 @@ void GameHud::DrawSingleButtons(HudPainter& painter) {
   const engine::Camera* camera = engine::Camera::Main();
   const int layer = engine::InterfaceLayer::Lookup();
   glm::vec2 at;
-  for (CraftButton* b : GetScene().FindAll<CraftButton>())
+  for (CraftButton* b : found_.craftButtons)
     if (Anchor(painter, camera, b->Object(), layer, at))
       DrawButtons(painter, {Measure(painter, b->button.Get(), LooksOf(b->input.Get()), LooksOf(b->output.Get()))}, at);
-  for (CraftByADSButton* b : GetScene().FindAll<CraftByADSButton>())
+  for (CraftByADSButton* b : found_.offers)
     if (Anchor(painter, camera, b->Object(), layer, at)) DrawOffer(painter, *b, at);
 }
 
 void GameHud::DrawGameOver(HudPainter& painter) {
-  GameOverScreen* over = GetScene().FindFirst<GameOverScreen>();
+  GameOverScreen* over = found_.gameOver;
   if (!over || !Shown(over->screen.Get())) return;
   const glm::vec2 screen = painter.ScreenSize();
   painter.Rect({0.0f, 0.0f}, screen, kDim);
@@ -284,7 +323,7 @@ void GameHud::DrawGameOver(HudPainter& painter) {
 }
 
 void GameHud::DrawFrameRate(HudPainter& painter) {
-  const FPSMonitoring* monitor = GetScene().FindFirst<FPSMonitoring>();
+  const FPSMonitoring* monitor = found_.frameRate;
   const engine::TextLabel* label = monitor ? monitor->fpsLabel.Get() : nullptr;
   if (!label || !label->Enabled() || label->Text().empty()) return;
   constexpr float kSize = 24.0f;

@@ -1,5 +1,5 @@
 // The game's HUD panel: draws the interface models of the scene each displayed frame and clicks
-// their buttons; it keeps no state of its own.
+// their buttons; it keeps no state of its own beyond one frame.
 #pragma once
 
 #include <glm/vec2.hpp>
@@ -9,10 +9,20 @@
 #include "engine/visual/Color.h"
 #include "engine/visual/HudPanel.h"
 
+#include <typeinfo>
+#include <unordered_map>
+#include <vector>
+
+class CraftButton;
+class CraftByADSButton;
+class FPSMonitoring;
 class GameUI;
 class GameOverScreen;
-class MultiCraftButton;
-class InventoryItemView;
+class Progress;
+
+namespace engine {
+class HealthBar;
+}  // namespace engine
 
 namespace engine {
 class Camera;
@@ -54,6 +64,21 @@ class GameHud : public engine::HudPanel {
                      int interfaceLayer, glm::vec2& at);
 
  private:
+  /// What one pass over the scene found this frame (one pass: the scene may hold many thousand
+  /// components).
+  struct Found {
+    std::vector<Progress*> progress;
+    std::vector<engine::HealthBar*> health;
+    std::vector<CraftButton*> craftButtons;
+    std::vector<CraftByADSButton*> offers;
+    GameOverScreen* gameOver = nullptr;
+    FPSMonitoring* frameRate = nullptr;
+  };
+  enum class Kind { Other, Progress, Health, CraftButton, Offer, GameOver, FrameRate };
+  void Gather();
+  /// What a component is, remembered per dynamic type (a cast per component and frame is too slow).
+  Kind KindOf(engine::Component& component);
+
   void DrawBars(engine::HudPainter& painter);
   void DrawCounters(engine::HudPainter& painter, GameUI& root);
   void DrawMenus(engine::HudPainter& painter, GameUI& root);
@@ -61,4 +86,7 @@ class GameHud : public engine::HudPanel {
   void DrawSingleButtons(engine::HudPainter& painter);
   void DrawGameOver(engine::HudPainter& painter);
   void DrawFrameRate(engine::HudPainter& painter);
+
+  Found found_;
+  std::unordered_map<const std::type_info*, Kind> kinds_;
 };
