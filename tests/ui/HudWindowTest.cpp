@@ -101,6 +101,16 @@ TEST(Window, TheHudShowsTheCountersOfTheInterfaceRoot) {
   EXPECT_NEAR(icon.r, wood.r * 255, 40);
   EXPECT_NEAR(icon.g, wood.g * 255, 40);
   EXPECT_NEAR(icon.b, wood.b * 255, 40);
+  // The counters' own screen texts stand at their objects' origin (the bottom-left corner); only
+  // the panel draws them, so the corner shows the sky.
+  const Color skyColour = display.Renderer().background;
+  int notSky = 0;
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 80; ++x) {
+      const glm::ivec3 p = at(x, y);
+      notSky += std::abs(p.r - skyColour.r * 255) > 12 || std::abs(p.b - skyColour.b * 255) > 12;
+    }
+  EXPECT_EQ(notSky, 0);
   // Bars over objects: drawn in the open, hidden behind the ball.
   const Color fill = GameHud::kProgressFill;
   auto isFill = [&](const glm::vec3& world) {
