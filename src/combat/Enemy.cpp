@@ -67,7 +67,7 @@ void Enemy::UnsubscribeHPChange(const engine::Callback<int>& callback) { hp->Uns
 engine::Animator* Enemy::GetAnimator() const { return movement ? movement->animator.Get() : nullptr; }
 
 void Enemy::SetBarShown(bool shown) {
-  if (hpBar) hpBar->SetShown(shown);
+  if (hpBar) hpBar->SetVisibility(shown);
 }
 
 void Enemy::HandleEnterWatcher(engine::Collider& other) {
@@ -131,11 +131,7 @@ int Enemy::TakeHit(Weapon& hitBy) {
 
 void Enemy::HandleHpChanged(int value) {
   relativeHp = static_cast<float>(value) / static_cast<float>(fullHP);
-  if (hpBar) {
-    hpBar->SetMinimum(0.0f);
-    hpBar->SetMaximum(1.0f);
-    hpBar->SetCurrent(relativeHp);
-  }
+  if (hpBar) hpBar->SetProgressValue(relativeHp);
   if (value <= 0) {
     SetBarShown(false);
     StartRoutine(ReviveTimer());

@@ -65,7 +65,7 @@ class Player : public engine::Component, public Entity, public StateSerializable
   std::vector<engine::Ref<engine::Collider>> observedEnemies;
   std::vector<engine::Ref<engine::Collider>> watcherEnemies;
   std::vector<engine::Ref<engine::Collider>> observedResources;
-  engine::Ref<engine::Component> currentMachine;  // the craft machine whose zone the character is in
+  CraftMachine* currentMachine = nullptr;  // the craft machine whose zone the character is in
 
   Inventory& GetInventory() { return *inventory; }
   const engine::MeshFilter* GetMeshFilter() const { return meshFilter.Get(); }

@@ -12,10 +12,11 @@
 namespace tileprobe {
 
 Tile* Cast(const glm::vec3& origin, const glm::vec3& direction, float length, std::uint32_t mask,
-           std::string* hitName) {
+           std::string* hitName, glm::vec3* hitNormal) {
   engine::RaycastHit hit;
   if (!engine::Physics::Raycast(origin, direction, length, mask, &hit) || !hit.collider) return nullptr;
   if (hitName) *hitName = hit.collider->Object().Name();
+  if (hitNormal) *hitNormal = hit.normal;
   return hit.collider->Object().GetComponentInParent<Tile>();
 }
 

@@ -74,14 +74,26 @@ void UnitMovementAsTransformVelocity::OnFrame() {
 
 glm::vec3 UnitMovementAsTransformVelocity::FeetOffset() const {
   if (isPivotDown) return glm::vec3(0.0f);
-  return GetTransform().Up() * GetTransform().LocalScale().y;
+  // The world scale: a unit placed under a tile of a scaled planet keeps its size in the world
+  // while its local scale shrinks.
+  return GetTransform().Up() * GetTransform().LossyScale().y;
 }
 
 void UnitMovementAsTransformVelocity::OnPhysicsStep() {
   const engine::Transform& self = GetTransform();
-  const glm::vec3 velocity = self.TransformDirection(moveAmount);
-  const glm::vec3 lift = GetMoveUp(stepSizeHeight);
-  const glm::vec3 delta = lift + velocity * engine::Time::DeltaTime();
+  glm::vec3 velocity = self.TransformDirection(moveAmount);
+  const StepProbe step = Probe(stepSizeHeight);
+  if (step.blocked) {
+    // A body teleported into a wall a little every step can end up on its far side; a tile too
+    // high to climb stops the walk into it here, before the body touches it (sliding along it).
+    const glm::vec3 wall = engine::math::ProjectOnPlane(step.wall, self.Up());
+    if (glm::length(wall) > 0.0f) {
+      const glm::vec3 n = glm::normalize(wall);
+      const float into = glm::dot(velocity, n);
+      if (into < 0.0f) velocity -= n * into;
+    }
+  }
+  const glm::vec3 delta = step.lift + velocity * engine::Time::DeltaTime();
   if (engine::Rigidbody* body_ = rb.Get()) body_->MovePosition(body_->Position() + delta);
 
   if (engine::Animator* anim = animator.Get()) {
@@ -105,19 +117,27 @@ void UnitMovementAsTransformVelocity::OnPhysicsStep() {
     locator->GetTransform().SetPosition(self.Position() + self.Up() * shiftUpLocator + forward * distanceToLocator);
 }
 
-glm::vec3 UnitMovementAsTransformVelocity::GetMoveUp(float maxSizeHeight) const {
+glm::vec3 UnitMovementAsTransformVelocity::GetMoveUp(float maxSizeHeight) const { return Probe(maxSizeHeight).lift; }
+
+UnitMovementAsTransformVelocity::StepProbe UnitMovementAsTransformVelocity::Probe(float maxSizeHeight) const {
+  StepProbe result;
   const engine::Transform& self = GetTransform();
   const glm::vec3 feet = FeetOffset();
   const glm::vec3 up = self.Up();
   const glm::vec3 forward = body ? body->GetTransform().Forward() : self.Forward();
-  Tile* ahead = tileprobe::Cast(self.Position() - feet + up * 0.02f, forward, stepMaxDistance, maskTiles);
-  if (!ahead) return glm::vec3(0.0f);
+  glm::vec3 normal(0.0f);
+  Tile* ahead =
+      tileprobe::Cast(self.Position() - feet + up * 0.02f, forward, stepMaxDistance, maskTiles, nullptr, &normal);
+  if (!ahead) return result;
   const float h = (ahead->ExtrudedHeight - GetCurrentHeightTile()) * planetScale;
   if (h > kEpsilon && h <= maxSizeHeight) {
     const glm::vec3 u = isPivotDown ? up : feet;
-    return u * h + forward * stepMaxDistance * 0.5f;
+    result.lift = u * h + forward * stepMaxDistance * 0.5f;
+  } else if (h > maxSizeHeight) {
+    result.blocked = true;
+    result.wall = normal;
   }
-  return glm::vec3(0.0f);
+  return result;
 }
 
 float UnitMovementAsTransformVelocity::GetCurrentHeightTile() const {
@@ -134,5 +154,5 @@ glm::vec3 UnitMovementAsTransformVelocity::StandingPosition(const glm::vec3& fee
     const glm::vec3 radial = feet - planet->GetTransform().Position();
     if (glm::length(radial) > 0.0f) up = glm::normalize(radial);
   }
-  return feet + up * GetTransform().LocalScale().y;
+  return feet + up * GetTransform().LossyScale().y;
 }

@@ -57,6 +57,12 @@ class UnitMovementAsTransformVelocity : public engine::Component {
   void OnPhysicsStep() override;
 
  private:
+  struct StepProbe {
+    glm::vec3 lift{0.0f};
+    bool blocked = false;     // a tile too high to climb is within the ray's reach
+    glm::vec3 wall{0.0f};     // its face, pointing back at the unit
+  };
+  StepProbe Probe(float maxSizeHeight) const;
   glm::vec3 FeetOffset() const;
 
   IInput* input_ = nullptr;

@@ -14,6 +14,7 @@
 #include "combat/WeaponSwitcher.h"
 #include "core/Constants.h"
 #include "core/Haptics.h"
+#include "crafting/Progress.h"
 #include "engine/anim/Animator.h"
 #include "engine/assets/Assets.h"
 #include "engine/controls/Joystick.h"
@@ -53,13 +54,14 @@ struct Unit {
 /// A unit standing with its feet at `feet` (origin one unit above them, up = +y). Call inside
 /// Scene::Build so the fields are in place before the creation hooks.
 inline Unit BuildUnit(engine::Scene& scene, const std::string& name, const glm::vec3& feet, const glm::vec3& up,
-                      engine::Transform* parent = nullptr, float locatorRadius = 0.6f) {
+                      engine::Transform* parent = nullptr, float locatorRadius = 0.6f, float bodyRadius = 0.3f) {
   Unit u;
-  u.root = scene.CreateObject(name, parent);
+  u.root = scene.CreateObject(name);
   u.root->GetTransform().SetPositionAndRotation(feet + up, engine::math::FromToRotation({0, 1, 0}, up));
+  if (parent) u.root->GetTransform().SetParent(parent, true);  // keeps its world size under a scaled tile
   u.rb = u.root->AddComponent<engine::Rigidbody>();
   u.capsule = u.root->AddComponent<engine::CapsuleCollider>();
-  u.capsule->SetRadius(0.3f);
+  u.capsule->SetRadius(bodyRadius);
   u.capsule->SetHeight(2.0f);
   u.root->AddComponent<BodyPos>();
   u.model = scene.CreateObject(name + " model", &u.root->GetTransform());
@@ -122,7 +124,8 @@ struct Foe {
   Enemy* enemy = nullptr;
   EnemyInput* input = nullptr;
   Weapon* sword = nullptr;
-  engine::HealthBar* bar = nullptr;
+  Progress* bar = nullptr;
+  engine::Slider* barSlider = nullptr;
   engine::ParticleEffect* alive = nullptr;
   engine::ParticleEffect* hit = nullptr;
   int deadEffects = 0;
@@ -161,7 +164,9 @@ inline std::unique_ptr<Foe> BuildEnemy(engine::Scene& scene, engine::SceneObject
   f->enemy->unitAnimatorEvents = u.events;
   f->enemy->weaponLevel = weaponLevel;
   engine::SceneObject* bar = scene.CreateObject("Enemy bar", &u.root->GetTransform());
-  f->bar = bar->AddComponent<engine::HealthBar>();
+  f->bar = bar->AddComponent<Progress>();
+  f->barSlider = scene.CreateObject("Enemy bar fill", &bar->GetTransform())->AddComponent<engine::Slider>();
+  f->bar->progressBar = f->barSlider;
   f->enemy->hpBar = f->bar;
   f->alive = scene.CreateObject("Enemy alive", &u.root->GetTransform())->AddComponent<engine::ParticleEffect>();
   f->hit = scene.CreateObject("Enemy hit", &u.root->GetTransform())->AddComponent<engine::ParticleEffect>();
