@@ -1,0 +1,15 @@
+// An NPC that ends the game once satisfied.
+#include "opening/ScientistNpc.h"
+
+#include "engine/log/Log.h"
+#include "engine/scene/Scene.h"
+
+void ScientistNpc::HandleAllConditionsMet() {
+  engine::Log::Info("Ученый получил все что тербуется");
+  gameOverScreen = GetScene().FindFirst<GameOverScreen>();
+  if (GameOverScreen* screen = gameOverScreen.Get()) {
+    screen->Show();
+  } else {
+    engine::Log::Warning("NPC " + Name() + " finds no game-over screen");
+  }
+}
