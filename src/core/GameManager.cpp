@@ -4,7 +4,9 @@
 
 #include <exception>
 
+#include "analytics/TutorialAnalytics.h"
 #include "core/Constants.h"
+#include "crafting/CraftStationsStore.h"
 #include "core/JsonHelper.h"
 #include "core/SaveStore.h"
 #include "engine/log/Log.h"
@@ -26,6 +28,26 @@ std::string WithoutAntiSpill(std::string name) {
   return name;
 }
 
+// What could be read of a damaged inventory record, with a new game's values for the rest, so
+// the character keeps its tools.
+InventoryState OverDefaults(const InventoryState& stored) {
+  InventoryState merged = InventoryState::Default();
+  auto overlay = [](auto& into, const auto& from) {
+    for (const auto& pair : from) {
+      bool found = false;
+      for (auto& existing : into) {
+        if (found || existing.key != pair.key) continue;
+        existing.value = pair.value;
+        found = true;
+      }
+      if (!found) into.push_back(pair);
+    }
+  };
+  overlay(merged.resources, stored.resources);
+  overlay(merged.weapons, stored.weapons);
+  return merged;
+}
+
 bool NotActiveWithNextTile(const TileForOpening& candidate) {
   return !candidate.IsActive() && candidate.GetTile() != nullptr;
 }
@@ -45,6 +67,8 @@ void GameManager::OnStart() {
   }
   player = GetScene().FindFirst<Player>();
   LoadMyGame();
+  if (auto* tutorial = GetScene().FindFirst<TutorialAnalytics>(); tutorial && player)
+    tutorial->InitTutorialAnalytics(player->GetInventory(), player->LifeToken());
 }
 
 void GameManager::OnApplicationPause(bool paused) {
@@ -68,19 +92,21 @@ void GameManager::LoadOpenedTiles(const std::string& prefixKeyName) {
   if (text == Constants::EMPTY_JSON) return;
   engine::Log::Info("openedTilesJson: " + text);
   std::vector<std::string> ids;
+  std::vector<std::string> problems;
   try {
-    ids = JsonHelper::FromJson<std::string>(text);
+    ids = JsonHelper::FromJson<std::string>(text, &problems);
   } catch (const std::exception& e) {
-    SaveStore::KeepUnreadable(key, text, e.what());
-    return;
+    problems.push_back(e.what());
   }
+  for (const std::string& problem : problems) SaveStore::KeepUnreadable(key, text, problem);
   for (const std::string& id : ids) {
-    for (const auto& tile : closedTiles) {
-      if (tile && tile->GetId() == id) {
-        tile->SetState(HiddenTileState{id, true});
-        break;
-      }
-    }
+    HiddenTile* found = nullptr;
+    for (const auto& tile : closedTiles)
+      if (tile && tile->GetId() == id) found = found ? found : tile.Get();
+    if (found)
+      found->SetState(HiddenTileState{id, true});
+    else
+      SaveStore::KeepUnreadable(key, text, "no hidden tile named '" + id + "'; it stays closed");
   }
 }
 
@@ -101,13 +127,24 @@ void GameManager::LoadPlayer() {
   if (!player) return;
   const std::string text = engine::Prefs().GetString(Constants::PLAYER, "");
   std::optional<PlayerState> state;
+  std::vector<std::string> problems;
   try {
-    state = JsonHelper::FromJsonRecord<PlayerState>(text);
+    state = JsonHelper::FromJsonRecord<PlayerState>(text, &problems);
+  } catch (const std::exception& e) {
+    problems.push_back(e.what());
+  }
+  for (const std::string& problem : problems) SaveStore::KeepUnreadable(Constants::PLAYER, text, problem);
+  if (!state) {
+    state = PlayerState{{}, InventoryState::Default()};
+  } else if (!problems.empty()) {
+    state->inventory = OverDefaults(state->inventory);
+  }
+  try {
+    player->SetState(*state);
   } catch (const std::exception& e) {
     SaveStore::KeepUnreadable(Constants::PLAYER, text, e.what());
+    player->SetState(PlayerState{{}, InventoryState::Default()});
   }
-  if (!state) state = PlayerState{{}, InventoryState::Default()};
-  player->SetState(*state);
 }
 
 void GameManager::BindingInventory() {
@@ -178,6 +215,8 @@ void GameManager::SaveMyGame() {
   engine::Log::Info("Save my game on scene " + scene);
   engine::StoreTransaction transaction(engine::Prefs());
   SaveMap(scene);
+  CraftStationsStore::SaveResourceMachine(GetScene(), scene);
+  CraftStationsStore::SaveWeaponMachine(GetScene(), scene);
   SavePlayer();
   transaction.Commit();
 }

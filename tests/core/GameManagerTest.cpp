@@ -1,0 +1,242 @@
+// The game manager on a small planet: a holder on one tile, hidden tiles around it, a player
+// and the interface root, saved to and restored from an in-memory store.
+#include "core/GameManager.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/Constants.h"
+#include "core/PrefsFixture.h"
+#include "engine/assets/Assets.h"
+#include "engine/log/Log.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/scene/Scene.h"
+#include "inventory/ResourcesHelper.h"
+#include "opening/ConditionView.h"
+#include "opening/GroupConditionView.h"
+#include "opening/HexOpeningCondition.h"
+#include "opening/HiddenTile.h"
+#include "opening/InputPlace.h"
+#include "planet/Hexsphere.h"
+#include "planet/Tile.h"
+#include "player/Player.h"
+#include "ui/GameUI.h"
+
+using engine::SceneObject;
+using engine::Template;
+
+namespace {
+
+Template Line() {
+  return Template("Line", [](SceneObject& root) {
+    auto* view = root.AddComponent<ConditionView>();
+    view->currentValueText = root.AddComponent<engine::TextLabel>();
+    view->targetValueText = root.AddComponent<engine::TextLabel>();
+    view->iconImage = root.AddComponent<engine::SpriteRenderer>();
+  });
+}
+
+Template Item() {
+  return Template("Item", [](SceneObject& root) {
+    auto* item = root.AddComponent<InventoryItemView>();
+    item->icon = root.AddComponent<engine::SpriteRenderer>();
+    item->valueText = root.AddComponent<engine::TextLabel>();
+  });
+}
+
+template <class View>
+Template Strip() {
+  return Template("Strip", [](SceneObject& root) { root.AddComponent<View>()->itemPrefab = Item(); });
+}
+
+// Tile 0 holds the holder; candidates open its neighbours: A (5 Wood), B (3 Stone, needs A open),
+// C (2 Wood).
+class GameManagerTest : public PrefsFixture {
+ protected:
+  void SetUp() override {
+    PrefsFixture::SetUp();
+    Hexsphere::planetInstances.clear();
+    engine::Assets::Clear();
+    ResourcesHelper::ClearCaches();
+  }
+  void TearDown() override {
+    scene.reset();
+    engine::Assets::Clear();
+    PrefsFixture::TearDown();
+  }
+
+  /// Builds the level as a scene load: every object first, then the creation hooks.
+  void Load(const std::string& sceneName = "Level") {
+    scene.reset();
+    scene = std::make_unique<engine::Scene>(sceneName);
+    scene->Build([&] {
+      SceneObject* ui = scene->CreateObject("GameUI");
+      auto* root = ui->AddComponent<GameUI>();
+      root->inventoryResourcesViewPrefab = Strip<InventoryResourcesView>();
+      root->inventoryWeaponsViewPrefab = Strip<InventoryWeaponsView>();
+
+      auto* planet = scene->CreateObject("Planet")->AddComponent<Hexsphere>();
+      planet->detailLevel = 1;
+      planet->BuildPlanet();
+      Tile* home = planet->tiles.at(0).Get();
+      home->Object().SetName("Home");
+      holder = home->Object().AddComponent<HexOpeningCondition>();
+      const char* names[] = {"A", "B", "C"};
+      hidden.clear();
+      for (std::size_t i = 0; i < 3; ++i) {
+        Tile* neighbour = home->neighborTiles.at(i).Get();
+        neighbour->Object().SetName(names[i]);
+        hidden.push_back(neighbour->Object().AddComponent<HiddenTile>());
+      }
+      TileForOpening& a = holder->AddTileForOpening();
+      a.nextTile = hidden[0];
+      a.AddCondition(ResourceType::Wood, 5);
+      TileForOpening& b = holder->AddTileForOpening();
+      b.nextTile = hidden[1];
+      b.tilesForActivation.emplace_back(hidden[0]);
+      b.AddCondition(ResourceType::Stone, 3);
+      TileForOpening& c = holder->AddTileForOpening();
+      c.nextTile = hidden[2];
+      c.AddCondition(ResourceType::Wood, 2);
+      // A second holder standing on the hidden tile C.
+      second = hidden[2]->Object().AddComponent<HexOpeningCondition>();
+
+      player = scene->CreateObject("Player")->AddComponent<Player>();
+      manager = scene->CreateObject("GameManager")->AddComponent<GameManager>();
+      manager->inputPlacePrefab = Template("InputPlace", [](SceneObject& root) {
+        root.SetTag(Constants::Tags::INPUT_PLACE);
+        root.AddComponent<engine::SphereCollider>()->SetTrigger(true);
+        root.AddComponent<InputPlace>();
+      });
+      manager->simpleGroupConditionView = Template("Group", [](SceneObject& root) {
+        root.AddComponent<GroupConditionView>()->conditionViewPrefab = Line();
+      });
+    });
+  }
+  void Frame() { scene->Frame(1.0f / 60.0f); }
+  TileForOpening& Candidate(int i) { return *holder->tileForOpenings.at(static_cast<std::size_t>(i)); }
+
+  std::unique_ptr<engine::Scene> scene;
+  HexOpeningCondition* holder = nullptr;
+  HexOpeningCondition* second = nullptr;
+  std::vector<HiddenTile*> hidden;
+  Player* player = nullptr;
+  GameManager* manager = nullptr;
+};
+
+TEST_F(GameManagerTest, NewGameClosesEveryHiddenTileAndOffersTheEligibleCandidates) {
+  engine::ScopedMemoryLog log;
+  Load();
+  for (HiddenTile* tile : hidden) EXPECT_FALSE(tile->Object().ActiveSelf()) << tile->Name();
+  Frame();
+  EXPECT_TRUE(log->Contains("[info] LoadMap for: Level"));
+  EXPECT_NE(holder->GetInputPlace(&Candidate(0)), nullptr);
+  EXPECT_EQ(holder->GetInputPlace(&Candidate(1)), nullptr) << "its required tile is closed";
+  EXPECT_NE(holder->GetInputPlace(&Candidate(2)), nullptr);
+  EXPECT_EQ(holder->AllConditionsMetSubscriberCount(), 1u);
+  EXPECT_EQ(player->GetInventory().GetWeaponLevelByType(WeaponType::Sword).Value(), 1);
+  EXPECT_EQ(player->GetInventory().GetState().resources.size(), 9u) << "binding gave WhiteEgg its holder";
+}
+
+TEST_F(GameManagerTest, DeliveringTheLastUnitOpensTheTileAndOffersItsSuccessor) {
+  Load();
+  Frame();
+  engine::ScopedMemoryLog log;
+  Condition& wood = *Candidate(0).AllConditions().at(0);
+  wood.SetActuallyValue(5);
+  wood.CurrentValue().SetValue(5);
+  EXPECT_TRUE(hidden[0]->Visibility());
+  EXPECT_EQ(log->Count("[info] hex.Open(tileForOpening): Home A"), 1);
+  EXPECT_EQ(holder->GetInputPlace(&Candidate(0)), nullptr);
+  EXPECT_NE(holder->GetInputPlace(&Candidate(1)), nullptr) << "B became eligible in the next pass";
+  EXPECT_EQ(holder->AllConditionsMetSubscriberCount(), 1u) << "C and B still show input places";
+}
+
+TEST_F(GameManagerTest, SaveAndRestoreKeepOpenedTilesCandidatesAndInventory) {
+  Load();
+  Frame();
+  player->GetInventory().AddResourceByType(ResourceType::Wood, 7);
+  Candidate(2).AllConditions().at(0)->SetActuallyValue(1);
+  Condition& wood = *Candidate(0).AllConditions().at(0);
+  wood.SetActuallyValue(5);
+  wood.CurrentValue().SetValue(5);
+  engine::ScopedMemoryLog log;
+  scene->ApplicationQuit();
+  EXPECT_TRUE(log->Contains("[info] Save my game on scene Level"));
+  EXPECT_EQ(Store().GetString("openedTilesLevel"), R"({"Items":["A"]})");
+  EXPECT_EQ(Store().GetString("allHexOpeningConditionLevel"),
+            R"({"Items":[{"id":"Home","tilesForOpening":[{"conditions":[{"resourceType":0,"targetValue":5,"actuallyValue":5}]},)"
+            R"({"conditions":[{"resourceType":1,"targetValue":3,"actuallyValue":0}]},)"
+            R"({"conditions":[{"resourceType":0,"targetValue":2,"actuallyValue":1}]}]}]})")
+      << "the holder on the closed tile C is not saved";
+
+  Load();
+  Frame();
+  EXPECT_TRUE(hidden[0]->Object().ActiveSelf());
+  EXPECT_TRUE(hidden[0]->Visibility());
+  EXPECT_FALSE(hidden[1]->Object().ActiveSelf());
+  EXPECT_EQ(player->GetInventory().GetResourcesByType(ResourceType::Wood).Value(), 7);
+  EXPECT_EQ(Candidate(2).AllConditions().at(0)->ActuallyValue(), 1);
+  EXPECT_NE(holder->GetInputPlace(&Candidate(1)), nullptr);
+}
+
+TEST_F(GameManagerTest, AFullyCommittedClosedCandidateOpensAtStartWithItsSuccessors) {
+  // Left while the last units were flying: committed in full, tile still closed.
+  Store().SetString("allHexOpeningConditionLevel",
+                    R"({"Items":[{"id":"Home","tilesForOpening":[{"conditions":[{"resourceType":0,"targetValue":5,"actuallyValue":5}]},)"
+                    R"({"conditions":[{"resourceType":1,"targetValue":3,"actuallyValue":3}]}]}]})");
+  engine::ScopedMemoryLog log;
+  Load();
+  Frame();
+  EXPECT_TRUE(hidden[0]->Visibility());
+  EXPECT_TRUE(hidden[1]->Visibility()) << "B, complete too, opened in the pass after A";
+  EXPECT_EQ(log->Count("[info] hex.Open(tileForOpening): Home A"), 1);
+  EXPECT_EQ(log->Count("[info] hex.Open(tileForOpening): Home B"), 1);
+  EXPECT_EQ(holder->GetInputPlace(&Candidate(0)), nullptr);
+  EXPECT_NE(holder->GetInputPlace(&Candidate(2)), nullptr);
+}
+
+TEST_F(GameManagerTest, PausingSavesEachTimeAndResumingDoesNot) {
+  Load();
+  Frame();
+  engine::ScopedMemoryLog log;
+  scene->ApplicationPause(true);
+  scene->ApplicationPause(false);
+  scene->ApplicationPause(true);
+  EXPECT_EQ(log->Count("[info] Save my game on scene Level"), 2);
+  EXPECT_TRUE(Store().HasKey("player"));
+}
+
+TEST_F(GameManagerTest, TheMapIsLoadedWithoutAntiSpillButSavedUnderTheFullName) {
+  Store().SetString("openedTilesLevel", R"({"Items":["A"]})");
+  Load("AntiSpill_Level");
+  Frame();
+  EXPECT_TRUE(hidden[0]->Visibility());
+  scene->ApplicationQuit();
+  EXPECT_EQ(Store().GetString("openedTilesAntiSpill_Level"), R"({"Items":["A"]})");
+}
+
+TEST_F(GameManagerTest, UnreadableStoredDataIsSkippedAndTheGameStaysPlayable) {
+  Store().SetString("openedTilesLevel", R"({"Items":["A", 7, "Nowhere"]})");
+  Store().SetString("allHexOpeningConditionLevel", "not json");
+  Store().SetString("player", R"({"id":"Player","inventory":{"resources":"lots"}})");
+  engine::ScopedMemoryLog log;
+  Load();
+  Frame();
+  EXPECT_TRUE(hidden[0]->Visibility()) << "what fits is applied";
+  EXPECT_GE(log->CountStartingWith("[error] Load openedTilesLevel: "), 1);
+  EXPECT_EQ(log->CountStartingWith("[error] Load allHexOpeningConditionLevel: "), 1);
+  EXPECT_NE(holder->GetInputPlace(&Candidate(1)), nullptr) << "later start-up steps ran";
+  EXPECT_EQ(player->GetInventory().GetWeaponLevelByType(WeaponType::Axe).Value(), 1);
+
+  scene->ApplicationQuit();
+  EXPECT_EQ(Store().GetString("allHexOpeningConditionLevel.unreadable"), "not json");
+  EXPECT_EQ(Store().GetString("openedTilesLevel.unreadable"), R"({"Items":["A", 7, "Nowhere"]})");
+  EXPECT_EQ(Store().GetString("openedTilesLevel"), R"({"Items":["A"]})");
+  EXPECT_EQ(Store().GetString("player.unreadable"), R"({"id":"Player","inventory":{"resources":"lots"}})");
+}
+
+}  // namespace
