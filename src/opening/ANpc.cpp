@@ -6,6 +6,7 @@
 #include "core/StateIdError.h"
 #include "engine/log/Log.h"
 #include "engine/scene/Scene.h"
+#include "player/Player.h"
 
 namespace {
 const std::string kShakeTrigger = "Shake";

@@ -19,7 +19,8 @@
 #include "opening/Condition.h"
 #include "opening/GroupConditionView.h"
 #include "opening/InputPlace.h"
-#include "player/Player.h"
+
+class Player;
 
 class ANpc : public engine::Component, public Demanding, public StateSerializable<NpcState> {
  public:

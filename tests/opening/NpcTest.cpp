@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "NpcFixture.h"
+#include "core/Constants.h"
 #include "engine/log/Log.h"
+#include "engine/physics/SphereCollider.h"
 #include "opening/ResourceOutNpc.h"
 #include "opening/ScientistNpc.h"
 
@@ -10,6 +14,51 @@ using namespace npctest;
 namespace {
 
 const char* const kScientistLine = "[info] Ученый получил все что тербуется";
+
+/// Stands in for the character's side at an NPC: greets it on entering its zone and, unless it
+/// is satisfied, delivers from the character's inventory to its input place by the contract
+/// (a batch every 0.05 s per open condition, committed at once, counted when it lands).
+class Visitor : public engine::Component {
+ public:
+  engine::Ref<Player> self;
+  int batch = 2;
+  int sent = 0;
+
+ protected:
+  void OnTriggerEnter(engine::Collider& other) override {
+    if (!other.Object().CompareTag(Constants::Tags::NPC)) return;
+    ANpc* npc = other.GetComponent<ANpc>();
+    npc->Hello(self.Get());
+    if (npc->IsCompleted()) return;
+    inside = true;
+    InputPlace* place = npc->GetInputPlace();
+    for (Condition* condition : place->GetDemanding()->GetCondition()) StartRoutine(Deliver(condition, place));
+  }
+  void OnTriggerExit(engine::Collider& other) override {
+    if (other.Object().CompareTag(Constants::Tags::NPC)) inside = false;
+  }
+
+ private:
+  engine::Routine Deliver(Condition* condition, InputPlace* place) {
+    Inventory& inventory = self->GetInventory();
+    while (inside && !condition->IsCompleted()) {
+      const int units = std::min({inventory.GetResourcesByType(condition->GetResourceType()).Value(), batch,
+                                  condition->GetNeedResource()});
+      if (units <= 0) co_return;
+      inventory.AddResourceByType(condition->GetResourceType(), -units);
+      condition->SetActuallyValue(condition->ActuallyValue() + units);
+      ++sent;
+      AnimationResources::GiveResource(GetTransform(), ResourcesHelper::GetResourcePrefab(condition->GetResourceType()).get(),
+                                       place->TargetPosition(), place->VectorUp(),
+                                       [condition, units] { Arrive(*condition, units); });
+      co_await engine::Wait(0.05);
+    }
+  }
+  static void Arrive(Condition& condition, int units) {
+    condition.CurrentValue().SetValue(condition.CurrentValue().Value() + units);
+  }
+  bool inside = false;
+};
 
 class Npc : public NpcFixture {
  protected:
@@ -119,6 +168,49 @@ TEST_F(Npc, AnArrivalReachingItsTargetWaitsForTheOtherConditionsCommitment) {
   EXPECT_FALSE(GroupGone(*trader));
   Arrive(Of(trader, 0), 1);
   EXPECT_TRUE(trader->IsCompleted());
+}
+
+TEST_F(Npc, TheCharacterWalkingInDeliversAndIsPaidAndAtASatisfiedNpcOnlyGreets) {
+  Build(3);
+  for (ANpc* npc : std::vector<ANpc*>{trader, scientist}) {
+    auto* zone = npc->Object().AddComponent<engine::SphereCollider>();
+    zone->SetRadius(0.5f);
+    zone->SetTrigger(true);
+  }
+  scientist->GetTransform().SetPosition({-6.0f, 0.0f, 0.0f});
+  auto* zone = player->Object().AddComponent<engine::SphereCollider>();
+  zone->SetRadius(0.3f);
+  zone->SetTrigger(true);
+  auto* visitor = player->Object().AddComponent<Visitor>();
+  visitor->self = player;
+  player->AcceptResources(R::Wood, 6);
+  player->AcceptResources(R::Stone, 6);
+  Run(0.1f);
+
+  player->GetTransform().SetPosition(trader->GetTransform().Position());
+  Run(0.3f);
+  // Batches of 2, 2, 1 wood and 2 stone, all committed, none landed yet.
+  EXPECT_EQ(visitor->sent, 4);
+  EXPECT_EQ(Count(R::Wood), 1);
+  EXPECT_EQ(Count(R::Stone), 4);
+  EXPECT_TRUE(trader->GetCondition().empty());
+  EXPECT_FALSE(trader->IsCompleted());
+  Run(3.0f);
+  EXPECT_TRUE(trader->IsCompleted());
+  EXPECT_EQ(Count(R::Plank), 3);
+  EXPECT_FALSE(trader->Object().ActiveSelf());
+
+  // The scientist, satisfied earlier, only greets the character.
+  for (const auto& c : scientist->conditions) {
+    Commit(*c, c->TargetValue());
+    Arrive(*c, c->TargetValue());
+  }
+  player->GetTransform().SetPosition(scientist->GetTransform().Position());
+  Run(0.5f);
+  EXPECT_EQ(scientist->animator->TriggerCount("Shake"), 1);
+  EXPECT_EQ(trader->animator->TriggerCount("Shake"), 1);
+  EXPECT_EQ(visitor->sent, 4);
+  EXPECT_EQ(Count(R::Wood), 1);
 }
 
 TEST_F(Npc, ATraderWithNothingToPayCompletesAndStays) {
