@@ -32,7 +32,6 @@
 #include "player/UnitMovementAsTransformVelocity.h"
 #include "player/VirtualCameraController.h"
 
-class ANpc;
 class Condition;
 class CraftMachine;
 class InputPlace;
@@ -169,7 +168,7 @@ class Player : public engine::Component, public Entity, public StateSerializable
   CraftMachine* CurrentMachine() const;
   std::map<ResourceType, int> CountsFor(const CraftMachine& machine);
   void FollowCounts(const CraftMachine& machine);
-  void UnfollowCounts(const CraftMachine& machine);
+  void UnfollowCounts();
   /// Drops the subscriptions the character holds on machines and its own counts.
   void ReleaseInteractions();
 

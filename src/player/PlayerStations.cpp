@@ -97,7 +97,7 @@ void Player::HandleExitCraftStation(engine::Collider& station) {
   machine->UnsubscribeOnSelectCraftTariff(
       engine::Callback<const Tariff&>::Bind(this, &Player::HandleOnSelectCraftTariff));
   machine->HiddenMenuProducer();
-  UnfollowCounts(*machine);
+  UnfollowCounts();
   currentMachine = nullptr;
   currentMachineLife.Reset();
   if (VirtualCameraController* camera = cmController.Get()) camera->Init(&Object(), &Object());
@@ -119,7 +119,7 @@ void Player::FollowCounts(const CraftMachine& machine) {
   }
 }
 
-void Player::UnfollowCounts(const CraftMachine& /*machine*/) {
+void Player::UnfollowCounts() {
   // Every kind followed since entering, also those of a level the machine has moved past.
   for (ResourceType kind : followedKinds)
     inventory->GetResourcesByType(kind).UnsubscribeValueChanged(this, &Player::HandleCalculateTariff);
@@ -177,9 +177,7 @@ void Player::ReleaseInteractions() {
   }
   resourceMachines.clear();
   weaponMachines.clear();
-  for (ResourceType kind : followedKinds)
-    inventory->GetResourcesByType(kind).UnsubscribeValueChanged(this, &Player::HandleCalculateTariff);
-  followedKinds.clear();
+  UnfollowCounts();
 }
 
 // ---- water -----------------------------------------------------------------------------------
