@@ -12,6 +12,7 @@
 
 #include "app/InstallDir.h"
 #include "app/LevelLoader.h"
+#include "app/LevelNpcs.h"
 #include "engine/assets/Assets.h"
 #include "engine/log/Log.h"
 #include "engine/scene/Scene.h"
@@ -100,6 +101,7 @@ int RunGame(const CommandLine& cl) {
     }
     const double limit = cl.seconds.value_or(60.0);
     while (engine::Time::GameTime() + 1e-9 < limit) scene.Frame(kHeadlessFrameTime);
+    summary.won = LevelWon(scene);
     scene.ApplicationQuit();
     summary.gameSeconds = engine::Time::GameTime();
     summary.frames = engine::Time::FrameCount();
