@@ -8,6 +8,7 @@
 #include "app/LevelAnalytics.h"
 #include "app/LevelContext.h"
 #include "app/LevelCrafting.h"
+#include "app/LevelEnemies.h"
 #include "app/LevelNpcs.h"
 #include "app/LevelPlanet.h"
 #include "app/LevelWater.h"
@@ -39,6 +40,7 @@ constexpr Section kSections[] = {
     {"planet", true, &BuildLevelPlanet},
     {"craftMachines", false, &BuildLevelCrafting},
     {"npcs", false, &BuildLevelNpcs},
+    {"enemies", false, &BuildLevelEnemies},
     {"water", false, &BuildLevelWater},
     {"analytics", false, &BuildLevelAnalytics},
 };

@@ -12,6 +12,7 @@
 #include "app/LevelNpcs.h"
 #include "app/LevelPlanet.h"
 #include "core/Constants.h"
+#include "combat/Enemy.h"
 #include "crafting/ResourceCraftMachine.h"
 #include "crafting/WeaponCraftMachine.h"
 #include "debug/FPSMonitoring.h"
@@ -141,6 +142,9 @@ TEST_F(LevelWorldTest, RefusalsNameThePlaceAndWhatIsWrong) {
        "npcs[0].payout: unknown member"},
       {R"("npcs": [{"kind": "scientist", "tile": 4, "conditions": )" + wood + "}]",
        "npcs[0]: missing member 'name'"},
+      {R"("enemies": [{"tile": 12}])", "enemies[0]: missing member 'weaponLevel'"},
+      {R"("enemies": [{"tile": 12, "weaponLevel": 0}])",
+       "enemies[0].weaponLevel: expected a whole number from 1 to 1000, found 0"},
       {R"("water": [{"tile": 3}, {"tile": 3}])", "water[1].tile: tile 3 is water already"},
       {R"("water": [{"tile": 3, "radius": -1}])", "water[0].radius: expected a number from 0.0 to 1000.0, found -1"},
       {R"("analytics": {"progress": [4]})", "analytics.progress[0]: tile 4 is not a hidden tile"},
@@ -201,6 +205,26 @@ TEST_F(LevelWorldTest, AWeaponMachineGrantsEachLevelInTurnAndThenFinishes) {
   EXPECT_EQ(granted, (std::vector<Pair<W, int>>{{W::Axe, 2}, {W::Axe, 3}}));
   EXPECT_TRUE(machine->GetInputResourceTypes().empty());
   EXPECT_FALSE(machine->craftStation->IsActive());
+}
+
+TEST_F(LevelWorldTest, AnEnemyStandsOnItsHomeTileWithItsSword) {
+  unitfixture::HapticsProbe haptics;
+  Load(R"("enemies": [{"tile": 12, "weaponLevel": 3, "watchRadius": 2.5, "fullHP": 40},
+      {"name": "Brute", "tile": 50, "weaponLevel": 1}])");
+  Run(2.0f);
+  std::vector<Enemy*> enemies = scene->FindAll<Enemy>();
+  ASSERT_EQ(enemies.size(), 2u);
+  Enemy& guard = *enemies[0];
+  EXPECT_EQ(guard.Name(), "Enemy 0");
+  EXPECT_EQ(enemies[1]->Name(), "Brute");
+  EXPECT_EQ(guard.Object().Tag(), Constants::Tags::ENEMY);
+  Tile& home = TileNo(12);
+  EXPECT_EQ(guard.spawnPoint.Get(), &home.Object());
+  const glm::vec3 feet = guard.GetTransform().Position() - home.GetTransform().Up();
+  EXPECT_LT(glm::distance(feet, home.FaceCenter()), 0.1f);
+  EXPECT_EQ(guard.weapon->Level(), 3);
+  EXPECT_EQ(guard.GetCurrentHP(), 40);
+  EXPECT_FALSE(guard.hpBar->Visibility());
 }
 
 /// The delivering side of a condition: committed and arrived at once.
