@@ -341,3 +341,25 @@ TEST_F(LevelWorldTest, AnalyticsEventsOfTheLevelReachTheOutbox) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LevelWorldProgram, AWorldLevelPlaysHeadlessAndItsMinuteReachesTheOutbox) {
+  TempDir data;
+  WriteFile(data.File("isle.json"), R"({"planet": {"detailLevel": 2, "planetScale": 6},
+    "craftMachines": [{"name": "Mill", "kind": "resource", "tile": 5, "time": 1,
+      "input": [{"resource": "Wood", "amount": 3}], "output": [{"resource": "Plank", "amount": 1}]}],
+    "npcs": [{"name": "Sage", "kind": "scientist", "tile": 20, "conditions": [{"resource": "Stone", "amount": 5}]}],
+    "enemies": [{"tile": 30, "weaponLevel": 2}],
+    "water": [{"tile": 40}],
+    "analytics": {"timer": true, "fps": true, "reviews": "store"}})");
+  ProgramResult run =
+      RunHexplanet({"--headless", "--level", data.File("isle.json"), "--data-dir", data.Path(), "--seconds", "61"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find(R"("level":"isle")"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(R"("won":false)"), std::string::npos) << run.out;
+  EXPECT_NE(ReadFile(data.File("analytics.jsonl")).find(R"("name":"timer","properties":{"time":"1"})"),
+            std::string::npos);
+}
+
+}  // namespace
