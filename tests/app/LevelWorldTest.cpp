@@ -4,6 +4,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "analytics/CustomReviews.h"
 #include "analytics/ReviewsManager.h"
 #include "analytics/TimerAnalytics.h"
 #include "analytics/TutorialAnalytics.h"
@@ -19,6 +20,7 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/services/AnalyticsOutbox.h"
 #include "engine/services/ReviewService.h"
+#include "engine/services/UrlOpener.h"
 #include "engine/storage/SettingsStore.h"
 #include "engine/time/Time.h"
 #include "inventory/Inventory.h"
@@ -338,6 +340,20 @@ TEST_F(LevelWorldTest, AnalyticsEventsOfTheLevelReachTheOutbox) {
   Run(0.1f);
   engine::ReviewService::SetCurrent(nullptr);
   EXPECT_EQ(store->GetInt(ReviewsManager::SHOW_RATE, 0), 10);
+}
+
+TEST_F(LevelWorldTest, TheListingPromptOpensTheStorePageFromTheRateButtonAndGoes) {
+  engine::RecordingUrlOpener opener;
+  engine::UrlOpener::SetCurrent(&opener);
+  Load(R"("analytics": {"reviews": "listing"})");
+  auto* gameOver = scene->FindFirst<GameOverScreen>();
+  ASSERT_NE(gameOver, nullptr);
+  gameOver->Show();
+  gameOver->rate->Click();
+  Run(0.1f);
+  engine::UrlOpener::SetCurrent(nullptr);
+  EXPECT_EQ(opener.opened, (std::vector<std::string>{CustomReviews::urlMarket()}));
+  EXPECT_EQ(scene->Find("Review"), nullptr);
 }
 
 }  // namespace
