@@ -122,7 +122,16 @@ void GameManager::LoadMyGame() {
   LoadPlayer();
   BindingInventory();
   HexOpeningConditionsActivate(Holders(), GetClosedTiles(), nullptr);
-  NpcStore::LoadNpc(GetScene(), engine::ActiveSceneName());
+  // Machines report to the player even while it stands elsewhere, also for work finished while
+  // the game was closed.
+  const std::string scene = engine::ActiveSceneName();
+  CraftStationsStore::LoadResourceMachine(GetScene(), scene, [this](ResourceCraftMachine& machine) {
+    if (player) player->SubscribeToResourceCraftMachine(machine);
+  });
+  CraftStationsStore::LoadWeaponMachine(GetScene(), scene, [this](WeaponCraftMachine& machine) {
+    if (player) player->SubscribeToWeaponCraftMachine(machine);
+  });
+  NpcStore::LoadNpc(GetScene(), scene);
 }
 
 void GameManager::LoadPlayer() {
