@@ -13,6 +13,7 @@
 
 #include "app/InstallDir.h"
 #include "app/LevelLoader.h"
+#include "app/LevelOpening.h"
 #include "app/Signals.h"
 #include "engine/assets/Assets.h"
 #include "engine/log/Log.h"
@@ -168,6 +169,7 @@ int RunGame(const CommandLine& cl) {
       if (!cl.screenshotPath.empty() && !WriteOffscreenScreenshot(scene, cl.screenshotPath)) status = 1;
     }
     Signals::ReportQuit();
+    summary.tilesOpened = OpenedTileCount(scene);
     scene.ApplicationQuit();
     summary.gameSeconds = engine::Time::GameTime();
     summary.frames = engine::Time::FrameCount();

@@ -5,8 +5,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/LevelBasics.h"
 #include "app/LevelContext.h"
+#include "app/LevelOpening.h"
 #include "app/LevelPlanet.h"
+#include "app/LevelPlayer.h"
+#include "app/LevelSources.h"
 
 namespace {
 
@@ -33,6 +37,10 @@ struct Section {
 // Built in this order; each section's objects may refer to those of the sections before it.
 constexpr Section kSections[] = {
     {"planet", true, &BuildLevelPlanet},
+    {"hiddenTiles", false, &BuildLevelHiddenTiles},
+    {"holders", false, &BuildLevelHolders},
+    {"sources", false, &BuildLevelSources},
+    {"player", false, &BuildLevelPlayer},
 };
 
 void ExpectSections(const LevelNode& root) {
@@ -77,6 +85,7 @@ void BuildLevel(engine::Scene& scene, const LevelFile& level) {
     scene.Build([&] {
       LevelContext context{scene};
       BuildSections(context, LevelNode(level.json, ""));
+      BuildLevelBasics(context);
     });
   } catch (const LevelError& e) {
     throw LevelError(level.path + ": " + e.what());

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/storage/SettingsStore.h"
 #include "planet/Hexsphere.h"
 #include "planet/Tile.h"
 #include "support/RunProgram.h"
@@ -10,7 +11,11 @@ namespace {
 
 class LevelLoaderTest : public ::testing::Test {
  protected:
-  void SetUp() override { Hexsphere::planetInstances.clear(); }
+  void SetUp() override {
+    Hexsphere::planetInstances.clear();
+    engine::SetPrefs(store.get());
+  }
+  void TearDown() override { engine::SetPrefs(nullptr); }
 
   std::string Write(const std::string& text) {
     const std::string path = dir.File("level.json");
@@ -33,6 +38,7 @@ class LevelLoaderTest : public ::testing::Test {
   }
 
   TempDir dir;
+  std::unique_ptr<engine::SettingsStore> store = engine::SettingsStore::OpenInMemory();
 };
 
 TEST_F(LevelLoaderTest, RefusalsNameThePlaceAndWhatIsWrong) {
