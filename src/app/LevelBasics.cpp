@@ -39,7 +39,7 @@ namespace {
 // Tool levels that have icons: one per weapon configuration.
 constexpr int kHighestToolLevel = 5;
 // Input places measure about this much across in the world, whatever the planet's scale.
-constexpr float kInputPlaceSize = 1.0f;
+constexpr float kInputPlaceSize = 0.6f;
 
 /// Registers a sprite without pixels under `path` (the display draws an icon from the name),
 /// unless the assets already hold one there.

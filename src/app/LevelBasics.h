@@ -9,7 +9,7 @@
 void BuildLevelBasics(LevelContext& context);
 
 namespace levelbasics {
-/// The spot beside a candidate's tile the character steps into to deliver (about 1 unit across).
+/// The spot beside a candidate's tile the character steps into to deliver (0.6 units across).
 engine::Template InputPlaceTemplate();
 /// The condition lines of a candidate above its tile.
 engine::Template GroupConditionTemplate();
