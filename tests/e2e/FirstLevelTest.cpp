@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <glm/geometric.hpp>
+#include <nlohmann/json.hpp>
 
 #include "app/LevelLoader.h"
 #include "combat/Weapon.h"
@@ -24,6 +25,7 @@
 #include "planet/Tile.h"
 #include "player/Player.h"
 #include "player/UnitFixture.h"
+#include "support/RunProgram.h"
 
 namespace {
 
@@ -250,4 +252,31 @@ TEST_F(FirstLevel, GatherDeliverOpenSaveAndRestoreThroughTheJoystickAlone) {
   EXPECT_EQ(PlaceFor(kHolderTile, kFirstHidden), nullptr);
   EXPECT_NE(PlaceFor(kHolderTile, kNeedsFirst), nullptr);
   EXPECT_NE(PlaceFor(kFirstHidden, kBehindFirst), nullptr);
+}
+
+TEST(FirstLevelProgram, TheSummaryCountsTheOpenTilesAndQuittingSavesTheMap) {
+  TempDir data;
+  const std::string prefs = data.File("prefs.sqlite3");
+  {
+    auto seeded = engine::SettingsStore::Open(prefs);
+    seeded->SetString("openedTilesfirst", R"({"Items":["Tile_42"]})");
+  }
+  ProgramResult run = RunHexplanet({"--headless", "--seconds", "0.5", "--log-level", "warning", "--level",
+                                    std::string(HEXPLANET_SOURCE_DIR) + "/levels/first.json", "--data-dir", data.Path()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  const auto summary = nlohmann::json::parse(run.out);
+  EXPECT_EQ(summary["level"], "first");
+  EXPECT_EQ(summary["tiles_opened"], 1);
+  EXPECT_EQ(summary["won"], false);
+
+  auto stored = engine::SettingsStore::Open(prefs);
+  EXPECT_EQ(stored->GetString("openedTilesfirst"), R"({"Items":["Tile_42"]})");
+  EXPECT_EQ(stored->GetString("allHexOpeningConditionfirst"),
+            R"({"Items":[{"id":"Tile_13","tilesForOpening":[)"
+            R"({"conditions":[{"resourceType":0,"targetValue":8,"actuallyValue":0}]},)"
+            R"({"conditions":[{"resourceType":0,"targetValue":20,"actuallyValue":0}]}]},)"
+            R"({"id":"Tile_42","tilesForOpening":[{"conditions":[{"resourceType":1,"targetValue":5,"actuallyValue":0},)"
+            R"({"resourceType":0,"targetValue":10,"actuallyValue":0}]}]}]})")
+      << "the holder on the opened tile is saved now";
 }
