@@ -6,11 +6,14 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/scene/Scene.h"
 #include "engine/visual/Material.h"
 #include "engine/visual/MeshFilter.h"
 #include "engine/visual/MeshRenderer.h"
 #include "engine/visual/Primitives.h"
+#include "inventory/PiceController.h"
 
 using engine::Color;
 using engine::Primitives;
@@ -115,6 +118,53 @@ engine::SceneObject* AddSourceModel(engine::SceneObject& root, SourceModel model
       break;
   }
   return full;
+}
+
+std::vector<PiceController*> AddSourcePieces(engine::SceneObject& root, SourceModel model, ResourceType type) {
+  struct Piece {
+    const std::shared_ptr<engine::Mesh>* mesh;
+    Color color;
+    glm::vec3 at;
+    glm::vec3 size;
+  };
+  const Meshes& m = Shapes();
+  const Color own = ResourceColor(type);
+  // Bottom to top: what is left standing longest comes first.
+  std::vector<Piece> pieces;
+  switch (model) {
+    case SourceModel::Tree:
+      pieces = {{&m.cylinder, kBark, {0, 0.25f, 0}, {0.3f, 0.5f, 0.3f}},
+                {&m.cylinder, kBark, {0, 0.7f, 0}, {0.26f, 0.4f, 0.26f}},
+                {&m.cone, kLeaves, {0, 1.25f, 0}, {1.2f, 0.9f, 1.2f}},
+                {&m.cone, kLeaves, {0, 1.8f, 0}, {0.8f, 0.6f, 0.8f}}};
+      break;
+    case SourceModel::Cactus:
+      pieces = {{&m.capsule, own, {0, 0.3f, 0}, {0.4f, 0.3f, 0.4f}},
+                {&m.capsule, own, {0, 0.75f, 0}, {0.38f, 0.3f, 0.38f}},
+                {&m.capsule, own, {0.25f, 0.9f, 0}, {0.18f, 0.25f, 0.18f}},
+                {&m.capsule, own, {0, 1.2f, 0}, {0.34f, 0.25f, 0.34f}}};
+      break;
+    default: {
+      const Color base = model == SourceModel::Rock ? own : kRock;
+      const auto* crystal = model == SourceModel::Gem ? &m.cone : model == SourceModel::Iron ? &m.box : &m.ball;
+      pieces = {{&m.ball, base, {0.15f, 0.2f, 0.1f}, glm::vec3(0.45f)},
+                {&m.ball, base, {-0.18f, 0.2f, -0.08f}, glm::vec3(0.42f)},
+                {crystal, own, {0.05f, 0.5f, 0.12f}, glm::vec3(0.3f)},
+                {crystal, own, {-0.05f, 0.65f, -0.1f}, glm::vec3(0.25f)}};
+      break;
+    }
+  }
+  std::vector<PiceController*> groups;
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    engine::SceneObject* group =
+        root.GetScene().CreateObject(root.Name() + " pieces " + std::to_string(i), &root.GetTransform());
+    const Piece& p = pieces[i];
+    engine::SceneObject* part = Primitives::AddPart(*group, "Piece", *p.mesh, p.color, p.at, p.size);
+    part->AddComponent<engine::Rigidbody>()->SetKinematic(true);
+    part->AddComponent<engine::MeshCollider>();  // no shape: a flying piece passes through everything
+    groups.push_back(group->AddComponent<PiceController>());
+  }
+  return groups;
 }
 
 engine::Template ResourceCopyTemplate(ResourceType type) {

@@ -2,12 +2,16 @@
 // small flying copies of every resource, and the character's body.
 #pragma once
 
+#include <vector>
+
 #include <glm/vec3.hpp>
 
 #include "core/ResourceType.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Template.h"
 #include "engine/visual/Color.h"
+
+class PiceController;
 
 enum class SourceModel { Tree, Rock, Gem, Cactus, Iron };
 
@@ -23,6 +27,10 @@ glm::vec3 SourceVolume(SourceModel model);
 
 /// Adds the model's parts under a new child of `root` and returns that child.
 engine::SceneObject* AddSourceModel(engine::SceneObject& root, SourceModel model, ResourceType type);
+
+/// Adds the four piece groups that stand in for the model once the stock falls below three
+/// quarters (group 3 flies off first, group 0 last); returns them in order.
+std::vector<PiceController*> AddSourcePieces(engine::SceneObject& root, SourceModel model, ResourceType type);
 
 /// A small copy of a resource that flies between a source, the character and a target.
 engine::Template ResourceCopyTemplate(ResourceType type);

@@ -41,6 +41,7 @@ engine::Template SourceTemplate(const SourceSettings& s) {
     source->volume->SetSize(size);
     source->volume->SetCenter({0.0f, size.y * 0.5f, 0.0f});
     source->fullModel = AddSourceModel(root, s.model, s.type);
+    for (PiceController* group : AddSourcePieces(root, s.model, s.type)) source->pices.emplace_back(group);
     source->holderTextPrefab = levelbasics::PopupTemplate();
   });
 }

@@ -184,6 +184,11 @@ TEST_F(FirstLevel, GatherDeliverOpenSaveAndRestoreThroughTheJoystickAlone) {
   EXPECT_EQ(hits, 9);
   EXPECT_EQ(outsideWindow, 0);
   EXPECT_FLOAT_EQ(tree->Capacity(), 30.0f - 9.0f);
+  // Below three quarters of its stock the tree stands in pieces, and the top one flew off.
+  ASSERT_EQ(tree->pices.size(), 4u);
+  EXPECT_FALSE(tree->fullModel->ActiveSelf());
+  EXPECT_EQ(tree->pices[3]->picesList.at(0)->GetTransform().Parent(), nullptr);
+  EXPECT_EQ(tree->pices[2]->picesList.at(0)->GetTransform().Parent(), &tree->pices[2]->GetTransform());
 
   // Into the input place: two batches, 5 then 3, one 0.05 s tick apart (waits end on frames).
   Condition& wood = *CandidateOf(kHolderTile, kFirstHidden).AllConditions().at(0);
