@@ -9,6 +9,7 @@
 #include "app/LevelModels.h"
 #include "app/UnitBuilders.h"
 #include "engine/controls/Joystick.h"
+#include "engine/visual/Camera.h"
 #include "inventory/ResourceSpawner.h"
 #include "opening/HiddenTile.h"
 #include "planet/Hexsphere.h"
@@ -36,4 +37,10 @@ void BuildLevelPlayer(LevelContext& context, const LevelNode& node) {
   character.unit.movement->planetScale = planet.planetScale;
   character.player->SetTileSpawn(&tile.Object());
   AddCharacterModel(*character.unit.model);
+  // The view: the character's own virtual camera goes live when it starts; this camera follows it.
+  if (!context.scene.FindFirst<engine::Camera>()) {
+    engine::SceneObject* view = context.scene.CreateObject("Main Camera");
+    view->AddComponent<engine::Camera>();
+    view->AddComponent<engine::CameraBrain>();
+  }
 }
