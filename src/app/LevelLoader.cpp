@@ -6,11 +6,15 @@
 #include <sstream>
 
 #include "app/LevelAnalytics.h"
+#include "app/LevelBasics.h"
 #include "app/LevelContext.h"
 #include "app/LevelCrafting.h"
 #include "app/LevelEnemies.h"
 #include "app/LevelNpcs.h"
+#include "app/LevelOpening.h"
 #include "app/LevelPlanet.h"
+#include "app/LevelPlayer.h"
+#include "app/LevelSources.h"
 #include "app/LevelWater.h"
 
 namespace {
@@ -38,10 +42,14 @@ struct Section {
 // Built in this order; each section's objects may refer to those of the sections before it.
 constexpr Section kSections[] = {
     {"planet", true, &BuildLevelPlanet},
+    {"hiddenTiles", false, &BuildLevelHiddenTiles},
+    {"holders", false, &BuildLevelHolders},
+    {"sources", false, &BuildLevelSources},
     {"craftMachines", false, &BuildLevelCrafting},
     {"npcs", false, &BuildLevelNpcs},
     {"enemies", false, &BuildLevelEnemies},
     {"water", false, &BuildLevelWater},
+    {"player", false, &BuildLevelPlayer},
     {"analytics", false, &BuildLevelAnalytics},
 };
 
@@ -87,6 +95,7 @@ void BuildLevel(engine::Scene& scene, const LevelFile& level) {
     scene.Build([&] {
       LevelContext context{scene};
       BuildSections(context, LevelNode(level.json, ""));
+      BuildLevelBasics(context);
     });
   } catch (const LevelError& e) {
     throw LevelError(level.path + ": " + e.what());

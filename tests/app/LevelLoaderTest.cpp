@@ -2,15 +2,35 @@
 
 #include <gtest/gtest.h>
 
+#include <glm/geometric.hpp>
+
+#include "core/Constants.h"
+#include "engine/assets/Assets.h"
+#include "engine/controls/Joystick.h"
+#include "engine/math/MathUtil.h"
+#include "engine/storage/SettingsStore.h"
+#include "engine/visual/Sprite.h"
+#include "inventory/ResourceController.h"
+#include "inventory/ResourceSpawner.h"
+#include "opening/HexOpeningCondition.h"
+#include "opening/HiddenTile.h"
 #include "planet/Hexsphere.h"
 #include "planet/Tile.h"
+#include "player/PlanetGrav.h"
+#include "player/Player.h"
+#include "player/UnitMovementAsTransformVelocity.h"
 #include "support/RunProgram.h"
+#include "ui/GameUI.h"
 
 namespace {
 
 class LevelLoaderTest : public ::testing::Test {
  protected:
-  void SetUp() override { Hexsphere::planetInstances.clear(); }
+  void SetUp() override {
+    Hexsphere::planetInstances.clear();
+    engine::SetPrefs(store.get());
+  }
+  void TearDown() override { engine::SetPrefs(nullptr); }
 
   std::string Write(const std::string& text) {
     const std::string path = dir.File("level.json");
@@ -33,6 +53,7 @@ class LevelLoaderTest : public ::testing::Test {
   }
 
   TempDir dir;
+  std::unique_ptr<engine::SettingsStore> store = engine::SettingsStore::OpenInMemory();
 };
 
 TEST_F(LevelLoaderTest, RefusalsNameThePlaceAndWhatIsWrong) {
@@ -58,6 +79,160 @@ TEST_F(LevelLoaderTest, RefusalsNameThePlaceAndWhatIsWrong) {
        "planet.tileColliders: 'Cone' is not one of Mesh, Sphere, Box"},
   };
   for (const auto& c : cases) EXPECT_EQ(RefusalOf(c.level), c.refusal) << c.level;
+}
+
+// Around tile 11 of a detail-3 planet: 12, 13, 35 and 36 touch it; 13 touches 12, 14, 35 and 42;
+// 43 touches 42 but not 13.
+TEST_F(LevelLoaderTest, OpeningMapSourcesAndCharacterRefusalsNameThePlace) {
+  const std::string planet = R"({"planet": {"detailLevel": 3}, )";
+  const std::string wood = R"("conditions": [{"resource": "Wood", "amount": 8}])";
+  auto holder = [&](const std::string& tile, const std::string& candidates) {
+    return R"({"tile": )" + tile + R"(, "candidates": [)" + candidates + "]}";
+  };
+  auto candidate = [&](const std::string& next, const std::string& rest) {
+    return R"({"nextTile": )" + next + ", " + rest + "}";
+  };
+  const std::string hidden = R"("hiddenTiles": [42, 43], )";
+  const struct {
+    std::string level;
+    std::string refusal;
+  } cases[] = {
+      {R"("hiddenTiles": [11, 12, 11])", "hiddenTiles[2]: tile 11 is already hidden by hiddenTiles[0]"},
+      {R"("hiddenTiles": [{"tile": 11, "freq": 2}])", "hiddenTiles[0].freq: expected a number from 0.0 to 1.0, found 2"},
+      {R"("hiddenTiles": [{"tile": 11, "fre": 1}])", "hiddenTiles[0].fre: unknown member"},
+      {R"("hiddenTiles": ["11"])", "hiddenTiles[0]: expected an object, found a text"},
+      {hidden + R"("holders": [)" + holder("13", candidate("12", wood)) + "]",
+       "holders[0].candidates[0].nextTile: tile 12 is not a hidden tile"},
+      {R"("hiddenTiles": [13], "holders": [)" + holder("13", candidate("13", wood)) + "]",
+       "holders[0].candidates[0].nextTile: a holder cannot open its own tile"},
+      {hidden + R"("holders": [)" + holder("13", candidate("43", wood)) + "]",
+       "holders[0].candidates[0].nextTile: tile 43 is not next to the holder's tile 13"},
+      {hidden + R"("holders": [)" + holder("13", candidate("42", R"("requiredTiles": [11], )" + wood)) + "]",
+       "holders[0].candidates[0].requiredTiles[0]: tile 11 is not a hidden tile"},
+      {hidden + R"("holders": [)" + holder("13", candidate("42", R"("conditions": [{"resource": "Gold", "amount": 1}])")) + "]",
+       "holders[0].candidates[0].conditions[0].resource: 'Gold' is not one of Wood, Stone, BlueGem, RedGem, Plank, "
+       "Iron, WhiteEgg, Cactus, GreenGem"},
+      {hidden + R"("holders": [)" + holder("13", candidate("42", R"("conditions": [{"resource": "Wood", "amount": 0}])")) + "]",
+       "holders[0].candidates[0].conditions[0].amount: expected a whole number from 1 to 1000000, found 0"},
+      {hidden + R"("holders": [)" +
+           holder("13", candidate("42", R"("conditions": [{"resource": "Wood", "amount": 1}, {"resource": "Wood", "amount": 2}])")) + "]",
+       "holders[0].candidates[0].conditions[1].resource: Wood is listed twice"},
+      {hidden + R"("holders": [)" + holder("13", candidate("42", R"("conditions": [])")) + "]",
+       "holders[0].candidates[0].conditions: expected at least one condition"},
+      {hidden + R"("holders": [)" + holder("13", candidate("42", wood) + ", " + candidate("42", wood)) + "]",
+       "holders[0].candidates[1].nextTile: tile 42 is already a candidate of this holder"},
+      {hidden + R"("holders": [)" + holder("13", "") + "]", "holders[0].candidates: expected at least one candidate"},
+      {hidden + R"("holders": [)" + holder("13", candidate("42", wood)) + ", " + holder("13", candidate("42", wood)) + "]",
+       "holders[1].tile: tile 13 already holds the holder holders[0]"},
+      {hidden + R"("holders": [)" + holder("13", candidate("42", R"("cost": 1, )" + wood)) + "]",
+       "holders[0].candidates[0].cost: unknown member"},
+      {R"("sources": [{"tile": 12, "resource": "Wood"}, {"tile": 12, "resource": "Stone"}])",
+       "sources[1].tile: tile 12 already holds the source sources[0]"},
+      {R"("sources": [{"tile": 12, "resource": "Wood", "model": "bush"}])",
+       "sources[0].model: 'bush' is not one of tree, rock, gem, cactus, iron"},
+      {R"("sources": [{"tile": 12, "resource": "Wood", "capacity": 0}])",
+       "sources[0].capacity: expected a number from 1.0 to 1000000.0, found 0"},
+      {R"("sources": [{"tile": 12}])", "sources[0]: missing member 'resource'"},
+      {hidden + R"("player": {"tile": 42})", "player.tile: the character cannot start on the hidden tile 42"},
+      {R"("sources": [{"tile": 12, "resource": "Wood"}], "player": {"tile": 12})",
+       "player.tile: the character cannot start on tile 12, which holds a source"},
+      {R"("player": {})", "player: missing member 'tile'"},
+      {R"("player": {"tile": 642})", "player.tile: expected a whole number from 0 to 641, found 642"},
+      // Accepted: two holders opening one tile, and a holder on a tile a candidate opens.
+      {hidden + R"("holders": [)" + holder("13", candidate("42", wood)) + ", " + holder("35", candidate("42", wood)) +
+           ", " + holder("42", candidate("43", wood)) + "]",
+       ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(RefusalOf(planet + c.level + "}"), c.refusal) << c.level;
+}
+
+TEST_F(LevelLoaderTest, TheOpeningMapOffersTheEligibleCandidatesAndTheCharacterStandsOnItsTile) {
+  LevelFile level = ReadLevelFile(Write(R"({"scene": "Map", "planet": {"detailLevel": 3, "planetScale": 12},
+      "hiddenTiles": [42, 43, {"tile": 14, "freq": 0.5}],
+      "holders": [
+        {"tile": 13, "candidates": [
+          {"nextTile": 42, "conditions": [{"resource": "Wood", "amount": 8}]},
+          {"nextTile": 14, "requiredTiles": [42], "conditions": [{"resource": "Stone", "amount": 3},
+                                                                  {"resource": "RedGem", "amount": 1}]}]},
+        {"tile": 35, "candidates": [{"nextTile": 42, "conditions": [{"resource": "Stone", "amount": 2}]}]}],
+      "sources": [{"tile": 12, "resource": "Wood", "capacity": 30, "level": 2, "replenishmentTime": 7},
+                  {"tile": 42, "resource": "BlueGem"}],
+      "player": {"tile": 11}})"));
+  engine::Scene scene(level.sceneName);
+  BuildLevel(scene, level);
+  scene.Frame(0.02f);
+  Hexsphere& planet = *scene.FindFirst<Hexsphere>();
+  auto tile = [&](int i) -> Tile& { return *planet.tiles.at(static_cast<std::size_t>(i)); };
+  auto holder = [&](int i) -> HexOpeningCondition& { return *tile(i).GetComponent<HexOpeningCondition>(); };
+
+  for (int i : {42, 43, 14}) EXPECT_FALSE(tile(i).Object().ActiveSelf()) << i;
+  EXPECT_FLOAT_EQ(tile(14).GetComponent<HiddenTile>()->freq, 0.5f);
+  HexOpeningCondition& home = holder(13);
+  ASSERT_EQ(home.tileForOpenings.size(), 2u);
+  TileForOpening& second = *home.tileForOpenings[1];
+  ASSERT_EQ(second.AllConditions().size(), 2u);
+  EXPECT_EQ(second.AllConditions()[1]->GetResourceType(), ResourceType::RedGem);
+  EXPECT_EQ(second.AllConditions()[1]->TargetValue(), 1);
+  ASSERT_EQ(second.GetTilesForActivation().size(), 1u);
+  EXPECT_EQ(second.GetTilesForActivation()[0].Get(), tile(42).GetComponent<HiddenTile>());
+
+  // Both holders offer 42; 14 waits for 42.
+  InputPlace* place = home.GetInputPlace(home.tileForOpenings[0].get());
+  ASSERT_NE(place, nullptr);
+  EXPECT_NE(holder(35).GetInputPlace(holder(35).tileForOpenings[0].get()), nullptr);
+  EXPECT_EQ(home.GetInputPlace(&second), nullptr);
+  EXPECT_EQ(place->Object().Tag(), Constants::Tags::INPUT_PLACE);
+  EXPECT_NEAR(place->GetTransform().LossyScale().x, 0.6f, 1e-4f) << "its world size, whatever the planet's scale";
+  const glm::vec3 at = place->GetTransform().Position();
+  EXPECT_LT(glm::distance(at, tile(13).FaceCenter()), glm::distance(at, tile(42).FaceCenter()));
+  EXPECT_NEAR(glm::distance(at, tile(13).FaceCenter()), 0.5f * glm::distance(tile(13).GetTransform().Position(),
+                                                                           tile(42).GetTransform().Position()) - 0.3f,
+              0.01f);
+  EXPECT_EQ(home.GetGroupConditionView(home.tileForOpenings[0].get())->Lines().size(), 1u);
+
+  // The tree stands on 12 from the start; the gems wait for 42 to open.
+  std::vector<ResourceController*> sources = scene.FindAll<ResourceController>();
+  ASSERT_EQ(sources.size(), 1u);
+  ResourceController& tree = *sources[0];
+  EXPECT_EQ(tree.Object().Parent(), &tile(12).Object());
+  EXPECT_EQ(tree.Object().Tag(), Constants::Tags::RESOURCE);
+  EXPECT_EQ(tree.GetResourceType(), ResourceType::Wood);
+  EXPECT_EQ(tree.level, 2);
+  EXPECT_EQ(tree.replenishmentTime, 7);
+  EXPECT_FLOAT_EQ(tree.Capacity(), 30.0f);
+  ASSERT_NE(tree.volume.Get(), nullptr);
+  ResourceSpawner* gems = tile(42).Object().GetComponentInChildren<ResourceSpawner>(true);
+  ASSERT_NE(gems, nullptr);
+  EXPECT_FALSE(gems->initOnStart);
+  EXPECT_FALSE(gems->Inited());
+
+  // The character: upright on 11, pulled by the planet, steered by the scene's joystick.
+  Player* player = scene.FindFirst<Player>();
+  ASSERT_NE(player, nullptr);
+  EXPECT_EQ(player->Object().Tag(), Constants::Tags::PLAYER);
+  EXPECT_EQ(player->spawnPoint.Get(), &tile(11).Object());
+  const engine::Transform& body = player->GetTransform();
+  EXPECT_LT(engine::math::Angle(body.Up(), glm::normalize(tile(11).FaceCenter())), 1.0f);
+  EXPECT_NEAR(glm::distance(body.Position(), tile(11).FaceCenter()), 1.0f, 0.05f);
+  EXPECT_NE(planet.GetComponent<PlanetGrav>(), nullptr);
+  auto* stick = scene.FindFirst<engine::Joystick>();
+  ASSERT_NE(stick, nullptr);
+  stick->SetAxes(0.0f, 1.0f);
+  EXPECT_EQ(player->GetComponent<UnitMovementAsTransformVelocity>()->Input()->Vertical(), 1.0f);
+  EXPECT_FLOAT_EQ(player->GetComponent<UnitMovementAsTransformVelocity>()->planetScale, 12.0f);
+
+  // What every level gets: the HUD and both craft menus, icons and flying copies of every kind.
+  GameUI* ui = GameUI::Instance();
+  ASSERT_NE(ui, nullptr);
+  EXPECT_NE(ui->InventoryResources(), nullptr);
+  EXPECT_NE(ui->InventoryWeapons(), nullptr);
+  EXPECT_NE(ui->ResourceCraftStationMenu(), nullptr);
+  EXPECT_NE(ui->WeaponCraftStationMenu(), nullptr);
+  for (ResourceType type : kAllResourceTypes) {
+    EXPECT_NE(engine::Assets::Load<engine::Sprite>("Sprites/Resources/" + ResourceTypeName(type)), nullptr);
+    EXPECT_NE(engine::Assets::Load<engine::Template>("Prefabs/Resources_min/" + ResourceTypeName(type)), nullptr);
+  }
+  EXPECT_NE(engine::Assets::Load<engine::Sprite>("Sprites/Weapons/Pick_5"), nullptr);
 }
 
 TEST_F(LevelLoaderTest, PlanetIsBuiltWithItsTileSettings) {

@@ -265,7 +265,7 @@ TEST_F(LevelWorldTest, ATraderPaysOutAndLeavesAndASatisfiedScientistWinsTheGame)
 
   trader->Hello(player);
   Satisfy(*trader);
-  Run(1.0f);
+  Run(2.0f);  // the payout flies (about a second) before it counts
   EXPECT_EQ(player->GetInventory().GetResourcesByType(R::Plank).Value(), 3);
   EXPECT_FALSE(trader->Object().ActiveSelf());
 

@@ -7,7 +7,7 @@
 
 TEST(WindowedRun, WithoutADisplaySaysSoOnceAndRunsHeadless) {
   TempDir data;
-  ProgramResult r = RunHexplanet({"--seconds", "0.5", "--data-dir", data.Path()},
+  ProgramResult r = RunHexplanet({"--seconds", "0.5", "--log-level", "warning", "--data-dir", data.Path()},
                                  {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "hexplanet: no display (DISPLAY and WAYLAND_DISPLAY are unset), running headless\n");
@@ -19,7 +19,8 @@ TEST(WindowedRun, WritesTheScreenshotInAWindowAndHeadless) {
   for (const bool headless : {false, true}) {
     SCOPED_TRACE(headless ? "headless" : "window");
     TempDir data;
-    std::vector<std::string> args = {"--seconds", "0.2", "--data-dir", data.Path(), "--screenshot", data.File("s.png")};
+    std::vector<std::string> args = {"--seconds", "0.2", "--log-level", "warning", "--data-dir", data.Path(),
+                                     "--screenshot", data.File("s.png")};
     if (headless) args.insert(args.begin(), "--headless");
     ProgramResult r = RunHexplanet(args, {"SDL_VIDEODRIVER=offscreen"});
     if (r.err.find("no display") != std::string::npos || r.err.find("screenshot failed") != std::string::npos)

@@ -1,5 +1,4 @@
-// Builds units (the character, enemies) the way a level does: a body with physics and movement,
-// a model with the unit clips, a hand, and trigger zones.
+// The level's units with counters on their death effects, and the small worlds they are tested in.
 #pragma once
 
 #include <memory>
@@ -7,6 +6,7 @@
 
 #include <glm/vec3.hpp>
 
+#include "app/UnitBuilders.h"
 #include "combat/Enemy.h"
 #include "combat/EnemyInput.h"
 #include "combat/TriggerObject.h"
@@ -38,58 +38,11 @@
 
 namespace unitfixture {
 
-struct Unit {
-  engine::SceneObject* root = nullptr;
-  engine::SceneObject* model = nullptr;
-  engine::SceneObject* hand = nullptr;
-  engine::SceneObject* locator = nullptr;
-  engine::Rigidbody* rb = nullptr;
-  engine::CapsuleCollider* capsule = nullptr;
-  UnitMovementAsTransformVelocity* movement = nullptr;
-  engine::Animator* animator = nullptr;
-  UnitAnimatorEvents* events = nullptr;
-  TriggerObject* locatorZone = nullptr;
-};
+using units::BuildUnit;
+using units::Unit;
 
-/// A unit standing with its feet at `feet` (origin one unit above them, up = +y). Call inside
-/// Scene::Build so the fields are in place before the creation hooks.
-inline Unit BuildUnit(engine::Scene& scene, const std::string& name, const glm::vec3& feet, const glm::vec3& up,
-                      engine::Transform* parent = nullptr, float locatorRadius = 0.6f, float bodyRadius = 0.3f) {
-  Unit u;
-  u.root = scene.CreateObject(name);
-  u.root->GetTransform().SetPositionAndRotation(feet + up, engine::math::FromToRotation({0, 1, 0}, up));
-  if (parent) u.root->GetTransform().SetParent(parent, true);  // keeps its world size under a scaled tile
-  u.rb = u.root->AddComponent<engine::Rigidbody>();
-  u.capsule = u.root->AddComponent<engine::CapsuleCollider>();
-  u.capsule->SetRadius(bodyRadius);
-  u.capsule->SetHeight(2.0f);
-  u.root->AddComponent<BodyPos>();
-  u.model = scene.CreateObject(name + " model", &u.root->GetTransform());
-  u.animator = u.model->AddComponent<engine::Animator>();
-  u.animator->SetController(UnitClips::Controller());
-  u.events = u.model->AddComponent<UnitAnimatorEvents>();
-  u.hand = scene.CreateObject(name + " hand", &u.model->GetTransform());
-  u.hand->GetTransform().SetLocalPosition({0.3f, 0.2f, 0.2f});
-  u.locator = scene.CreateObject(name + " locator", &u.root->GetTransform());
-  u.locator->GetTransform().SetLocalPosition({0.0f, 0.0f, 0.5f});
-  auto* zone = u.locator->AddComponent<engine::SphereCollider>();
-  zone->SetRadius(locatorRadius);
-  zone->SetTrigger(true);
-  u.locatorZone = u.locator->AddComponent<TriggerObject>();
-  u.movement = u.root->AddComponent<UnitMovementAsTransformVelocity>();
-  u.movement->animator = u.animator;
-  u.movement->rb = u.rb;
-  u.movement->body = u.model;
-  u.movement->locatorTrigger = u.locator;
-  return u;
-}
-
-struct Character {
-  Unit unit;
-  Player* player = nullptr;
-  engine::HealthBar* bar = nullptr;
-  engine::ParticleEffect* alive = nullptr;
-  WeaponSwitcher* switcher = nullptr;
+/// The level's character, whose death effects the test counts.
+struct Character : units::Character {
   int deadEffects = 0;
 };
 
@@ -97,37 +50,14 @@ struct Character {
 inline std::unique_ptr<Character> BuildCharacter(engine::Scene& scene, const glm::vec3& feet,
                                                  const glm::vec3& up = {0, 1, 0}) {
   auto c = std::make_unique<Character>();
-  c->unit = BuildUnit(scene, "Player", feet, up);
-  Unit& u = c->unit;
-  u.root->SetTag(Constants::Tags::PLAYER);
-  u.locator->SetTag(Constants::Tags::LOCATOR_PLAYER);
-  c->switcher = u.root->AddComponent<WeaponSwitcher>();
-  c->switcher->weaponSpawn = u.hand;
-  u.root->AddComponent<VirtualCameraController>();
-  c->player = u.root->AddComponent<Player>();
-  c->player->animator = u.animator;
-  c->player->unitAnimatorEvents = u.events;
-  c->player->locatorTrigger = u.locatorZone;
-  engine::SceneObject* bar = scene.CreateObject("Player bar", &u.root->GetTransform());
-  c->bar = bar->AddComponent<engine::HealthBar>();
-  c->player->hpBar = c->bar;
-  engine::SceneObject* alive = scene.CreateObject("Player alive", &u.root->GetTransform());
-  c->alive = alive->AddComponent<engine::ParticleEffect>();
-  c->player->aliveEffect = c->alive;
+  static_cast<units::Character&>(*c) = units::BuildCharacter(scene, feet, up);
   int* counter = &c->deadEffects;
   c->player->deadEffect = std::make_shared<engine::Template>("dead", [counter](engine::SceneObject&) { ++*counter; });
   return c;
 }
 
-struct Foe {
-  Unit unit;
-  Enemy* enemy = nullptr;
-  EnemyInput* input = nullptr;
-  Weapon* sword = nullptr;
-  Progress* bar = nullptr;
-  engine::Slider* barSlider = nullptr;
-  engine::ParticleEffect* alive = nullptr;
-  engine::ParticleEffect* hit = nullptr;
+/// The level's enemy, whose death effects the test counts.
+struct Foe : units::Foe {
   int deadEffects = 0;
 };
 
@@ -136,42 +66,7 @@ struct Foe {
 inline std::unique_ptr<Foe> BuildEnemy(engine::Scene& scene, engine::SceneObject& home, const glm::vec3& feet,
                                        const glm::vec3& up, int weaponLevel, float watchRadius = 3.0f) {
   auto f = std::make_unique<Foe>();
-  f->unit = BuildUnit(scene, "Enemy", feet, up, &home.GetTransform(), 0.5f);
-  Unit& u = f->unit;
-  u.root->SetTag(Constants::Tags::ENEMY);
-  u.locator->SetTag(Constants::Tags::LOCATOR_ENEMY);
-  engine::SceneObject* watch = scene.CreateObject("Enemy watch", &u.root->GetTransform());
-  watch->SetTag(Constants::Tags::WATCHER_ENEMY);
-  auto* watchZone = watch->AddComponent<engine::SphereCollider>();
-  watchZone->SetRadius(watchRadius);
-  watchZone->SetTrigger(true);
-  auto* watcher = watch->AddComponent<TriggerObject>();
-  engine::SceneObject* sword = scene.CreateObject("Enemy sword", &u.hand->GetTransform());
-  sword->SetTag(Constants::Tags::ENEMY_WEAPON);
-  auto* blade = sword->AddComponent<engine::BoxCollider>();
-  blade->SetSize({0.1f, 0.1f, 0.9f});
-  blade->SetCenter({0.0f, 0.0f, 0.45f});
-  blade->SetTrigger(true);
-  blade->SetEnabled(false);
-  f->sword = sword->AddComponent<Weapon>();
-  f->input = u.root->AddComponent<EnemyInput>();
-  f->enemy = u.root->AddComponent<Enemy>();
-  f->enemy->input = f->input;
-  f->enemy->movement = u.movement;
-  f->enemy->watcherTrigger = watcher;
-  f->enemy->locatorTrigger = u.locatorZone;
-  f->enemy->weapon = f->sword;
-  f->enemy->unitAnimatorEvents = u.events;
-  f->enemy->weaponLevel = weaponLevel;
-  engine::SceneObject* bar = scene.CreateObject("Enemy bar", &u.root->GetTransform());
-  f->bar = bar->AddComponent<Progress>();
-  f->barSlider = scene.CreateObject("Enemy bar fill", &bar->GetTransform())->AddComponent<engine::Slider>();
-  f->bar->progressBar = f->barSlider;
-  f->enemy->hpBar = f->bar;
-  f->alive = scene.CreateObject("Enemy alive", &u.root->GetTransform())->AddComponent<engine::ParticleEffect>();
-  f->hit = scene.CreateObject("Enemy hit", &u.root->GetTransform())->AddComponent<engine::ParticleEffect>();
-  f->enemy->aliveEffect = f->alive;
-  f->enemy->hitEffect = f->hit;
+  static_cast<units::Foe&>(*f) = units::BuildEnemy(scene, home, feet, up, weaponLevel, watchRadius);
   int* counter = &f->deadEffects;
   f->enemy->deadEffect = std::make_shared<engine::Template>("dead", [counter](engine::SceneObject&) { ++*counter; });
   return f;

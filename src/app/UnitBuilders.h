@@ -1,0 +1,81 @@
+// Builds units (the character, enemies) the way a level places them: a body with physics and
+// movement, a model with the unit clips, a hand, trigger zones, bars and effects.
+#pragma once
+
+#include <glm/vec3.hpp>
+
+#include <string>
+
+#include "engine/scene/Scene.h"
+
+namespace engine {
+class Animator;
+class CapsuleCollider;
+class HealthBar;
+class ParticleEffect;
+class Rigidbody;
+class Slider;
+class Transform;
+}  // namespace engine
+class Enemy;
+class EnemyInput;
+class Player;
+class Progress;
+class TriggerObject;
+class UnitAnimatorEvents;
+class UnitMovementAsTransformVelocity;
+class Weapon;
+class WeaponSwitcher;
+
+namespace units {
+
+/// The character climbs a step only when its body is narrower than the 0.1 step ray.
+inline constexpr float kWalkerBodyRadius = 0.08f;
+
+struct Unit {
+  engine::SceneObject* root = nullptr;
+  engine::SceneObject* model = nullptr;
+  engine::SceneObject* hand = nullptr;
+  engine::SceneObject* locator = nullptr;
+  engine::Rigidbody* rb = nullptr;
+  engine::CapsuleCollider* capsule = nullptr;
+  UnitMovementAsTransformVelocity* movement = nullptr;
+  engine::Animator* animator = nullptr;
+  UnitAnimatorEvents* events = nullptr;
+  TriggerObject* locatorZone = nullptr;
+};
+
+/// A unit standing with its feet at `feet` (origin one unit above them along `up`). Call inside
+/// Scene::Build so the fields are in place before the creation hooks.
+Unit BuildUnit(engine::Scene& scene, const std::string& name, const glm::vec3& feet, const glm::vec3& up,
+               engine::Transform* parent = nullptr, float locatorRadius = 0.6f, float bodyRadius = 0.3f);
+
+struct Character {
+  Unit unit;
+  Player* player = nullptr;
+  engine::HealthBar* bar = nullptr;
+  engine::ParticleEffect* alive = nullptr;
+  WeaponSwitcher* switcher = nullptr;
+};
+
+/// The character tagged "Player" with its tool switcher, camera controller, bar and effects.
+Character BuildCharacter(engine::Scene& scene, const glm::vec3& feet, const glm::vec3& up = {0, 1, 0},
+                         float bodyRadius = 0.3f);
+
+struct Foe {
+  Unit unit;
+  Enemy* enemy = nullptr;
+  EnemyInput* input = nullptr;
+  Weapon* sword = nullptr;
+  Progress* bar = nullptr;
+  engine::Slider* barSlider = nullptr;
+  engine::ParticleEffect* alive = nullptr;
+  engine::ParticleEffect* hit = nullptr;
+};
+
+/// An enemy standing on `home` (its parent) with a watch zone of `watchRadius` around it and a
+/// locator zone in front; its sword sits in the hand, hit window closed.
+Foe BuildEnemy(engine::Scene& scene, engine::SceneObject& home, const glm::vec3& feet, const glm::vec3& up,
+               int weaponLevel, float watchRadius = 3.0f);
+
+}  // namespace units
