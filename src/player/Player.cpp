@@ -39,6 +39,7 @@ void Player::OnStart() {
 
 void Player::OnDestroyed() {
   if (regenerationCorutine.IsRunning()) StopRoutine(regenerationCorutine);
+  ReleaseInteractions();
   if (UnitAnimatorEvents* events = unitAnimatorEvents.Get()) {
     events->UnsubscribeOnAttack(UnitAnimatorEvents::Handler::Bind(this, &Player::HandleOnAttack));
     events->UnsubscribeOnSwing(UnitAnimatorEvents::Handler::Bind(this, &Player::HandleOnSwing));

@@ -2,6 +2,7 @@
 // and the health bar above its head.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "combat/WeaponSwitcher.h"
 #include "core/Entity.h"
 #include "core/ObservableValue.h"
+#include "core/Pair.h"
 #include "core/PlayerState.h"
 #include "core/ResourceType.h"
 #include "core/StateSerializable.h"
@@ -30,7 +32,12 @@
 #include "player/UnitMovementAsTransformVelocity.h"
 #include "player/VirtualCameraController.h"
 
+class ANpc;
+class Condition;
 class CraftMachine;
+class InputPlace;
+class ResourceCraftMachine;
+class WeaponCraftMachine;
 
 class Player : public engine::Component, public Entity, public StateSerializable<PlayerState> {
  public:
@@ -102,6 +109,21 @@ class Player : public engine::Component, public Entity, public StateSerializable
   /// The tool that works a resource kind: the pick for stone and gems, the axe otherwise.
   static WeaponType GetWeaponByResourceType(ResourceType type);
 
+  /// Units one delivery tick moves: min(held, sizeBatch x 10^max(0, digits(need) - 2), need).
+  static int GetBatchSize(int need, int held, int sizeBatch);
+
+  /// The character stepped onto an input place: starts delivering to its open conditions.
+  void HandleEnterInInputPlace(InputPlace& inputPlace);
+  /// Receives the machine's outputs and follows its tariff choices; never subscribes twice.
+  void SubscribeToResourceCraftMachine(ResourceCraftMachine& machine);
+  void SubscribeToWeaponCraftMachine(WeaponCraftMachine& machine);
+  /// Refreshes the open machine menu with the current counts of its input kinds.
+  void HandleCalculateTariff(int inputValue);
+  /// Adds a resource machine's outputs to the inventory.
+  void HandlerOnPikUpResources(const std::vector<Pair<ResourceType, int>>& resourceTypeAndValues);
+  /// Sets the tool levels a weapon machine made, then refreshes the open menu.
+  void HandlerOnPikUpWeapon(const std::vector<Pair<WeaponType, int>>& weaponTypeAndLevels);
+
  protected:
   void OnCreate() override;
   void OnStart() override;
@@ -112,6 +134,23 @@ class Player : public engine::Component, public Entity, public StateSerializable
   void LocatorOnTriggerExit(engine::Collider& other);
   /// The held weapon touched something during its hit window.
   void HandleDamageEntity(Entity& entity);
+
+  void HandleEnterResource(engine::Collider& resource);
+  void HandleExitResource(engine::Collider& resource);
+  void HandleEnterEnemy(engine::Collider& enemy);
+  void HandleExitEnemy(engine::Collider& enemy);
+  void HandleEnterWatcherEnemy(engine::Collider& zone);
+  void HandleExitWatcherEnemy(engine::Collider& zone);
+  void HandleEnterNps(engine::Collider& npc);
+  void HandleExitNpc(engine::Collider& npc);
+  void HandleEnterWeaponCraftStation(engine::Collider& station);
+  void HandleExitCraftStation(engine::Collider& station);
+  void HandleEnterWater(engine::Collider& water);
+  void HandleExitWater(engine::Collider& water);
+  /// Starts one delivery routine per open condition of the place (only while in a place).
+  void GiveResource(InputPlace& inputPlace);
+  /// Pays a chosen tariff at the current machine and flies the paid resources to it.
+  void HandleOnSelectCraftTariff(const std::vector<Pair<ResourceType, int>>& tariff);
 
   void HandleOnAttack();
   void HandleOnSwing();
@@ -124,6 +163,20 @@ class Player : public engine::Component, public Entity, public StateSerializable
   engine::Routine ReviveTimer();
   glm::vec3 SpawnPosition() const;
   void UpdateHpBar(int value);
+  engine::Routine GiveResourceRoutine(Condition* condition, glm::vec3 targetPosition, glm::vec3 vectorUp,
+                                      engine::Ref<InputPlace> place);
+  /// The machine whose zone the character is in, or nullptr once it is gone.
+  CraftMachine* CurrentMachine() const;
+  std::map<ResourceType, int> CountsFor(const CraftMachine& machine);
+  void FollowCounts(const CraftMachine& machine);
+  void UnfollowCounts(const CraftMachine& machine);
+  /// Drops the subscriptions the character holds on machines and its own counts.
+  void ReleaseInteractions();
+
+  engine::Ref<engine::Component> currentMachineLife;  // reads empty once the machine is destroyed
+  std::vector<ResourceType> followedKinds;           // counts HandleCalculateTariff follows
+  std::vector<engine::Ref<ResourceCraftMachine>> resourceMachines;  // machines holding our handlers
+  std::vector<engine::Ref<WeaponCraftMachine>> weaponMachines;
 
   std::unique_ptr<Inventory> inventory;
   bool started_ = false;
