@@ -13,6 +13,7 @@
 
 #include "app/InstallDir.h"
 #include "app/LevelLoader.h"
+#include "app/autoplay/AutoPlayer.h"
 #include "app/Signals.h"
 #include "engine/assets/Assets.h"
 #include "engine/log/Log.h"
@@ -24,6 +25,8 @@
 #include "engine/services/Random.h"
 #include "engine/storage/SettingsStore.h"
 #include "engine/time/Time.h"
+#include "opening/HiddenTile.h"
+#include "opening/ScientistNpc.h"
 
 namespace {
 
@@ -96,6 +99,15 @@ bool WriteOffscreenScreenshot(engine::Scene& scene, const std::string& path) {
   return true;
 }
 
+/// Opened hidden tiles, and whether an NPC that ends the game is satisfied.
+void CountProgress(const engine::Scene& scene, RunSummary& summary) {
+  summary.tilesOpened = 0;
+  for (engine::SceneObject* object : scene.AllObjects()) {
+    if (auto* tile = object->GetComponent<HiddenTile>(); tile && tile->Visibility()) ++summary.tilesOpened;
+    if (auto* npc = object->GetComponent<ScientistNpc>(); npc && npc->IsCompleted()) summary.won = true;
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 
 }  // namespace
@@ -162,13 +174,19 @@ int RunGame(const CommandLine& cl) {
       std::fprintf(stderr, "hexplanet: %s\n", e.what());
       return 1;
     }
+    std::unique_ptr<AutoPlayer> bot;
+    if (cl.autoplay) bot = std::make_unique<AutoPlayer>(scene);
     if (cl.headless || !RunWindowed(cl, scene, status)) {
       const double limit = cl.seconds.value_or(60.0);
-      while (!Signals::QuitRequested() && engine::Time::GameTime() + 1e-9 < limit) scene.Frame(kHeadlessFrameTime);
+      // The built-in player's game is over once it has won.
+      while (!Signals::QuitRequested() && engine::Time::GameTime() + 1e-9 < limit && !(bot && bot->Won()))
+        scene.Frame(kHeadlessFrameTime);
       if (!cl.screenshotPath.empty() && !WriteOffscreenScreenshot(scene, cl.screenshotPath)) status = 1;
     }
     Signals::ReportQuit();
     scene.ApplicationQuit();
+    CountProgress(scene, summary);
+    bot.reset();
     summary.gameSeconds = engine::Time::GameTime();
     summary.frames = engine::Time::FrameCount();
   }
