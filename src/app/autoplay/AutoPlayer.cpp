@@ -26,6 +26,7 @@ constexpr double kStuckAfter = 3.0;     // seconds of steering without getting a
 constexpr float kStuckDistance = 0.3f;  // what counts as getting somewhere
 constexpr double kShunFor = 15.0;       // a target that could not be reached is left alone this long
 constexpr double kBanFor = 20.0;        // a tile the character stuck on is kept off this long
+constexpr double kYieldWait = 1.5;      // a swing at a source yields within this long once in reach
 constexpr double kGiveUpAfter = 120.0;  // a goal not reached in this long is left for a while
 
 bool Within(const engine::SceneObject& object, const engine::SceneObject& root) {
@@ -156,6 +157,9 @@ void AutoPlayer::OnInputPhase() {
   }
   here_ = router_->Under(Feet(), here_);
   const double now = engine::Time::GameTime();
+  const int held = goal_.kind == Goal::Kind::Gather ? Planner::Read(*player)[goal_.resource] : 0;
+  if (held > lastHeld_ || goal_.kind != Goal::Kind::Gather) lastGain_ = now;
+  lastHeld_ = held;
   if (now + 1e-9 >= nextPlan_) {
     nextPlan_ = now + kPlanEvery;
     Plan(now);
@@ -287,12 +291,21 @@ void AutoPlayer::Act() {
 void AutoPlayer::Steer() {
   engine::Joystick* stick = Stick();
   engine::SceneObject* target = goal_.target.Get();
-  if (!goal_.Moves() || !target || Engaged()) {
+  const bool engaged = Engaged();
+  // At a source the tool may reach less far than the eye: close in until the swings yield.
+  const bool closeIn = engaged && goal_.kind == Goal::Kind::Gather &&
+                       engine::Time::GameTime() - lastGain_ > kYieldWait;
+  if (!goal_.Moves() || !target || (engaged && !closeIn)) {
     stick->Release();
     return;
   }
   const engine::Transform& body = player_->GetTransform();
   glm::vec3 point = target->GetTransform().Position();
+  if (closeIn) {
+    const glm::vec2 axes = PathFollower::AxesToward(body, point);
+    stick->SetAxes(axes.x, axes.y);
+    return;
+  }
   if (goal_.kind != Goal::Kind::Fight) {
     if (follower_.Empty()) {
       stick->Release();

@@ -85,4 +85,7 @@ class AutoPlayer {
   glm::vec3 lastSpot_{0.0f};
   double lastSpotTime_ = 0.0;
   double goalSince_ = 0.0;
+  // What the source being worked has yielded: the last count and when it last rose.
+  int lastHeld_ = 0;
+  double lastGain_ = 0.0;
 };

@@ -43,7 +43,6 @@ void TileRouter::SetClimb(float stepHeight, float planetScale) {
 void TileRouter::SetAvoided(const std::vector<std::uint8_t>& avoided) {
   if (avoided.size() != tiles_.size() || avoided == avoided_) return;
   avoided_ = avoided;
-  std::fill(unclimbable_.begin(), unclimbable_.end(), 0);
   listValid_ = false;
 }
 
@@ -136,18 +135,12 @@ std::vector<int> TileRouter::Route(int from, int to) {
   std::vector<int> path;
   if (!TileAt(from) || !TileAt(to) || !nav_) return path;
   if (from == to) return {from};
-  bool cleared = false;
+  // Walls are found anew on every route: heights may have changed since the last one.
+  std::fill(unclimbable_.begin(), unclimbable_.end(), 0);
   for (int attempt = 0; attempt < kRouteTries; ++attempt) {
     SyncList(from, to);
     TilePath stack;
-    if (!nav_->findPath(TileAt(from), TileAt(to), stack)) {
-      // Tiles left out for a wall met from one side may be the way in from another.
-      if (cleared || std::none_of(unclimbable_.begin(), unclimbable_.end(), [](std::uint8_t u) { return u != 0; }))
-        return {};
-      std::fill(unclimbable_.begin(), unclimbable_.end(), 0);
-      cleared = true;
-      continue;
-    }
+    if (!nav_->findPath(TileAt(from), TileAt(to), stack)) return {};
     path.clear();
     while (!stack.empty()) {
       path.push_back(IndexOf(stack.top().Get()));

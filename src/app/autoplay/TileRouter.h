@@ -63,7 +63,7 @@ class TileRouter {
   std::vector<std::vector<int>> neighbours_;
   std::unordered_map<const Tile*, int> index_;
   std::vector<std::uint8_t> avoided_;
-  std::vector<std::uint8_t> unclimbable_;  // tiles left out because a route met a wall into them
+  std::vector<std::uint8_t> unclimbable_;  // tiles the route being searched leaves out for a wall
   std::vector<std::uint8_t> listed_;
   bool listValid_ = false;
   float stepHeight_ = 0.2f;
