@@ -13,8 +13,9 @@
 
 #include "app/InstallDir.h"
 #include "app/LevelLoader.h"
-#include "app/autoplay/AutoPlayer.h"
+#include "app/LevelNpcs.h"
 #include "app/Signals.h"
+#include "app/autoplay/AutoPlayer.h"
 #include "engine/assets/Assets.h"
 #include "engine/log/Log.h"
 #include "engine/physics/Collider.h"
@@ -26,7 +27,6 @@
 #include "engine/storage/SettingsStore.h"
 #include "engine/time/Time.h"
 #include "opening/HiddenTile.h"
-#include "opening/ScientistNpc.h"
 
 namespace {
 
@@ -99,13 +99,13 @@ bool WriteOffscreenScreenshot(engine::Scene& scene, const std::string& path) {
   return true;
 }
 
-/// Opened hidden tiles, and whether an NPC that ends the game is satisfied.
+/// Opened hidden tiles, and whether the game is won.
 void CountProgress(const engine::Scene& scene, RunSummary& summary) {
   summary.tilesOpened = 0;
   for (engine::SceneObject* object : scene.AllObjects()) {
     if (auto* tile = object->GetComponent<HiddenTile>(); tile && tile->Visibility()) ++summary.tilesOpened;
-    if (auto* npc = object->GetComponent<ScientistNpc>(); npc && npc->IsCompleted()) summary.won = true;
   }
+  summary.won = LevelWon(scene);
 }
 
 // ---------------------------------------------------------------------------------------------

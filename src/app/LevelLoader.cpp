@@ -5,8 +5,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/LevelAnalytics.h"
 #include "app/LevelContext.h"
+#include "app/LevelCrafting.h"
+#include "app/LevelEnemies.h"
+#include "app/LevelNpcs.h"
 #include "app/LevelPlanet.h"
+#include "app/LevelWater.h"
 
 namespace {
 
@@ -33,6 +38,11 @@ struct Section {
 // Built in this order; each section's objects may refer to those of the sections before it.
 constexpr Section kSections[] = {
     {"planet", true, &BuildLevelPlanet},
+    {"craftMachines", false, &BuildLevelCrafting},
+    {"npcs", false, &BuildLevelNpcs},
+    {"enemies", false, &BuildLevelEnemies},
+    {"water", false, &BuildLevelWater},
+    {"analytics", false, &BuildLevelAnalytics},
 };
 
 void ExpectSections(const LevelNode& root) {
