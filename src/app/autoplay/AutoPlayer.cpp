@@ -22,6 +22,9 @@
 namespace {
 
 constexpr double kPlanEvery = 0.25;     // game seconds between choices
+constexpr double kSetupEvery = 1.0;     // between looks for a character and a planet
+constexpr double kRefreshEvery = 10.0;  // between fresh lists of the scene's things
+constexpr double kRefreshAfterOpening = 1.0;  // an opened tile's things appear after its pop-in
 constexpr double kStuckAfter = 3.0;     // seconds of steering without getting anywhere
 constexpr float kStuckDistance = 0.3f;  // what counts as getting somewhere
 constexpr double kShunFor = 15.0;       // a target that could not be reached is left alone this long
@@ -108,15 +111,18 @@ bool AutoPlayer::Setup() {
   for (engine::SceneObject* object : scene_.AllObjects()) {
     if (auto* hidden = object->GetComponent<HiddenTile>()) hidden_.emplace_back(hidden);
     if (auto* holder = object->GetComponent<HexOpeningCondition>()) holders.emplace_back(holder);
+    if (auto* npc = object->GetComponent<ScientistNpc>()) scientists_.emplace_back(npc);
   }
   planner_->SetHolders(std::move(holders));
   for (const auto& ref : hidden_) wasOpen_.push_back(ref && ref->Visibility());
   water_ = planner_->WaterTiles();
+  planner_->Refresh();
   ready_ = true;
   return true;
 }
 
-void AutoPlayer::ReportOpenings() {
+bool AutoPlayer::ReportOpenings() {
+  bool any = false;
   for (std::size_t i = 0; i < hidden_.size(); ++i) {
     HiddenTile* tile = hidden_[i].Get();
     const bool open = tile && tile->Visibility();
@@ -125,14 +131,22 @@ void AutoPlayer::ReportOpenings() {
       std::snprintf(when, sizeof when, "%.1f", engine::Time::GameTime());
       output_("autoplay: opened " + tile->Name() + " (" + std::to_string(OpenedTiles()) + " of " +
               std::to_string(hidden_.size()) + ") at " + when + " s");
+      any = true;
     }
     wasOpen_[i] = open;
   }
+  return any;
 }
 
 void AutoPlayer::OnInputPhase() {
   if (won_) return;
-  if (!ready_ && !Setup()) return;
+  const double now = engine::Time::GameTime();
+  if (!ready_) {
+    // Looking the scene over is costly: a level without a character is checked now and then.
+    if (now < nextSetup_) return;
+    nextSetup_ = now + kSetupEvery;
+    if (!Setup()) return;
+  }
   Player* player = player_.Get();
   engine::Joystick* stick = Stick();
   if (!player || !stick) {
@@ -142,9 +156,13 @@ void AutoPlayer::OnInputPhase() {
     }
     return;
   }
-  ReportOpenings();
-  for (ScientistNpc* npc : scene_.FindAll<ScientistNpc>())
-    if (npc->IsCompleted()) won_ = true;
+  if (ReportOpenings()) refreshAt_ = now + kRefreshAfterOpening;
+  if (now >= refreshAt_) {
+    planner_->Refresh();
+    refreshAt_ = now + kRefreshEvery;
+  }
+  for (const auto& npc : scientists_)
+    if (npc && npc->IsCompleted()) won_ = true;
   if (won_) {
     stick->Release();
     return;
@@ -156,7 +174,6 @@ void AutoPlayer::OnInputPhase() {
     return;
   }
   here_ = router_->Under(Feet(), here_);
-  const double now = engine::Time::GameTime();
   const int held = goal_.kind == Goal::Kind::Gather ? Planner::Read(*player)[goal_.resource] : 0;
   if (held > lastHeld_ || goal_.kind != Goal::Kind::Gather) lastGain_ = now;
   lastHeld_ = held;

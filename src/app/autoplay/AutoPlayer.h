@@ -54,7 +54,8 @@ class AutoPlayer {
  private:
   void OnInputPhase();
   bool Setup();
-  void ReportOpenings();
+  /// Prints a line per tile opened since the last call; true when there was one.
+  bool ReportOpenings();
   void Plan(double now);
   void Route(double now);
   void Act();
@@ -72,6 +73,9 @@ class AutoPlayer {
   std::unique_ptr<Planner> planner_;
   std::vector<engine::Ref<HiddenTile>> hidden_;
   std::vector<bool> wasOpen_;
+  std::vector<engine::Ref<ScientistNpc>> scientists_;
+  double nextSetup_ = 0.0;
+  double refreshAt_ = 0.0;
   std::vector<std::uint8_t> water_;
   std::map<int, double> bannedTiles_;  // tiles the character got stuck on, until when
   bool ready_ = false;

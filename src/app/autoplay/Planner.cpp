@@ -29,7 +29,39 @@ std::size_t At(ResourceType type) { return static_cast<std::size_t>(type); }
 
 float MaxComponent(const glm::vec3& v) { return std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)}); }
 
+/// The listed components that still exist and are active, in list order.
+template <class T>
+std::vector<T*> Live(const std::vector<engine::Ref<T>>& list) {
+  std::vector<T*> live;
+  for (const auto& ref : list)
+    if (T* c = ref.Get(); c && c->IsActiveAndEnabled()) live.push_back(c);
+  return live;
+}
+
+template <class T>
+void Collect(engine::SceneObject& object, std::vector<engine::Ref<T>>& into) {
+  for (T* c : object.GetComponents<T>()) into.emplace_back(c);
+}
+
 }  // namespace
+
+void Planner::Refresh() {
+  enemies_.clear();
+  npcs_.clear();
+  outNpcs_.clear();
+  sources_.clear();
+  resourceMachines_.clear();
+  weaponMachines_.clear();
+  for (engine::SceneObject* object : scene_.AllObjects()) {
+    if (object->IsDestroying()) continue;
+    Collect(*object, enemies_);
+    Collect(*object, npcs_);
+    Collect(*object, outNpcs_);
+    Collect(*object, sources_);
+    Collect(*object, resourceMachines_);
+    Collect(*object, weaponMachines_);
+  }
+}
 
 Planner::Holdings Planner::Read(Player& player) {
   Holdings h;
@@ -80,7 +112,7 @@ std::vector<std::uint8_t> Planner::AvoidedTiles(Player& player, const std::vecto
   std::vector<std::uint8_t> avoided = water;
   avoided.resize(static_cast<std::size_t>(router_.TileCount()), 0);
   const Holdings held = Read(player);
-  for (Enemy* enemy : scene_.FindAll<Enemy>()) {
+  for (Enemy* enemy : Live(enemies_)) {
     if (enemy->GetCurrentHP() <= 0 || CanWin(held, player.GetCurrentHP(), *enemy)) continue;
     float radius = 3.0f;
     if (TriggerObject* watch = enemy->watcherTrigger.Get())
@@ -129,7 +161,7 @@ int Planner::ReachableTile(const engine::SceneObject& target, int here) {
 
 std::vector<Planner::Demand> Planner::Demands(const Holdings& held) const {
   std::vector<Demand> first, places, later;
-  for (ANpc* npc : scene_.FindAll<ANpc>()) {
+  for (ANpc* npc : Live(npcs_)) {
     if (npc->IsCompleted()) continue;
     const std::vector<Condition*> open = npc->GetCondition();
     if (open.empty()) continue;
@@ -163,7 +195,7 @@ Goal Planner::Choose(Player& player, int here, const glm::vec3& position, double
   previous_ = previous;
 
   // An enemy on the character's heels that the sword beats is fought first.
-  for (Enemy* enemy : scene_.FindAll<Enemy>())
+  for (Enemy* enemy : Live(enemies_))
     if (enemy->GetCurrentHP() > 0 && enemy->target.Get() == &player.Object() &&
         CanWin(held_, player.GetCurrentHP(), *enemy)) {
       Goal g;
@@ -207,13 +239,13 @@ Goal Planner::Further(const Demand& demand, Reserved& reserved, int depth) {
 
 int Planner::Pending(ResourceType kind) const {
   int pending = 0;
-  for (ResourceCraftMachine* machine : scene_.FindAll<ResourceCraftMachine>()) {
+  for (ResourceCraftMachine* machine : Live(resourceMachines_)) {
     ResourceCraftStation* station = machine->craftStation.Get();
     if (!station || !station->GetConfig()) continue;
     for (const auto& out : station->GetConfig()->OutputExchangeRate())
       if (out.key == kind) pending += station->CountTasks() * out.value;
   }
-  for (ResourceOutNpc* npc : scene_.FindAll<ResourceOutNpc>())
+  for (ResourceOutNpc* npc : Live(outNpcs_))
     if (npc->outputResourceType == kind) pending += npc->Balance();
   return pending;
 }
@@ -243,7 +275,7 @@ Goal Planner::FromSource(ResourceType kind, int amount) {
     float distance;
   };
   std::vector<Option> options;
-  for (ResourceController* source : scene_.FindAll<ResourceController>()) {
+  for (ResourceController* source : Live(sources_)) {
     if (source->GetResourceType() != kind || source->level > tool || !Usable(source->Object())) continue;
     // The source being worked stays first while it has stock; empty ones come last.
     const bool current = previous_.kind == Goal::Kind::Gather && previous_.target.Get() == &source->Object();
@@ -268,7 +300,7 @@ Goal Planner::FromSource(ResourceType kind, int amount) {
 }
 
 Goal Planner::FromMachine(ResourceType kind, int amount, Reserved& reserved, int depth) {
-  for (ResourceCraftMachine* machine : scene_.FindAll<ResourceCraftMachine>()) {
+  for (ResourceCraftMachine* machine : Live(resourceMachines_)) {
     const ResourceCraftStationConfig* config = machine->craftStationConfig.get();
     if (!config || !Usable(machine->Object())) continue;
     int rate = 0;
@@ -307,11 +339,11 @@ Goal Planner::FromUpgrade(ResourceType kind, Reserved& reserved, int depth) {
   const WeaponType toolType = Player::GetWeaponByResourceType(kind);
   const int tool = held_.Tool(toolType);
   int lowest = 0;
-  for (ResourceController* source : scene_.FindAll<ResourceController>())
+  for (ResourceController* source : Live(sources_))
     if (source->GetResourceType() == kind && Usable(source->Object()))
       lowest = lowest == 0 ? std::max(source->level, 1) : std::min(lowest, std::max(source->level, 1));
   if (lowest == 0 || lowest <= tool) return Goal{};
-  for (WeaponCraftMachine* machine : scene_.FindAll<WeaponCraftMachine>()) {
+  for (WeaponCraftMachine* machine : Live(weaponMachines_)) {
     WeaponCraftStation* station = machine->craftStation.Get();
     const WeaponCraftStationConfig* config = machine->CurrentConfig();
     if (!station || !config || !station->IsActive() || !Usable(machine->Object())) continue;
@@ -348,7 +380,7 @@ Goal Planner::FromUpgrade(ResourceType kind, Reserved& reserved, int depth) {
 }
 
 Goal Planner::FromNpc(ResourceType kind, Reserved& reserved, int depth) {
-  for (ResourceOutNpc* npc : scene_.FindAll<ResourceOutNpc>()) {
+  for (ResourceOutNpc* npc : Live(outNpcs_)) {
     if (npc->IsCompleted() || npc->outputResourceType != kind || npc->outputResourceSize <= 0) continue;
     if (!Usable(npc->Object())) continue;
     Reserved trial = reserved;

@@ -21,6 +21,10 @@ class Enemy;
 class Demanding;
 class HexOpeningCondition;
 class Player;
+class ResourceController;
+class ResourceCraftMachine;
+class ResourceOutNpc;
+class WeaponCraftMachine;
 class TileRouter;
 
 class Planner {
@@ -45,6 +49,10 @@ class Planner {
 
   /// The holders to read shown input places from (found once; closed tiles hide them from lookups).
   void SetHolders(std::vector<engine::Ref<HexOpeningCondition>> holders) { holders_ = std::move(holders); }
+
+  /// Takes a fresh list of the scene's sources, machines, NPCs and enemies (call it when things
+  /// may have appeared: at the start and after openings); choices read only active ones of them.
+  void Refresh();
 
   /// The next goal for the character standing on tile `here` at `position`. `previous` is kept
   /// when it is still as good, so equal choices do not flip back and forth.
@@ -83,6 +91,12 @@ class Planner {
   engine::Scene& scene_;
   TileRouter& router_;
   std::vector<engine::Ref<HexOpeningCondition>> holders_;
+  std::vector<engine::Ref<Enemy>> enemies_;
+  std::vector<engine::Ref<ANpc>> npcs_;
+  std::vector<engine::Ref<ResourceOutNpc>> outNpcs_;
+  std::vector<engine::Ref<ResourceController>> sources_;
+  std::vector<engine::Ref<ResourceCraftMachine>> resourceMachines_;
+  std::vector<engine::Ref<WeaponCraftMachine>> weaponMachines_;
   std::map<const engine::SceneObject*, double> shunned_;
   struct Reach {
     int tile = -1;
