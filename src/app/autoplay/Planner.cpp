@@ -61,6 +61,9 @@ void Planner::Refresh() {
     Collect(*object, resourceMachines_);
     Collect(*object, weaponMachines_);
   }
+  sourceTiles_.clear();
+  for (const auto& source : sources_)
+    sourceTiles_.push_back(router_.Nearest(source->GetTransform().Position(), false));
 }
 
 Planner::Holdings Planner::Read(Player& player) {
@@ -111,6 +114,11 @@ std::vector<std::uint8_t> Planner::WaterTiles() const {
 std::vector<std::uint8_t> Planner::AvoidedTiles(Player& player, const std::vector<std::uint8_t>& water) const {
   std::vector<std::uint8_t> avoided = water;
   avoided.resize(static_cast<std::size_t>(router_.TileCount()), 0);
+  // A source stands solid in its tile's middle, where walks between tile centres would run
+  // into it: walks go round, and a source is worked from a tile beside it.
+  for (std::size_t i = 0; i < sources_.size(); ++i)
+    if (ResourceController* source = sources_[i].Get(); source && source->IsActiveAndEnabled() && sourceTiles_[i] >= 0)
+      avoided[static_cast<std::size_t>(sourceTiles_[i])] = 1;
   const Holdings held = Read(player);
   for (Enemy* enemy : Live(enemies_)) {
     if (enemy->GetCurrentHP() <= 0 || CanWin(held, player.GetCurrentHP(), *enemy)) continue;

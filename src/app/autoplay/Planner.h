@@ -68,7 +68,7 @@ class Planner {
   static Holdings Read(Player& player);
   /// The character can beat `enemy` with its sword before it falls itself.
   static bool CanWin(const Holdings& held, int playerHp, const Enemy& enemy);
-  /// Tiles to keep off now: `water`, and the watch zones of the enemies the character cannot beat.
+  /// Tiles to keep off now: `water`, the tiles sources stand on, and the watch zones of the enemies the character cannot beat.
   std::vector<std::uint8_t> AvoidedTiles(Player& player, const std::vector<std::uint8_t>& water) const;
   /// Tiles under the scene's water zones.
   std::vector<std::uint8_t> WaterTiles() const;
@@ -95,6 +95,7 @@ class Planner {
   std::vector<engine::Ref<ANpc>> npcs_;
   std::vector<engine::Ref<ResourceOutNpc>> outNpcs_;
   std::vector<engine::Ref<ResourceController>> sources_;
+  std::vector<int> sourceTiles_;  // the tile under each source
   std::vector<engine::Ref<ResourceCraftMachine>> resourceMachines_;
   std::vector<engine::Ref<WeaponCraftMachine>> weaponMachines_;
   std::map<const engine::SceneObject*, double> shunned_;
