@@ -16,6 +16,7 @@
 #include "app/LevelNpcs.h"
 #include "app/LevelOpening.h"
 #include "app/Signals.h"
+#include "app/autoplay/AutoPlayer.h"
 #include "engine/assets/Assets.h"
 #include "engine/log/Log.h"
 #include "engine/physics/Collider.h"
@@ -98,8 +99,6 @@ bool WriteOffscreenScreenshot(engine::Scene& scene, const std::string& path) {
   return true;
 }
 
-// ---------------------------------------------------------------------------------------------
-
 }  // namespace
 
 std::string SummaryJson(const RunSummary& s) {
@@ -164,15 +163,20 @@ int RunGame(const CommandLine& cl) {
       std::fprintf(stderr, "hexplanet: %s\n", e.what());
       return 1;
     }
+    std::unique_ptr<AutoPlayer> bot;
+    if (cl.autoplay) bot = std::make_unique<AutoPlayer>(scene);
     if (cl.headless || !RunWindowed(cl, scene, status)) {
       const double limit = cl.seconds.value_or(60.0);
-      while (!Signals::QuitRequested() && engine::Time::GameTime() + 1e-9 < limit) scene.Frame(kHeadlessFrameTime);
+      // The built-in player's game is over once it has won.
+      while (!Signals::QuitRequested() && engine::Time::GameTime() + 1e-9 < limit && !(bot && bot->Won()))
+        scene.Frame(kHeadlessFrameTime);
       if (!cl.screenshotPath.empty() && !WriteOffscreenScreenshot(scene, cl.screenshotPath)) status = 1;
     }
     Signals::ReportQuit();
     summary.won = LevelWon(scene);
     summary.tilesOpened = OpenedTileCount(scene);
     scene.ApplicationQuit();
+    bot.reset();
     summary.gameSeconds = engine::Time::GameTime();
     summary.frames = engine::Time::FrameCount();
   }

@@ -1,0 +1,79 @@
+// A headless run of the built-in player on a bundled level: game seconds played per wall second,
+// and the process's peak memory.
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/InstallDir.h"
+#include "app/LevelLoader.h"
+#include "app/autoplay/AutoPlayer.h"
+#include "engine/assets/Assets.h"
+#include "engine/log/Log.h"
+#include "engine/scene/Scene.h"
+#include "engine/services/Random.h"
+#include "engine/storage/SettingsStore.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr double kGameSeconds = 600.0;
+
+/// HEXPLANET_BENCH_LEVEL, else the small first level, else the demo level.
+std::string LevelPath() {
+  if (const char* chosen = std::getenv("HEXPLANET_BENCH_LEVEL"); chosen && *chosen) return chosen;
+  const std::string first = InstallDir() + "/levels/first.json";
+  return std::filesystem::exists(first) ? first : DefaultLevelPath();
+}
+
+double PeakMegabytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+}
+
+void BM_AutoplayRun(benchmark::State& state) {
+  engine::Log::SetMinimumLevel(engine::LogLevel::Error);
+  engine::Assets::SetRoot(InstallDir() + "/assets");
+  const LevelFile level = ReadLevelFile(LevelPath());
+  double game = 0.0, wall = 0.0;
+  int opened = 0, won = 0;
+  for (auto _ : state) {
+    auto store = engine::SettingsStore::OpenInMemory();
+    engine::SetPrefs(store.get());
+    engine::Random::Seed(1);
+    const auto start = std::chrono::steady_clock::now();
+    {
+      engine::Scene scene(level.sceneName);
+      BuildLevel(scene, level);
+      AutoPlayer bot(scene);
+      bot.SetOutput([](const std::string&) {});
+      long long frames = 0;
+      while (frames * static_cast<double>(kFrame) < kGameSeconds && !bot.Won()) {
+        scene.Frame(kFrame);
+        ++frames;
+      }
+      game += frames * static_cast<double>(kFrame);
+      opened = bot.OpenedTiles();
+      won = bot.Won() ? 1 : 0;
+      scene.ApplicationQuit();
+    }
+    wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    engine::SetPrefs(nullptr);
+  }
+  state.counters["game_s_per_wall_s"] = wall > 0.0 ? game / wall : 0.0;
+  state.counters["peak_MB"] = PeakMegabytes();
+  state.counters["tiles_opened"] = opened;
+  state.counters["won"] = won;
+  state.SetLabel(std::filesystem::path(LevelPath()).filename().string());
+}
+BENCHMARK(BM_AutoplayRun)->Unit(benchmark::kSecond)->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,336 @@
+#include "app/autoplay/AutoPlayer.h"
+
+#include <cstdio>
+#include <glm/geometric.hpp>
+
+#include "app/autoplay/Planner.h"
+#include "app/autoplay/TileRouter.h"
+#include "combat/Enemy.h"
+#include "crafting/ResourceCraftMachine.h"
+#include "crafting/ResourceCraftStationMenuView.h"
+#include "crafting/WeaponCraftMachine.h"
+#include "crafting/WeaponCraftStationMenuView.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/time/Time.h"
+#include "opening/HexOpeningCondition.h"
+#include "opening/HiddenTile.h"
+#include "opening/ScientistNpc.h"
+#include "planet/Hexsphere.h"
+#include "player/JoystickInput.h"
+#include "player/Player.h"
+
+namespace {
+
+constexpr double kPlanEvery = 0.25;     // game seconds between choices
+constexpr double kSetupEvery = 1.0;     // between looks for a character and a planet
+constexpr double kRefreshEvery = 10.0;  // between fresh lists of the scene's things
+constexpr double kRefreshAfterOpening = 1.0;  // an opened tile's things appear after its pop-in
+constexpr double kStuckAfter = 3.0;     // seconds of steering without getting anywhere
+constexpr float kStuckDistance = 0.3f;  // what counts as getting somewhere
+constexpr double kShunFor = 15.0;       // a target that could not be reached is left alone this long
+constexpr double kBanFor = 20.0;        // a tile the character stuck on is kept off this long
+constexpr double kYieldWait = 1.5;      // a swing at a source yields within this long once in reach
+constexpr double kGiveUpAfter = 120.0;  // a goal not reached in this long is left for a while
+
+bool Within(const engine::SceneObject& object, const engine::SceneObject& root) {
+  for (const engine::Transform* t = &object.GetTransform(); t; t = t->Parent())
+    if (&t->Object() == &root) return true;
+  return false;
+}
+
+bool Sees(const std::vector<engine::Ref<engine::Collider>>& seen, const engine::SceneObject& target) {
+  for (const auto& ref : seen)
+    if (const engine::Collider* c = ref.Get(); c && Within(c->Object(), target)) return true;
+  return false;
+}
+
+/// The largest world radius of the sphere colliders on an object (0 without one).
+float BallRadius(const engine::SceneObject& object, glm::vec3* centre) {
+  float best = 0.0f;
+  for (auto* ball : object.GetComponents<engine::SphereCollider>()) {
+    const glm::vec3 s = object.GetTransform().LossyScale();
+    const float r = ball->Radius() * std::max({std::abs(s.x), std::abs(s.y), std::abs(s.z)});
+    if (r > best) {
+      best = r;
+      *centre = object.GetTransform().TransformPoint(ball->Center());
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
+AutoPlayer::AutoPlayer(engine::Scene& scene) : scene_(scene) {
+  output_ = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
+  engine::SceneObject* host = scene_.CreateObject("AutoPlayer");
+  host_ = host;
+  if (!scene_.FindFirst<engine::Joystick>()) host->AddComponent<engine::Joystick>();
+  phase_ = engine::Callback<>([this] { OnInputPhase(); });
+  scene_.OnInputPhase().Subscribe(phase_);
+}
+
+AutoPlayer::~AutoPlayer() {
+  scene_.OnInputPhase().Unsubscribe(phase_);
+  if (engine::Joystick* stick = Stick()) stick->Release();
+}
+
+int AutoPlayer::OpenedTiles() const {
+  int n = 0;
+  for (const auto& ref : hidden_)
+    if (HiddenTile* t = ref.Get(); t && t->Visibility()) ++n;
+  return n;
+}
+
+engine::Joystick* AutoPlayer::Stick() const {
+  Player* player = player_.Get();
+  if (player && player->unitMovement)
+    if (auto* input = dynamic_cast<JoystickInput*>(player->unitMovement->Input()))
+      if (engine::Joystick* stick = input->Source()) return stick;
+  return nullptr;
+}
+
+glm::vec3 AutoPlayer::Feet() const {
+  const engine::Transform& t = player_->GetTransform();
+  return t.Position() - t.Up() * t.LossyScale().y;
+}
+
+bool AutoPlayer::Setup() {
+  Player* player = scene_.FindFirst<Player>();
+  Hexsphere* planet = nullptr;
+  for (Hexsphere* p : scene_.FindAll<Hexsphere>())
+    if (!p->tiles.empty()) {
+      planet = p;
+      break;
+    }
+  if (!player || !planet || !host_) return false;
+  player_ = player;
+  router_ = std::make_unique<TileRouter>(*planet, *host_);
+  if (auto* movement = player->unitMovement.Get()) router_->SetClimb(movement->stepSizeHeight, movement->planetScale);
+  planner_ = std::make_unique<Planner>(scene_, *router_);
+  std::vector<engine::Ref<HexOpeningCondition>> holders;
+  for (engine::SceneObject* object : scene_.AllObjects()) {
+    if (auto* hidden = object->GetComponent<HiddenTile>()) hidden_.emplace_back(hidden);
+    if (auto* holder = object->GetComponent<HexOpeningCondition>()) holders.emplace_back(holder);
+    if (auto* npc = object->GetComponent<ScientistNpc>()) scientists_.emplace_back(npc);
+  }
+  planner_->SetHolders(std::move(holders));
+  for (const auto& ref : hidden_) wasOpen_.push_back(ref && ref->Visibility());
+  water_ = planner_->WaterTiles();
+  planner_->Refresh();
+  ready_ = true;
+  return true;
+}
+
+bool AutoPlayer::ReportOpenings() {
+  bool any = false;
+  for (std::size_t i = 0; i < hidden_.size(); ++i) {
+    HiddenTile* tile = hidden_[i].Get();
+    const bool open = tile && tile->Visibility();
+    if (open && !wasOpen_[i]) {
+      char when[32];
+      std::snprintf(when, sizeof when, "%.1f", engine::Time::GameTime());
+      output_("autoplay: opened " + tile->Name() + " (" + std::to_string(OpenedTiles()) + " of " +
+              std::to_string(hidden_.size()) + ") at " + when + " s");
+      any = true;
+    }
+    wasOpen_[i] = open;
+  }
+  return any;
+}
+
+void AutoPlayer::OnInputPhase() {
+  if (won_) return;
+  const double now = engine::Time::GameTime();
+  if (!ready_) {
+    // Looking the scene over is costly: a level without a character is checked now and then.
+    if (now < nextSetup_) return;
+    nextSetup_ = now + kSetupEvery;
+    if (!Setup()) return;
+  }
+  Player* player = player_.Get();
+  engine::Joystick* stick = Stick();
+  if (!player || !stick) {
+    if (player && !stick && !warnedNoStick_ && engine::Time::FrameCount() > 1) {
+      output_("autoplay: the character has no joystick to steer");
+      warnedNoStick_ = true;
+    }
+    return;
+  }
+  if (ReportOpenings()) refreshAt_ = now + kRefreshAfterOpening;
+  if (now >= refreshAt_) {
+    planner_->Refresh();
+    refreshAt_ = now + kRefreshEvery;
+  }
+  for (const auto& npc : scientists_)
+    if (npc && npc->IsCompleted()) won_ = true;
+  if (won_) {
+    stick->Release();
+    return;
+  }
+  if (player->isDead) {
+    stick->Release();
+    follower_.Clear();
+    here_ = -1;
+    return;
+  }
+  here_ = router_->Under(Feet(), here_);
+  const int held = goal_.kind == Goal::Kind::Gather ? Planner::Read(*player)[goal_.resource] : 0;
+  if (held > lastHeld_ || goal_.kind != Goal::Kind::Gather) lastGain_ = now;
+  lastHeld_ = held;
+  if (now + 1e-9 >= nextPlan_) {
+    nextPlan_ = now + kPlanEvery;
+    Plan(now);
+  }
+  Steer();
+}
+
+void AutoPlayer::Plan(double now) {
+  Player& player = *player_;
+  std::vector<std::uint8_t> avoided = planner_->AvoidedTiles(player, water_);
+  for (auto it = bannedTiles_.begin(); it != bannedTiles_.end();) {
+    if (it->second <= now) {
+      it = bannedTiles_.erase(it);
+    } else {
+      avoided[static_cast<std::size_t>(it->first)] = 1;
+      ++it;
+    }
+  }
+  router_->SetAvoided(avoided);
+
+  Goal next = planner_->Choose(player, here_, Feet(), now, goal_);
+  if (!next.SameAs(goal_)) {
+    follower_.Clear();
+    goalSince_ = now;
+    lastSpot_ = Feet();
+    lastSpotTime_ = now;
+  }
+  goal_ = next;
+  if (goal_.Moves() && goal_.kind != Goal::Kind::Fight) Route(now);
+  Act();
+
+  // Stuck: steered for a while without getting anywhere.
+  const bool steering = goal_.Moves() && !Engaged();
+  if (!steering || glm::distance(Feet(), lastSpot_) > kStuckDistance) {
+    lastSpot_ = Feet();
+    lastSpotTime_ = now;
+  } else if (now - lastSpotTime_ > kStuckAfter) {
+    if (!follower_.Arrived() && follower_.NextTile() >= 0) {
+      bannedTiles_[follower_.NextTile()] = now + kBanFor;
+    } else if (goal_.target) {
+      planner_->Shun(goal_.target.Get(), now + kShunFor);
+    }
+    follower_.Clear();
+    lastSpot_ = Feet();
+    lastSpotTime_ = now;
+  }
+  // A goal that is never reached (walking in circles round it) is given up for a while.
+  if (goal_.Moves() && !Engaged() && now - goalSince_ > kGiveUpAfter) {
+    planner_->Shun(goal_.target.Get(), now + kShunFor);
+    goalSince_ = now;
+  }
+}
+
+void AutoPlayer::Route(double now) {
+  if (here_ < 0) return;
+  if (!follower_.Empty() && !follower_.Strayed(here_)) return;
+  const int goalTile = planner_->ReachableTile(*goal_.target, here_);
+  std::vector<int> path = goalTile >= 0 ? router_->Route(here_, goalTile) : std::vector<int>{};
+  if (path.empty()) {
+    planner_->Shun(goal_.target.Get(), now + kShunFor);
+    goal_ = Goal{};
+    return;
+  }
+  follower_.Follow(std::move(path));
+}
+
+bool AutoPlayer::Engaged() const {
+  const Player& player = *player_;
+  engine::SceneObject* target = goal_.target.Get();
+  if (!target) return false;
+  switch (goal_.kind) {
+    case Goal::Kind::Gather:
+      return Sees(player.observedResources, *target);
+    case Goal::Kind::Fight:
+      return Sees(player.observedEnemies, *target);
+    case Goal::Kind::Deliver: {
+      if (!player.isInInputPlace) return false;
+      // Several places can stand on one tile: the locator must touch this one.
+      glm::vec3 placeCentre(0.0f), zoneCentre(0.0f);
+      const float place = BallRadius(*target, &placeCentre);
+      const TriggerObject* zone = player.locatorTrigger.Get();
+      const float reach = zone ? BallRadius(zone->Object(), &zoneCentre) : 0.0f;
+      if (place <= 0.0f || reach <= 0.0f) return true;
+      return glm::distance(placeCentre, zoneCentre) <= place + reach;
+    }
+    case Goal::Kind::Craft:
+    case Goal::Kind::Upgrade: {
+      const CraftMachine* machine = target->GetComponent<ResourceCraftMachine>();
+      if (!machine) machine = target->GetComponent<WeaponCraftMachine>();
+      return machine && player.currentMachine == machine;
+    }
+    default:
+      return false;
+  }
+}
+
+void AutoPlayer::Act() {
+  if (!Engaged()) return;
+  engine::SceneObject* target = goal_.target.Get();
+  if (goal_.kind == Goal::Kind::Craft) {
+    auto* machine = target->GetComponent<ResourceCraftMachine>();
+    ResourceCraftStationMenuView* menu = machine ? machine->GetMenuView() : nullptr;
+    if (!menu || !menu->Visibility() || !machine->craftStationConfig) return;
+    int rate = 0;
+    std::size_t slot = 0;
+    const auto& outputs = machine->craftStationConfig->OutputExchangeRate();
+    for (std::size_t i = 0; i < outputs.size(); ++i)
+      if (outputs[i].key == goal_.resource) {
+        rate = outputs[i].value;
+        slot = i;
+      }
+    // The larger order when it does not overshoot, else the smaller one, as the buttons read.
+    MultiCraftButton* most = menu->MaximalCraftButton();
+    MultiCraftButton* least = menu->MinimalCraftButton();
+    auto offers = [slot](MultiCraftButton* b) {
+      const std::vector<int> out = b ? b->OutputValue() : std::vector<int>{};
+      return slot < out.size() ? out[slot] : 0;
+    };
+    MultiCraftButton* press = most && offers(most) <= goal_.tasks * rate ? most : least;
+    if (press && press->Interactable() && press->button) press->button->Click();
+  } else if (goal_.kind == Goal::Kind::Upgrade) {
+    auto* machine = target->GetComponent<WeaponCraftMachine>();
+    WeaponCraftStationMenuView* menu = machine ? machine->GetMenuView() : nullptr;
+    MultiCraftButton* button = menu && menu->Visibility() ? menu->GetMultiCraftButton() : nullptr;
+    if (button && button->Interactable() && button->button) button->button->Click();
+  }
+}
+
+void AutoPlayer::Steer() {
+  engine::Joystick* stick = Stick();
+  engine::SceneObject* target = goal_.target.Get();
+  const bool engaged = Engaged();
+  // At a source the tool may reach less far than the eye: close in until the swings yield.
+  const bool closeIn = engaged && goal_.kind == Goal::Kind::Gather &&
+                       engine::Time::GameTime() - lastGain_ > kYieldWait;
+  if (!goal_.Moves() || !target || (engaged && !closeIn)) {
+    stick->Release();
+    return;
+  }
+  const engine::Transform& body = player_->GetTransform();
+  glm::vec3 point = target->GetTransform().Position();
+  if (closeIn) {
+    const glm::vec2 axes = PathFollower::AxesToward(body, point);
+    stick->SetAxes(axes.x, axes.y);
+    return;
+  }
+  if (goal_.kind != Goal::Kind::Fight) {
+    if (follower_.Empty()) {
+      stick->Release();
+      return;
+    }
+    follower_.Update(here_);
+    if (!follower_.Arrived()) point = follower_.NextPoint(*router_);
+  }
+  const glm::vec2 axes = PathFollower::AxesToward(body, point);
+  stick->SetAxes(axes.x, axes.y);
+}
