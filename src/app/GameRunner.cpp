@@ -14,6 +14,7 @@
 #include "app/InstallDir.h"
 #include "app/LevelLoader.h"
 #include "app/LevelOpening.h"
+#include "app/LevelNpcs.h"
 #include "app/Signals.h"
 #include "engine/assets/Assets.h"
 #include "engine/log/Log.h"
@@ -170,6 +171,7 @@ int RunGame(const CommandLine& cl) {
     }
     Signals::ReportQuit();
     summary.tilesOpened = OpenedTileCount(scene);
+    summary.won = LevelWon(scene);
     scene.ApplicationQuit();
     summary.gameSeconds = engine::Time::GameTime();
     summary.frames = engine::Time::FrameCount();

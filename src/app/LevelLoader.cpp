@@ -5,12 +5,17 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/LevelAnalytics.h"
 #include "app/LevelBasics.h"
 #include "app/LevelContext.h"
+#include "app/LevelCrafting.h"
+#include "app/LevelEnemies.h"
+#include "app/LevelNpcs.h"
 #include "app/LevelOpening.h"
 #include "app/LevelPlanet.h"
 #include "app/LevelPlayer.h"
 #include "app/LevelSources.h"
+#include "app/LevelWater.h"
 
 namespace {
 
@@ -41,6 +46,11 @@ constexpr Section kSections[] = {
     {"holders", false, &BuildLevelHolders},
     {"sources", false, &BuildLevelSources},
     {"player", false, &BuildLevelPlayer},
+    {"craftMachines", false, &BuildLevelCrafting},
+    {"npcs", false, &BuildLevelNpcs},
+    {"enemies", false, &BuildLevelEnemies},
+    {"water", false, &BuildLevelWater},
+    {"analytics", false, &BuildLevelAnalytics},
 };
 
 void ExpectSections(const LevelNode& root) {
@@ -63,19 +73,19 @@ void BuildSections(LevelContext& context, const LevelNode& root) {
 
 }  // namespace
 
-LevelFile ReadLevelFile(const std::string& path) {
+LevelFile ReadLevelFile(const std::string& path) { return ParseLevelFile(path, ReadWhole(path)); }
+
+LevelFile ParseLevelFile(const std::string& path, const std::string& text) {
   LevelFile level;
   level.path = path;
   try {
-    level.json = ParseLevelText(ReadWhole(path));
+    level.json = ParseLevelText(text);
     LevelNode root(level.json, "");
     ExpectSections(root);
     level.sceneName = root.Text("scene", std::filesystem::path(path).stem().string());
     if (level.sceneName.empty()) root["scene"].Fail("the scene name is empty");
   } catch (const LevelError& e) {
-    const std::string what = e.what();
-    if (what.rfind(path + ":", 0) == 0) throw;
-    throw LevelError(path + ": " + what);
+    throw LevelError(path + ": " + e.what());
   }
   return level;
 }

@@ -17,6 +17,8 @@ struct LevelFile {
 
 /// Reads and parses `path`. Throws LevelError "<path>: <place>: <what is wrong>".
 LevelFile ReadLevelFile(const std::string& path);
+/// Parses a level's `text` as if read from `path`.
+LevelFile ParseLevelFile(const std::string& path, const std::string& text);
 
 /// Builds the level into `scene` (inside one scene build, so creation hooks run after every
 /// object exists). Throws LevelError "<path>: <place>: <what is wrong>".

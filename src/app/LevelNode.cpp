@@ -138,5 +138,8 @@ nlohmann::json ParseLevelText(const std::string& text) {
     return nlohmann::json::parse(text);
   } catch (const nlohmann::json::parse_error& e) {
     throw LevelError("byte " + std::to_string(e.byte) + ": not valid JSON");
+  } catch (const nlohmann::json::exception&) {
+    // A number beyond any double ("1e999") is refused as out of range.
+    throw LevelError("not valid JSON: a number is out of range");
   }
 }

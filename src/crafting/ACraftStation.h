@@ -75,9 +75,9 @@ class ACraftStation : public engine::Component, public StateSerializable<Machine
       auto it = inputExchangeRate.find(pair.key);
       if (it == inputExchangeRate.end() || pair.value < it->second) return false;
     }
-    for (const auto& [kind, rate] : inputExchangeRate) {
-      (void)rate;
-      if (std::none_of(delivery.begin(), delivery.end(), [&](const InputPair& p) { return p.key == kind; }))
+    for (const auto& rate : inputExchangeRate) {
+      const auto kind = rate.first;
+      if (std::none_of(delivery.begin(), delivery.end(), [kind](const InputPair& p) { return p.key == kind; }))
         return false;
     }
     countTasks.SetValue(countTasks.Value() + CalcCountTasks(delivery));

@@ -3,6 +3,8 @@
 
 #include "crafting/CraftMenus.h"
 #include "engine/scene/Scene.h"
+#include "engine/visual/InterfaceLayer.h"
+#include "ui/hud/GameHud.h"
 
 engine::Ref<GameUI> GameUI::instance_;
 
@@ -15,6 +17,8 @@ void GameUI::OnCreate() {
   weaponCraftStationMenuView = CreateView<WeaponCraftStationMenuView>(weaponCraftStationMenuViewPrefab, false);
   // The machines borrow the shared root's menus.
   if (instance_ == this) CraftMenus::Register(resourceCraftStationMenuView.Get(), weaponCraftStationMenuView.Get());
+  // The shared root's views are drawn on the screen by one panel (only in a window).
+  if (instance_ == this && !GetComponent<GameHud>()) Object().AddComponent<GameHud>()->ui = this;
 }
 
 template <class T>
@@ -22,7 +26,10 @@ T* GameUI::CreateView(const engine::Template& prefab, bool shown) {
   if (!prefab.IsValid()) return nullptr;
   engine::Transform* parent = mainCanvas ? &mainCanvas->GetTransform() : &GetTransform();
   engine::SceneObject* copy = GetScene().Instantiate(prefab, parent);
-  T* view = copy ? copy->GetComponentInChildren<T>(true) : nullptr;
+  if (!copy) return nullptr;
+  // A screen view: the world view leaves its texts and images to the HUD panel.
+  engine::InterfaceLayer::Put(*copy);
+  T* view = copy->GetComponentInChildren<T>(true);
   if (view) view->SetVisibility(shown);
   return view;
 }

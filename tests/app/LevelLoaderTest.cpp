@@ -63,6 +63,7 @@ TEST_F(LevelLoaderTest, RefusalsNameThePlaceAndWhatIsWrong) {
   } cases[] = {
       {R"({"planet": )", "byte 12: not valid JSON"},
       {R"([])", "the top level: expected an object, found an array"},
+      {R"({"planet": {"detailLevel": 1e999}})", "not valid JSON: a number is out of range"},
       {R"({"planet": {"detailLevel": 2}, "extra": 1})", "extra: unknown member"},
       {R"({"scene": 5, "planet": {"detailLevel": 2}})", "scene: expected a text, found a number"},
       {R"({"scene": ""})", "scene: the scene name is empty"},

@@ -143,7 +143,7 @@ void Display::RenderFrame(Scene& scene, const PointerJoystick* stick) {
   gl_->frame.Bind();
   imgui_->BeginFrame();
   renderer_->Render(scene, {w, h}, screen);
-  hud_->Begin(screen, imgui_->Font());
+  hud_->Begin(screen, imgui_->Font(), renderer_.get());
   hud_->DrawTextLabels(scene, *renderer_);
   hud_->DrawPanels(scene);
   if (stick) hud_->DrawJoystick(*stick);

@@ -16,6 +16,7 @@
 
 #include "engine/scene/Scene.h"
 #include "engine/visual/Camera.h"
+#include "engine/visual/InterfaceLayer.h"
 #include "engine/visual/LineRenderer.h"
 #include "engine/visual/MeshFilter.h"
 #include "engine/visual/MeshRenderer.h"
@@ -444,8 +445,10 @@ void SceneRenderer::DrawSprites(Scene& scene) {
     float depth;
   };
   std::vector<Item> items;
+  const int interfaceLayer = InterfaceLayer::Lookup();  // images of screen menus are drawn by HUD panels
   for (SpriteRenderer* s : scene.FindAll<SpriteRenderer>()) {
     if (!s->Enabled() || !s->GetSprite() || s->DrawnColor().a <= 0.003f) continue;
+    if (InterfaceLayer::Holds(s->Object(), interfaceLayer)) continue;
     const float depth = glm::dot(s->GetTransform().Position() - view_.position, view_.Forward());
     if (depth <= view_.nearClip) continue;
     items.push_back({s, depth});

@@ -12,6 +12,7 @@
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
 #include "engine/visual/HudPanel.h"
+#include "engine/visual/InterfaceLayer.h"
 #include "engine/visual/TextLabel.h"
 
 namespace engine {
@@ -30,9 +31,10 @@ constexpr float kSmallestText = 4.0f;
 
 }  // namespace
 
-void ImGuiHud::Begin(const glm::vec2& screen, ImFont* font) {
+void ImGuiHud::Begin(const glm::vec2& screen, ImFont* font, const SceneRenderer* view) {
   screen_ = screen;
   font_ = font;
+  view_ = view;
   lastButtons_ = std::move(buttons_);
   buttons_.clear();
   if (!ImGui::IsMouseDown(0) && !ImGui::IsMouseReleased(0)) pressed_.clear();
@@ -53,6 +55,8 @@ void ImGuiHud::Rect(const glm::vec2& min, const glm::vec2& max, const Color& col
   const Box b = ToWindow(min, max);
   ImGui::GetBackgroundDrawList()->AddRectFilled({b.min.x, b.min.y}, {b.max.x, b.max.y}, ToIm(color), rounding);
 }
+
+bool ImGuiHud::Occluded(const glm::vec3& world) const { return view_ && view_->Occluded(world); }
 
 glm::vec2 ImGuiHud::TextSize(const std::string& text, float size) const {
   if (!font_) return glm::vec2(0.0f);
@@ -121,8 +125,10 @@ void ImGuiHud::DrawTextLabels(Scene& scene, const SceneRenderer& renderer) {
   std::vector<Item> items;
   const ViewCamera& view = renderer.View();
   const float focal = view.viewport.y / (2.0f * std::tan(glm::radians(view.fieldOfView) * 0.5f));
+  const int interfaceLayer = InterfaceLayer::Lookup();  // texts of screen menus are drawn by HUD panels
   for (TextLabel* label : scene.FindAll<TextLabel>()) {
     if (!label->Enabled() || label->Text().empty() || label->Alpha() <= 0.003f) continue;
+    if (InterfaceLayer::Holds(label->Object(), interfaceLayer)) continue;
     const glm::vec3 p = label->GetTransform().Position();
     if (!label->IsWorldSpace()) {
       items.push_back({label, {p.x, p.y}, label->FontSize(), -1.0f});

@@ -21,8 +21,9 @@ class ImGuiHud : public HudPainter {
  public:
   explicit ImGuiHud(TextureCache& textures) : textures_(textures) {}
 
-  /// Starts the layer of one frame; needs ImGui's frame begun.
-  void Begin(const glm::vec2& screen, ImFont* font);
+  /// Starts the layer of one frame; needs ImGui's frame begun. `view` (the frame's 3D view, its
+  /// depth still bound) answers Occluded.
+  void Begin(const glm::vec2& screen, ImFont* font, const SceneRenderer* view = nullptr);
   /// Every active TextLabel: world ones projected by the view (hidden behind geometry), screen ones
   /// at their position in pixels.
   void DrawTextLabels(Scene& scene, const SceneRenderer& renderer);
@@ -33,6 +34,7 @@ class ImGuiHud : public HudPainter {
   bool TakesPointer(const glm::vec2& windowPoint) const;
 
   glm::vec2 ScreenSize() const override { return screen_; }
+  bool Occluded(const glm::vec3& world) const override;
   void Rect(const glm::vec2& min, const glm::vec2& max, const Color& color, float rounding) override;
   void Text(const glm::vec2& anchor, const std::string& text, const Color& color, float size,
             TextLabel::Alignment alignment) override;
@@ -51,6 +53,7 @@ class ImGuiHud : public HudPainter {
 
   TextureCache& textures_;
   ImFont* font_ = nullptr;
+  const SceneRenderer* view_ = nullptr;
   glm::vec2 screen_{0.0f};
   std::vector<Box> buttons_, lastButtons_;
   std::string pressed_;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 
 #include "engine/visual/Color.h"
 #include "engine/visual/Sprite.h"
@@ -20,6 +21,8 @@ class HudPainter {
 
   /// Size of the screen in pixels.
   virtual glm::vec2 ScreenSize() const = 0;
+  /// True when the drawn 3D view covers this world point (marks over objects behind the planet hide).
+  virtual bool Occluded(const glm::vec3& /*world*/) const { return false; }
   /// A filled rectangle between two corners, corners rounded by `rounding` pixels.
   virtual void Rect(const glm::vec2& min, const glm::vec2& max, const Color& color, float rounding = 0.0f) = 0;
   /// One line of text; `anchor` is its left, centre or right end (by `alignment`) at mid-height.

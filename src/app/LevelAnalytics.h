@@ -1,0 +1,8 @@
+// The analytics of a level: the dispatch and play-time services, the timer, progress and tutorial
+// events with the hidden tiles they watch, the frame-rate label and the review prompt.
+#pragma once
+
+#include "app/LevelContext.h"
+
+/// Builds what the "analytics" object describes.
+void BuildLevelAnalytics(LevelContext& context, const LevelNode& analytics);

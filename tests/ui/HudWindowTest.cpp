@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+#include <string>
+
+#include "crafting/Progress.h"
+#include "engine/assets/Assets.h"
+#include "engine/render/Display.h"
+#include "engine/render/ProceduralIcon.h"
+#include "engine/render/SceneRenderer.h"
+#include "engine/scene/Scene.h"
+#include "engine/visual/Camera.h"
+#include "engine/visual/Primitives.h"
+#include "engine/visual/Slider.h"
+#include "inventory/Inventory.h"
+#include "inventory/ResourcesHelper.h"
+#include "ui/GameUI.h"
+#include "ui/hud/GameHud.h"
+#include "ui/hud/HudTemplates.h"
+#include "ui/hud/IconSprites.h"
+
+using namespace engine;
+
+namespace {
+
+/// Offscreen, or a real X window when the Xvfb run of the window tests asks for one.
+bool OpenForTest(Display& display, std::string& error) {
+  DisplayOptions options;
+  const char* driver = std::getenv("HEXPLANET_TEST_VIDEODRIVER");
+  options.offscreen = !(driver && std::string(driver) == "x11");
+  return display.Open(options, error);
+}
+
+}  // namespace
+
+TEST(Window, TheHudShowsTheCountersOfTheInterfaceRoot) {
+  Display display;
+  std::string error;
+  if (!OpenForTest(display, error)) GTEST_SKIP() << "no display to test on: " << error;
+  Assets::Clear();
+  ResourcesHelper::ClearCaches();
+  IconSprites::Install();
+  Scene scene("hud-window");
+  GameUI* ui = nullptr;
+  scene.Build([&] {
+    SceneObject* camera = scene.CreateObject("camera");
+    camera->AddComponent<Camera>();
+    camera->GetTransform().SetPosition({0, 0, -6});
+    camera->GetTransform().LookAt({0, 0, 0});
+    Primitives::AddPart(*scene.CreateObject("planet"), "ball", Primitives::Icosphere(1.5f, 2), {0.3f, 0.6f, 0.3f, 1});
+    ui = scene.CreateObject("GameUI")->AddComponent<GameUI>();
+    HudTemplates::Install(*ui);
+  });
+  Inventory inventory;
+  for (ResourceType type : kAllResourceTypes) ui->InventoryResources()->Binding(type, inventory.GetResourcesByType(type));
+  for (WeaponType type : kAllWeaponTypes) {
+    inventory.SetWeaponLevel(type, 1);
+    ui->InventoryWeapons()->Binding(type, inventory.GetWeaponLevelByType(type));
+  }
+  inventory.AddResourceByType(ResourceType::Wood, 12);
+  inventory.AddResourceByType(ResourceType::Stone, 7);
+  inventory.AddResourceByType(ResourceType::BlueGem, 3);
+  auto addBar = [&](const glm::vec3& at) {
+    SceneObject* o = scene.CreateObject("bar");
+    o->GetTransform().SetPosition(at);
+    auto* progress = o->AddComponent<Progress>();
+    progress->progressBar = o->AddComponent<Slider>();
+    progress->SetProgressValue(1.0f);
+  };
+  const glm::vec3 inTheOpen{2.6f, 0.0f, 0.0f}, behindTheBall{0.0f, 0.0f, 3.0f};
+  addBar(inTheOpen);
+  addBar(behindTheBall);
+
+  for (int i = 0; i < 3; ++i) {
+    scene.Frame(1.0f / 60.0f);
+    display.RenderFrame(scene);
+  }
+  EXPECT_EQ(display.Renderer().Stats().sprites, 0u) << "the counters' icons are not drawn into the world";
+
+  glm::ivec2 size;
+  const std::vector<std::uint8_t> rgba = display.ReadFrame(size);
+  ASSERT_EQ(size, glm::ivec2(1280, 720));
+  auto at = [&](int x, int yFromBottom) {
+    const std::size_t i = (static_cast<std::size_t>(size.y - 1 - yFromBottom) * size.x + x) * 4;
+    return glm::ivec3(rgba[i], rgba[i + 1], rgba[i + 2]);
+  };
+  // The two rows of counters at the top left: the icons' colours, the texts' white, the plates.
+  std::set<int> colours;
+  const int rowsBottom = static_cast<int>(720 - GameHud::kMargin - 2 * GameHud::kItemHeight - 8);
+  for (int y = rowsBottom; y < 720; y += 2)
+    for (int x = 0; x < 420; x += 2) {
+      const glm::ivec3 p = at(x, y);
+      colours.insert((p.r / 32) << 6 | (p.g / 32) << 3 | (p.b / 32));
+    }
+  EXPECT_GE(colours.size(), 8u);
+  // The first resource's icon shows its own colour in the middle of the first plate's icon square.
+  const glm::ivec3 icon = at(static_cast<int>(GameHud::kMargin + 6 + 6),
+                             static_cast<int>(720 - GameHud::kMargin - GameHud::kItemHeight * 0.5f));
+  const Color wood = ProceduralIcon::ColorFor("Sprites/Resources/Wood");
+  EXPECT_NEAR(icon.r, wood.r * 255, 40);
+  EXPECT_NEAR(icon.g, wood.g * 255, 40);
+  EXPECT_NEAR(icon.b, wood.b * 255, 40);
+  // The counters' own screen texts stand at their objects' origin (the bottom-left corner); only
+  // the panel draws them, so the corner shows the sky.
+  const Color skyColour = display.Renderer().background;
+  int notSky = 0;
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 80; ++x) {
+      const glm::ivec3 p = at(x, y);
+      notSky += std::abs(p.r - skyColour.r * 255) > 12 || std::abs(p.b - skyColour.b * 255) > 12;
+    }
+  EXPECT_EQ(notSky, 0);
+  // Bars over objects: drawn in the open, hidden behind the ball.
+  const Color fill = GameHud::kProgressFill;
+  auto isFill = [&](const glm::vec3& world) {
+    const glm::vec3 s = Camera::Main()->WorldToScreenPoint(world);
+    const glm::ivec3 p = at(static_cast<int>(s.x), static_cast<int>(s.y));
+    return std::abs(p.r - fill.r * 255) < 12 && std::abs(p.g - fill.g * 255) < 12 && std::abs(p.b - fill.b * 255) < 12;
+  };
+  EXPECT_TRUE(isFill(inTheOpen));
+  EXPECT_FALSE(isFill(behindTheBall));
+  Assets::Clear();
+  ResourcesHelper::ClearCaches();
+}
