@@ -2,7 +2,6 @@
 #include "app/LevelContext.h"
 
 #include <cctype>
-#include <vector>
 
 #include "planet/Hexsphere.h"
 #include "planet/Tile.h"
@@ -24,13 +23,4 @@ engine::Color LevelContext::ColorOf(const LevelNode& node) {
   if (!digits) node.Fail("expected a colour such as \"#3a7d44\", found \"" + text + "\"");
   auto channel = [&](std::size_t at) { return static_cast<float>(std::stoi(text.substr(at, 2), nullptr, 16)) / 255.0f; };
   return {channel(1), channel(3), channel(5), text.size() == 9 ? channel(7) : 1.0f};
-}
-
-ResourceType LevelContext::ResourceOf(const LevelNode& node) {
-  static const std::vector<std::string> names = [] {
-    std::vector<std::string> all;
-    for (ResourceType type : kAllResourceTypes) all.push_back(ResourceTypeName(type));
-    return all;
-  }();
-  return kAllResourceTypes[static_cast<std::size_t>(node.Choice(names))];
 }

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "app/LevelNode.h"
-#include "core/ResourceType.h"
 #include "engine/scene/Scene.h"
 #include "engine/visual/Color.h"
 
@@ -19,6 +18,4 @@ struct LevelContext {
   Tile& TileAt(const LevelNode& node) const;
   /// A colour written "#rrggbb" or "#rrggbbaa".
   static engine::Color ColorOf(const LevelNode& node);
-  /// A resource kind by its name ("Wood").
-  static ResourceType ResourceOf(const LevelNode& node);
 };

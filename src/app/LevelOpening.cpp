@@ -7,15 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "app/LevelPieces.h"
 #include "opening/HexOpeningCondition.h"
 #include "opening/HiddenTile.h"
 #include "opening/TileForOpening.h"
 #include "planet/Tile.h"
 
 namespace {
-
-// Largest amount a condition may ask for.
-constexpr int kLargestAmount = 1000000;
 
 std::string TileName(const LevelNode& index) { return "tile " + std::to_string(index.Json().get<int>()); }
 
@@ -30,18 +28,6 @@ HiddenTile& HiddenAt(LevelContext& context, const LevelNode& index) {
   auto* hidden = tile.GetComponent<HiddenTile>();
   if (!hidden) index.Fail(TileName(index) + " is not a hidden tile");
   return *hidden;
-}
-
-void ReadConditions(TileForOpening& candidate, const LevelNode& list) {
-  for (const LevelNode& entry : list.Items()) {
-    entry.Expect({"resource", "amount"});
-    const LevelNode kind = entry["resource"];
-    const ResourceType type = LevelContext::ResourceOf(kind);
-    for (const auto& existing : candidate.Conditions())
-      if (existing->GetResourceType() == type) kind.Fail(ResourceTypeName(type) + " is listed twice");
-    candidate.AddCondition(type, entry["amount"].Int(1, kLargestAmount));
-  }
-  if (candidate.Conditions().empty()) list.Fail("expected at least one condition");
 }
 
 void ReadCandidate(LevelContext& context, HexOpeningCondition& holder, const Tile& home, const LevelNode& homeIndex,
@@ -63,7 +49,8 @@ void ReadCandidate(LevelContext& context, HexOpeningCondition& holder, const Til
     if (&tile == &next) required.Fail("a candidate cannot require its own tile");
     candidate.tilesForActivation.emplace_back(&tile);
   }
-  ReadConditions(candidate, entry["conditions"]);
+  for (const auto& demand : levelpieces::ResourceAmounts(entry["conditions"], "condition"))
+    candidate.AddCondition(demand.key, demand.value);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "app/LevelBasics.h"
 #include "app/LevelModels.h"
+#include "app/LevelPieces.h"
 #include "core/Constants.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/scene/Scene.h"
@@ -57,7 +58,7 @@ void BuildLevelSources(LevelContext& context, const LevelNode& sources) {
     if (auto [at, added] = placed.emplace(&tile, entry.Path()); !added)
       index.Fail("tile " + std::to_string(index.Json().get<int>()) + " already holds the source " + at->second);
     SourceSettings s;
-    s.type = LevelContext::ResourceOf(entry["resource"]);
+    s.type = levelpieces::ResourceOf(entry["resource"]);
     s.model = DefaultSourceModel(s.type);
     if (auto model = entry.Optional("model"))
       s.model = static_cast<SourceModel>(model->Choice({std::begin(kModelNames), std::end(kModelNames)}));

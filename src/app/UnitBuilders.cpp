@@ -114,19 +114,19 @@ Character BuildCharacter(engine::Scene& scene, const glm::vec3& feet, const glm:
 }
 
 Foe BuildEnemy(engine::Scene& scene, engine::SceneObject& home, const glm::vec3& feet, const glm::vec3& up,
-               int weaponLevel, float watchRadius) {
+               int weaponLevel, float watchRadius, const std::string& name) {
   Foe f;
-  f.unit = BuildUnit(scene, "Enemy", feet, up, &home.GetTransform(), 0.5f);
+  f.unit = BuildUnit(scene, name, feet, up, &home.GetTransform(), 0.5f);
   Unit& u = f.unit;
   u.root->SetTag(Constants::Tags::ENEMY);
   u.locator->SetTag(Constants::Tags::LOCATOR_ENEMY);
-  engine::SceneObject* watch = scene.CreateObject("Enemy watch", &u.root->GetTransform());
+  engine::SceneObject* watch = scene.CreateObject(name + " watch", &u.root->GetTransform());
   watch->SetTag(Constants::Tags::WATCHER_ENEMY);
   auto* watchZone = watch->AddComponent<engine::SphereCollider>();
   watchZone->SetRadius(watchRadius);
   watchZone->SetTrigger(true);
   auto* watcher = watch->AddComponent<TriggerObject>();
-  engine::SceneObject* sword = scene.CreateObject("Enemy sword", &u.hand->GetTransform());
+  engine::SceneObject* sword = scene.CreateObject(name + " sword", &u.hand->GetTransform());
   sword->SetTag(Constants::Tags::ENEMY_WEAPON);
   auto* blade = sword->AddComponent<engine::BoxCollider>();
   blade->SetSize({0.1f, 0.1f, 0.9f});
@@ -143,16 +143,17 @@ Foe BuildEnemy(engine::Scene& scene, engine::SceneObject& home, const glm::vec3&
   f.enemy->weapon = f.sword;
   f.enemy->unitAnimatorEvents = u.events;
   f.enemy->weaponLevel = weaponLevel;
-  engine::SceneObject* bar = scene.CreateObject("Enemy bar", &u.root->GetTransform());
+  engine::SceneObject* bar = scene.CreateObject(name + " bar", &u.root->GetTransform());
+  bar->GetTransform().SetLocalPosition({0.0f, 1.4f, 0.0f});  // above the head
   f.bar = bar->AddComponent<Progress>();
-  f.barSlider = scene.CreateObject("Enemy bar fill", &bar->GetTransform())->AddComponent<engine::Slider>();
+  f.barSlider = scene.CreateObject(name + " bar fill", &bar->GetTransform())->AddComponent<engine::Slider>();
   f.bar->progressBar = f.barSlider;
   f.enemy->hpBar = f.bar;
-  f.alive = scene.CreateObject("Enemy alive", &u.root->GetTransform())->AddComponent<engine::ParticleEffect>();
-  f.hit = scene.CreateObject("Enemy hit", &u.root->GetTransform())->AddComponent<engine::ParticleEffect>();
+  f.alive = scene.CreateObject(name + " alive", &u.root->GetTransform())->AddComponent<engine::ParticleEffect>();
+  f.hit = scene.CreateObject(name + " hit", &u.root->GetTransform())->AddComponent<engine::ParticleEffect>();
   f.enemy->aliveEffect = f.alive;
   f.enemy->hitEffect = f.hit;
-  f.enemy->deadEffect = DeathEffect("Enemy dead");
+  f.enemy->deadEffect = DeathEffect(name + " dead");
   return f;
 }
 

@@ -73,9 +73,9 @@ struct Foe {
   engine::ParticleEffect* hit = nullptr;
 };
 
-/// An enemy standing on `home` (its parent) with a watch zone of `watchRadius` around it and a
-/// locator zone in front; its sword sits in the hand, hit window closed.
+/// An enemy named `name` standing on `home` (its parent) with a watch zone of `watchRadius` around
+/// it and a locator zone in front; its sword sits in the hand, hit window closed.
 Foe BuildEnemy(engine::Scene& scene, engine::SceneObject& home, const glm::vec3& feet, const glm::vec3& up,
-               int weaponLevel, float watchRadius = 3.0f);
+               int weaponLevel, float watchRadius = 3.0f, const std::string& name = "Enemy");
 
 }  // namespace units
