@@ -17,11 +17,12 @@ struct Shape {
   glm::vec3 center;
 };
 
-// Blade or head reach beyond the hand along the local forward axis.
+// Blade or head reach beyond the hand along the local forward axis. The axe and the pick sweep
+// down from the hand to the ground, so low rocks, gems and ore are in reach as well as trees.
 constexpr std::array<Shape, 3> kShapes = {{
-    {"Axe", {0.25f, 0.1f, 0.5f}, {0.0f, 0.0f, 0.3f}},
+    {"Axe", {0.25f, 1.1f, 0.5f}, {0.0f, -0.5f, 0.3f}},
     {"Sword", {0.12f, 0.05f, 0.8f}, {0.0f, 0.0f, 0.45f}},
-    {"Pick", {0.35f, 0.1f, 0.45f}, {0.0f, 0.0f, 0.3f}},
+    {"Pick", {0.35f, 1.1f, 0.45f}, {0.0f, -0.5f, 0.3f}},
 }};
 
 }  // namespace
