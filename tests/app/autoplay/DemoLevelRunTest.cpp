@@ -1,0 +1,84 @@
+// The built-in player wins the bundled demo level through the real program: in one run from a
+// fresh data directory, and in short runs that each quit, save and start again from the save,
+// where a restart restores exactly what the quit saved.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/storage/SettingsStore.h"
+#include "support/RunProgram.h"
+
+namespace {
+
+int Count(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+ProgramResult Play(const TempDir& data, const char* seconds, bool autoplay = true) {
+  std::vector<std::string> args{"--headless", "--seconds", seconds, "--data-dir", data.Path(), "--log-level",
+                                "warning"};
+  if (autoplay) args.push_back("--autoplay");
+  return RunHexplanet(args);
+}
+
+/// An idle station's clock and last progress mean nothing: its start time is the moment of saving.
+std::string WithoutIdleClocks(const std::string& text) {
+  auto j = nlohmann::ordered_json::parse(text);
+  for (auto& record : j["Items"])
+    if (!record["isRun"].get<bool>()) {
+      record.erase("startTime");
+      record.erase("processingValue");
+    }
+  return j.dump();
+}
+
+/// The game's own save keys and their texts (play-time counters left out).
+std::map<std::string, std::string> GameSave(const TempDir& data) {
+  std::map<std::string, std::string> save;
+  auto store = engine::SettingsStore::Open(data.File("prefs.sqlite3"));
+  for (const auto& entry : store->List()) {
+    for (const char* prefix : {"player", "allHexOpeningCondition", "openedTiles", "npcs"})
+      if (entry.key.rfind(prefix, 0) == 0) save[entry.key] = entry.value;
+    for (const char* prefix : {"resource_machines", "weapon_machines"})
+      if (entry.key.rfind(prefix, 0) == 0) save[entry.key] = WithoutIdleClocks(entry.value);
+  }
+  return save;
+}
+
+TEST(DemoLevelRun, TheBuiltInPlayerWinsFromAFreshDataDirectory) {
+  TempDir data;
+  ProgramResult r = Play(data, "7200");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto summary = nlohmann::json::parse(r.out);
+  EXPECT_EQ(summary["won"], true) << r.out;
+  EXPECT_EQ(summary["tiles_opened"], 15);
+  EXPECT_LT(summary["game_seconds"].get<double>(), 7200.0) << "the run ends with the win";
+  EXPECT_EQ(Count(r.err, "autoplay: opened "), 15) << r.err;
+}
+
+TEST(DemoLevelRun, RunsStoppedAndRestartedReachTheSameEndAndRestoreWhatWasSaved) {
+  TempDir data;
+  int opened = 0;
+  bool won = false;
+  for (int run = 0; run < 40 && !won; ++run) {
+    ProgramResult r = Play(data, "25");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto summary = nlohmann::json::parse(r.out);
+    EXPECT_GE(summary["tiles_opened"].get<int>(), opened) << "run " << run;
+    opened = summary["tiles_opened"].get<int>();
+    won = summary["won"].get<bool>();
+    // A start that only loads and quits again stores what it loaded, byte for byte.
+    const auto saved = GameSave(data);
+    ASSERT_EQ(Play(data, "0.02", false).status, 0);
+    EXPECT_EQ(GameSave(data), saved) << "run " << run;
+  }
+  EXPECT_TRUE(won);
+  EXPECT_EQ(opened, 15);
+}
+
+}  // namespace
