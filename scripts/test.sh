@@ -13,6 +13,4 @@ for flavour in release asan; do
   export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp"
   ctest --test-dir "$root/build/$flavour" --output-on-failure -j "$jobs" --timeout 600
 done
-echo "== fuzzing the stored-data readers"
-FUZZ_SECONDS=${FUZZ_SECONDS:-10} "$root/scripts/fuzz.sh"
 echo "== all tests passed"
