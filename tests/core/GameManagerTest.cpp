@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "analytics/TutorialAnalytics.h"
 #include "core/Constants.h"
 #include "core/PrefsFixture.h"
 #include "engine/assets/Assets.h"
@@ -237,6 +238,16 @@ TEST_F(GameManagerTest, UnreadableStoredDataIsSkippedAndTheGameStaysPlayable) {
   EXPECT_EQ(Store().GetString("openedTilesLevel.unreadable"), R"({"Items":["A", 7, "Nowhere"]})");
   EXPECT_EQ(Store().GetString("openedTilesLevel"), R"({"Items":["A"]})");
   EXPECT_EQ(Store().GetString("player.unreadable"), R"({"id":"Player","inventory":{"resources":"lots"}})");
+}
+
+TEST_F(GameManagerTest, TheStartHandsThePlayersInventoryToTheTutorial) {
+  Load();
+  auto* tutorial = scene->CreateObject("Tutorial")->AddComponent<TutorialAnalytics>();
+  tutorial->targetCollectionWoodQuantity = 3;
+  Frame();
+  player->GetInventory().AddResourceByType(ResourceType::Wood, 3);
+  EXPECT_EQ(tutorial->CurrentStep(), static_cast<int>(TutorialAnalytics::Step::get_resource_wood))
+      << "the tutorial follows the inventory the game manager handed over";
 }
 
 }  // namespace
