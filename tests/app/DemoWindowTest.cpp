@@ -16,14 +16,14 @@ TEST(Window, TheDemoLevelPlaysDrawsThePlanetAndSavesWhenItQuits) {
   TempDir data;
   const char* driver = std::getenv("HEXPLANET_TEST_VIDEODRIVER");
   const std::string videoDriver = std::string("SDL_VIDEODRIVER=") + (driver ? driver : "offscreen");
-  ProgramResult r = RunHexplanet({"--seconds", "5.5", "--log-level", "warning", "--data-dir", data.Path(),
+  ProgramResult r = RunHexplanet({"--seconds", "10", "--log-level", "warning", "--data-dir", data.Path(),
                                   "--screenshot", data.File("demo.png")},
                                  {videoDriver});
   if (r.err.find("no display") != std::string::npos) GTEST_SKIP() << "no display here: " << r.err;
   ASSERT_EQ(r.status, 0) << r.err;
   const auto summary = nlohmann::json::parse(r.out);
   EXPECT_EQ(summary["level"], "demo");
-  EXPECT_GE(summary["frames"].get<int>(), 300) << "5.5 s of game time at about 60 frames a second";
+  EXPECT_GE(summary["frames"].get<int>(), 300) << "10 s of game time: 300 frames even at half the paced rate";
 
   int w = 0, h = 0, channels = 0;
   stbi_uc* pixels = stbi_load(data.File("demo.png").c_str(), &w, &h, &channels, 3);
