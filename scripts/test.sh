@@ -13,4 +13,12 @@ for flavour in release asan; do
   export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp"
   ctest --test-dir "$root/build/$flavour" --output-on-failure -j "$jobs" --timeout 600
 done
+# Fuzzing needs a third, instrumented build: it runs where there are cores to spare, so that a
+# two-core machine still finishes well inside half an hour (scripts/fuzz.sh runs it anywhere).
+if [ "$jobs" -ge 4 ]; then
+  echo "== fuzzing the readers of stored data and levels"
+  FUZZ_SECONDS=${FUZZ_SECONDS:-5} "$root/scripts/fuzz.sh"
+else
+  echo "== fuzzing skipped on $jobs cores (run scripts/fuzz.sh)"
+fi
 echo "== all tests passed"

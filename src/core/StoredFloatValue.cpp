@@ -10,9 +10,9 @@ float StoredFloatValue::GetValue() { return engine::Prefs().GetFloat(_key, _defa
 
 void StoredFloatValue::SetValue(float value) {
   // A NaN distance compares false, so NaN is always written.
-  if (std::fabs(value - _value) <= std::numeric_limits<float>::denorm_min()) return;
+  if (std::fabs(value - _value) <= std::numeric_limits<float>::denorm_min() && !_unsaved) return;
   _value = value;
-  engine::Prefs().SetFloat(_key, value);
+  _unsaved = !engine::Prefs().SetFloat(_key, value);
 }
 
 void StoredFloatValue::Clear() { engine::Prefs().SetFloat(_key, _defaultValue); }

@@ -6,9 +6,9 @@
 int StoredIntValue::GetValue() { return engine::Prefs().GetInt(_key, _defaultValue); }
 
 void StoredIntValue::SetValue(int value) {
-  if (value == _value) return;
+  if (value == _value && !_unsaved) return;
   _value = value;
-  engine::Prefs().SetInt(_key, value);
+  _unsaved = !engine::Prefs().SetInt(_key, value);
 }
 
 void StoredIntValue::Clear() { engine::Prefs().SetInt(_key, _defaultValue); }

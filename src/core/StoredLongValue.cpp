@@ -35,9 +35,9 @@ std::int64_t StoredLongValue::GetValue() {
 }
 
 void StoredLongValue::SetValue(std::int64_t value) {
-  if (value == _value) return;
+  if (value == _value && !_unsaved) return;
   _value = value;
-  engine::Prefs().SetString(_key, engine::FormatInteger(value));
+  _unsaved = !engine::Prefs().SetString(_key, engine::FormatInteger(value));
 }
 
 void StoredLongValue::Clear() { engine::Prefs().SetString(_key, engine::FormatInteger(_defaultValue)); }

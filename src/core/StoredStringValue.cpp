@@ -9,10 +9,10 @@ std::string StoredStringValue::GetValue() {
 }
 
 void StoredStringValue::SetValue(std::string value) {
-  if (hasLast_ && value == _value) return;
+  if (hasLast_ && value == _value && !_unsaved) return;
   hasLast_ = true;
   _value = value;
-  engine::Prefs().SetString(_key, value);
+  _unsaved = !engine::Prefs().SetString(_key, value);
 }
 
 void StoredStringValue::Clear() { engine::Prefs().SetString(_key, _defaultValue); }

@@ -30,5 +30,6 @@ class StoredValue {
 
   const std::string _key;
   E _value{};  // last value read or written through this object; zero until then
+  bool _unsaved = false;  // the last write failed: the next one goes to the store even if equal
   const E _defaultValue;
 };

@@ -1,5 +1,8 @@
 // The read, write and clear steps of the stored value kinds against a real settings store.
 #include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
 #include <limits>
 #include <optional>
 #include <stdexcept>
@@ -17,6 +20,52 @@
 namespace {
 
 class StoredValueTest : public PrefsFixture {};
+
+// A store whose writes can be made to fail (a locked or full disk), reading what reached it.
+class FailingStore : public engine::SettingsStore {
+ public:
+  bool failWrites = false;
+  std::unique_ptr<engine::SettingsStore> inner = engine::SettingsStore::OpenInMemory();
+
+  int GetInt(std::string_view k, int d) override { return inner->GetInt(k, d); }
+  float GetFloat(std::string_view k, float d) override { return inner->GetFloat(k, d); }
+  std::string GetString(std::string_view k, std::string_view d) override { return inner->GetString(k, d); }
+  bool SetInt(std::string_view k, int v) override { return !failWrites && inner->SetInt(k, v); }
+  bool SetFloat(std::string_view k, float v) override { return !failWrites && inner->SetFloat(k, v); }
+  bool SetString(std::string_view k, std::string_view v) override { return !failWrites && inner->SetString(k, v); }
+  bool HasKey(std::string_view k) override { return inner->HasKey(k); }
+  std::optional<engine::StoredEntry> Find(std::string_view k) override { return inner->Find(k); }
+  bool DeleteKey(std::string_view k) override { return inner->DeleteKey(k); }
+  bool DeleteAll() override { return inner->DeleteAll(); }
+  std::vector<engine::StoredEntry> List() override { return inner->List(); }
+  void BeginTransaction() override { inner->BeginTransaction(); }
+  bool Commit() override { return inner->Commit(); }
+  void Rollback() override { inner->Rollback(); }
+};
+
+TEST(StoredValueWrites, AFailedWriteIsMadeAgainByTheNextEqualValue) {
+  FailingStore store;
+  engine::SetPrefs(&store);
+  StoredIntValue i("i", 0);
+  StoredFloatValue f("f", 0.0f);
+  StoredLongValue l("l", 0);
+  StoredStringValue s("s", "");
+  store.failWrites = true;
+  i.SetValue(5);
+  f.SetValue(2.5f);
+  l.SetValue(7);
+  s.SetValue("x");
+  store.failWrites = false;
+  i.SetValue(5);
+  f.SetValue(2.5f);
+  l.SetValue(7);
+  s.SetValue("x");
+  EXPECT_EQ(store.GetInt("i", 0), 5);
+  EXPECT_EQ(store.GetFloat("f", 0.0f), 2.5f);
+  EXPECT_EQ(store.GetString("l", ""), "7");
+  EXPECT_EQ(store.GetString("s", ""), "x");
+  engine::SetPrefs(nullptr);
+}
 
 TEST_F(StoredValueTest, EachKindKeepsItsOwnEntryKind) {
   StoredIntValue("i", 0).SetValue(3);
