@@ -2,6 +2,8 @@
 #include "crafting/CraftStationView.h"
 
 #include "crafting/TextAndIcon.h"
+#include "engine/log/Log.h"
+#include "engine/scene/Scene.h"
 
 void CraftStationView::SetOutputResourceIcon(const std::vector<SpritePtr>& sprites) {
   if (sprites.empty() || !resourceIcon) return;
@@ -15,3 +17,19 @@ void CraftStationView::SetOutputResourceIcon(const std::vector<SpritePtr>& sprit
 bool CraftStationView::Visibility() const { return Object().ActiveSelf(); }
 
 void CraftStationView::SetVisibility(bool visible) { Object().SetActive(visible); }
+
+CraftStationView* CraftStationView::CreateFor(engine::Component& machine, const engine::Template& prefab,
+                                              const engine::SceneObject* spawnPoint, engine::Transform& station,
+                                              const std::string& machineKind) {
+  const glm::vec3 at = spawnPoint ? spawnPoint->GetTransform().Position() : machine.GetTransform().Position();
+  engine::SceneObject* object = machine.GetScene().Instantiate(prefab, at, glm::quat(1, 0, 0, 0), &station);
+  CraftStationView* view = object ? object->GetComponentInChildren<CraftStationView>(true) : nullptr;
+  if (!view) engine::Log::Error(machineKind + " " + machine.Name() + ": the view template has no CraftStationView");
+  return view;
+}
+
+void CraftStationView::ShowIdle(const std::vector<std::shared_ptr<const engine::Sprite>>& icons) {
+  SetOutputResourceIcon(icons);
+  SetVisibility(true);
+  if (Progress* bar = GetProgress()) bar->SetVisibility(false);
+}

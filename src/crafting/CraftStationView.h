@@ -1,16 +1,28 @@
 // The small world-space view above a station: its output icons and a progress bar.
 #pragma once
 
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "core/IVisibility.h"
 #include "crafting/CraftSprites.h"
 #include "crafting/Progress.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Template.h"
 #include "engine/visual/SpriteRenderer.h"
 
 class CraftStationView : public engine::Component, public IVisibility {
  public:
+  /// A machine's view: a copy of `prefab` under the station's object, at `spawnPoint` or else at
+  /// the machine's own place. Nullptr, after one error line naming `machineKind`, when the
+  /// template holds no view.
+  static CraftStationView* CreateFor(engine::Component& machine, const engine::Template& prefab,
+                                     const engine::SceneObject* spawnPoint, engine::Transform& station,
+                                     const std::string& machineKind);
+  /// Shows these output icons with the progress bar hidden until work starts.
+  void ShowIdle(const std::vector<std::shared_ptr<const engine::Sprite>>& icons);
+
   engine::Ref<engine::SpriteRenderer> resourceIcon;  // the first output icon, template of the others
   engine::Ref<Progress> progress;
 

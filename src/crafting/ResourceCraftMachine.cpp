@@ -34,21 +34,13 @@ void ResourceCraftMachine::OnCreate() {
 }
 
 void ResourceCraftMachine::CreateCraftStationView(const std::vector<SpritePtr>& icons) {
-  const glm::vec3 at = interfaceViewSpawnPoint ? interfaceViewSpawnPoint->GetTransform().Position()
-                                               : GetTransform().Position();
-  engine::SceneObject* object = GetScene().Instantiate(interfaceViewPrefab, at, glm::quat(1, 0, 0, 0),
-                                                       &craftStation->GetTransform());
-  craftStationView = object->GetComponentInChildren<CraftStationView>(true);
-  if (!craftStationView) {
-    engine::Log::Error("ResourceCraftMachine " + Name() + ": the view template has no CraftStationView");
-    return;
-  }
+  craftStationView = CraftStationView::CreateFor(*this, interfaceViewPrefab, interfaceViewSpawnPoint.Get(),
+                                                 craftStation->GetTransform(), "ResourceCraftMachine");
+  if (!craftStationView) return;
   craftStation->SubscribeOnProcessingValueChange(
       engine::Callback<float>::Bind(this, &ResourceCraftMachine::HandleProcessingValueChange));
   craftStation->SubscribeOnCountTasks(engine::Callback<int>::Bind(this, &ResourceCraftMachine::HandleCountTasks));
-  craftStationView->SetOutputResourceIcon(icons);
-  craftStationView->SetVisibility(true);
-  if (Progress* bar = craftStationView->GetProgress()) bar->SetVisibility(false);
+  craftStationView->ShowIdle(icons);
 }
 
 void ResourceCraftMachine::SubscribeOnSelectCraftTariff(const engine::Callback<const Tariff&>& callback) {

@@ -68,22 +68,14 @@ void WeaponCraftMachine::InitConfig(const std::shared_ptr<const WeaponCraftStati
 
 void WeaponCraftMachine::UpdateCraftStationView(const std::vector<SpritePtr>& icons) {
   if (!craftStationView) {
-    const glm::vec3 at = interfaceViewSpawnPoint ? interfaceViewSpawnPoint->GetTransform().Position()
-                                                 : GetTransform().Position();
-    engine::SceneObject* object = GetScene().Instantiate(interfaceViewPrefab, at, glm::quat(1, 0, 0, 0),
-                                                         &craftStation->GetTransform());
-    craftStationView = object->GetComponentInChildren<CraftStationView>(true);
-    if (!craftStationView) {
-      engine::Log::Error("WeaponCraftMachine " + Name() + ": the view template has no CraftStationView");
-      return;
-    }
+    craftStationView = CraftStationView::CreateFor(*this, interfaceViewPrefab, interfaceViewSpawnPoint.Get(),
+                                                   craftStation->GetTransform(), "WeaponCraftMachine");
+    if (!craftStationView) return;
     craftStation->SubscribeOnProcessingValueChange(
         engine::Callback<float>::Bind(this, &WeaponCraftMachine::HandleProcessingValueChange));
     craftStation->SubscribeOnCountTasks(engine::Callback<int>::Bind(this, &WeaponCraftMachine::HandleCountTasks));
   }
-  craftStationView->SetOutputResourceIcon(icons);
-  craftStationView->SetVisibility(true);
-  if (Progress* bar = craftStationView->GetProgress()) bar->SetVisibility(false);
+  craftStationView->ShowIdle(icons);
 }
 
 void WeaponCraftMachine::SubscribeOnSelectCraftTariff(const engine::Callback<const Tariff&>& callback) {
