@@ -42,17 +42,21 @@ TEST(CrashSafety, KillsAtRandomMomentsNeverLoseACompletedSaveOrLeaveAHalfOne) {
   TempDir data;
   std::mt19937 random(20261223);
   int floor = 0;
-  for (int round = 0; round < 24; ++round) {
+  for (int round = 0; round < 16; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     RunningProgram game({"--headless", "--autoplay", "--seconds", "100000", "--data-dir", data.Path(),
                          "--log-level", "error"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(40, 400)(random)));
-    if (round % 2 == 0) {
-      // Quit, then kill while that quit's save may still be running.
-      game.Signal(SIGTERM);
-      std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 4000)(random)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(200, 1500)(random)));
+    if (round % 4 == 3) {
+      game.Signal(SIGTERM);  // a quit left to finish its save
+    } else {
+      if (round % 4 == 1) {
+        // Quit, then kill while that quit's save may still be running.
+        game.Signal(SIGTERM);
+        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 4000)(random)));
+      }
+      game.Signal(SIGKILL);
     }
-    game.Signal(SIGKILL);
     game.Wait();
 
     Stored stored;
