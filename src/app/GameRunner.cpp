@@ -72,6 +72,7 @@ bool RunWindowed(const CommandLine& cl, engine::Scene& scene, int& status) {
   engine::DisplayLoopOptions loop;
   loop.gameSeconds = cl.seconds;
   loop.stopRequested = [] { return Signals::QuitRequested(); };
+  loop.playerInput = !cl.autoplay;  // the built-in player steers
   // A press outside the interface presses the collider under it.
   loop.pointerRay = [&scene](const glm::vec3& origin, const glm::vec3& direction, float length) {
     engine::RaycastHit hit;

@@ -41,6 +41,7 @@ SdlInput::~SdlInput() {
 }
 
 void SdlInput::FeedJoysticks() {
+  if (!feedJoysticks) return;
   const glm::vec2 a = axes_.Axes();
   for (Joystick* j : scene_.FindAll<Joystick>()) j->SetAxes(a.x, a.y);
 }

@@ -29,6 +29,8 @@ class SdlInput {
 
   /// Asked before a press starts the stick: true when the interface takes it (a button, a window).
   std::function<bool(const glm::vec2& windowPixel)> interfaceTakes;
+  /// False leaves the scene's joysticks to someone else (the built-in player).
+  bool feedJoysticks = true;
 
   /// Called with the ray under each press that starts outside the interface (origin, unit
   /// direction, length), so the game can find the collider pressed.

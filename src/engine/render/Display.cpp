@@ -177,6 +177,7 @@ DisplayLoopResult RunDisplayLoop(Display& display, Scene& scene, const DisplayLo
   DisplayLoopResult result;
   SdlInput input(scene);
   input.pointerRay = options.pointerRay;
+  input.feedJoysticks = options.playerInput;
   input.interfaceTakes = [&display](const glm::vec2& p) { return display.InterfaceTakes(p); };
   HapticsService::SetCurrent(&input.Haptics());
   Clock::time_point last = Clock::now();

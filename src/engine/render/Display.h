@@ -84,6 +84,8 @@ struct DisplayLoopOptions {
   std::optional<float> fixedDelta;
   /// Hold the frame rate to Time::TargetFrameRate (60 when unset) by waiting.
   bool paced = true;
+  /// False: keys, pointer and pad do not steer; the scene's joysticks are set by someone else.
+  bool playerInput = true;
   /// Asked every frame; true ends the loop (a quit signal, for example).
   std::function<bool()> stopRequested;
   /// Receives the world ray under every press outside the interface (see SdlInput::pointerRay).
