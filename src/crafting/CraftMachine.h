@@ -16,8 +16,13 @@ class CraftMachine : public ITransform {
  public:
   /// The tariff event, raised when a craft button is clicked. Never registered twice; a
   /// re-subscribed callback moves to the end.
-  virtual void SubscribeOnSelectCraftTariff(const engine::Callback<const Tariff&>& callback) = 0;
-  virtual void UnsubscribeOnSelectCraftTariff(const engine::Callback<const Tariff&>& callback) = 0;
+  void SubscribeOnSelectCraftTariff(const engine::Callback<const Tariff&>& callback) {
+    OnSelectCraftTariff.Unsubscribe(callback);
+    OnSelectCraftTariff.Subscribe(callback);
+  }
+  void UnsubscribeOnSelectCraftTariff(const engine::Callback<const Tariff&>& callback) {
+    OnSelectCraftTariff.Unsubscribe(callback);
+  }
   /// Delivers paid resources to the station.
   virtual void AddToWork(const Tariff& resources) = 0;
   /// The player arrived with these counts of the input kinds: open the menu.
@@ -30,4 +35,7 @@ class CraftMachine : public ITransform {
   virtual std::vector<ResourceType> GetInputResourceTypes() const = 0;
   /// Flying copies to show per paid input kind.
   virtual int GetSizeCollectForAnimation() const = 0;
+
+ protected:
+  engine::Event<const Tariff&> OnSelectCraftTariff;
 };

@@ -2,7 +2,9 @@
 #include "crafting/CraftStationView.h"
 
 #include "crafting/TextAndIcon.h"
+#include "core/NumberConverter.h"
 #include "engine/log/Log.h"
+#include "engine/visual/Camera.h"
 #include "engine/scene/Scene.h"
 
 void CraftStationView::SetOutputResourceIcon(const std::vector<SpritePtr>& sprites) {
@@ -32,4 +34,22 @@ void CraftStationView::ShowIdle(const std::vector<std::shared_ptr<const engine::
   SetOutputResourceIcon(icons);
   SetVisibility(true);
   if (Progress* bar = GetProgress()) bar->SetVisibility(false);
+}
+
+void CraftStationView::ShowProcessing(float value) {
+  if (Progress* bar = GetProgress()) bar->SetProgressValue(value);
+}
+
+void CraftStationView::ShowCountTasks(int count) {
+  Progress* bar = GetProgress();
+  if (!bar) return;
+  if (count > 0) bar->SetCountTask(NumberConverter::IntToString(count));
+  bar->SetVisibility(count > 0);
+}
+
+void CraftStationView::PlaceMenuAbove(engine::Transform& menu, const engine::SceneObject& anchor) {
+  engine::Camera* camera = engine::Camera::Main();
+  if (!camera) return;
+  const glm::vec3 screen = camera->WorldToScreenPoint(anchor.GetTransform().Position() + glm::vec3(0.0f, 0.5f, 0.0f));
+  menu.SetPosition(glm::vec3(screen.x, screen.y, 0.0f));
 }

@@ -22,6 +22,12 @@ class CraftStationView : public engine::Component, public IVisibility {
                                      const std::string& machineKind);
   /// Shows these output icons with the progress bar hidden until work starts.
   void ShowIdle(const std::vector<std::shared_ptr<const engine::Sprite>>& icons);
+  /// The station's progress through its current task, 0..1.
+  void ShowProcessing(float value);
+  /// The bar shows while tasks wait, with their count.
+  void ShowCountTasks(int count);
+  /// Keeps an open menu on the screen just above `anchor`.
+  static void PlaceMenuAbove(engine::Transform& menu, const engine::SceneObject& anchor);
 
   engine::Ref<engine::SpriteRenderer> resourceIcon;  // the first output icon, template of the others
   engine::Ref<Progress> progress;

@@ -5,12 +5,10 @@
 #include <climits>
 
 #include "core/Haptics.h"
-#include "core/NumberConverter.h"
 #include "crafting/CraftMenus.h"
 #include "engine/log/Log.h"
 #include "engine/math/MathUtil.h"
 #include "engine/scene/Scene.h"
-#include "engine/visual/Camera.h"
 
 namespace {
 
@@ -41,15 +39,6 @@ void ResourceCraftMachine::CreateCraftStationView(const std::vector<SpritePtr>& 
       engine::Callback<float>::Bind(this, &ResourceCraftMachine::HandleProcessingValueChange));
   craftStation->SubscribeOnCountTasks(engine::Callback<int>::Bind(this, &ResourceCraftMachine::HandleCountTasks));
   craftStationView->ShowIdle(icons);
-}
-
-void ResourceCraftMachine::SubscribeOnSelectCraftTariff(const engine::Callback<const Tariff&>& callback) {
-  OnSelectCraftTariff.Unsubscribe(callback);
-  OnSelectCraftTariff.Subscribe(callback);
-}
-
-void ResourceCraftMachine::UnsubscribeOnSelectCraftTariff(const engine::Callback<const Tariff&>& callback) {
-  OnSelectCraftTariff.Unsubscribe(callback);
 }
 
 void ResourceCraftMachine::SubscribeOnPikUpResources(const engine::Callback<const Outputs&>& callback) {
@@ -151,25 +140,17 @@ std::vector<ResourceType> ResourceCraftMachine::GetInputResourceTypes() const {
 }
 
 void ResourceCraftMachine::HandleProcessingValueChange(float value) {
-  if (craftStationView)
-    if (Progress* bar = craftStationView->GetProgress()) bar->SetProgressValue(value);
+  if (craftStationView) craftStationView->ShowProcessing(value);
 }
 
 void ResourceCraftMachine::HandleCountTasks(int count) {
-  if (!craftStationView) return;
-  Progress* bar = craftStationView->GetProgress();
-  if (!bar) return;
-  if (count > 0) bar->SetCountTask(NumberConverter::IntToString(count));
-  bar->SetVisibility(count > 0);
+  if (craftStationView) craftStationView->ShowCountTasks(count);
 }
 
 void ResourceCraftMachine::OnFrame() {
   ResourceCraftStationMenuView* menu = menuView.Get();
-  engine::Camera* camera = engine::Camera::Main();
-  if (!menu || !menu->Visibility() || !camera || !interfaceViewSpawnPoint) return;
-  const glm::vec3 screen =
-      camera->WorldToScreenPoint(interfaceViewSpawnPoint->GetTransform().Position() + glm::vec3(0.0f, 0.5f, 0.0f));
-  menu->GetTransform().SetPosition(glm::vec3(screen.x, screen.y, 0.0f));
+  if (menu && menu->Visibility() && interfaceViewSpawnPoint)
+    CraftStationView::PlaceMenuAbove(menu->GetTransform(), *interfaceViewSpawnPoint);
 }
 
 void ResourceCraftMachine::OnDestroyed() {

@@ -29,8 +29,6 @@ class ResourceCraftMachine : public engine::Component, public CraftMachine {
 
   engine::Transform& GetTransform() const override { return Component::GetTransform(); }
 
-  void SubscribeOnSelectCraftTariff(const engine::Callback<const Tariff&>& callback) override;
-  void UnsubscribeOnSelectCraftTariff(const engine::Callback<const Tariff&>& callback) override;
   /// Never registered twice; a re-subscribed callback moves to the end.
   void SubscribeOnPikUpResources(const engine::Callback<const Outputs&>& callback);
   void UnsubscribeOnPikUpResources(const engine::Callback<const Outputs&>& callback);
@@ -67,5 +65,4 @@ class ResourceCraftMachine : public engine::Component, public CraftMachine {
 
   engine::Ref<CraftStationView> craftStationView;
   engine::Ref<ResourceCraftStationMenuView> menuView;
-  engine::Event<const Tariff&> OnSelectCraftTariff;
 };

@@ -4,11 +4,9 @@
 #include <string>
 
 #include "core/Haptics.h"
-#include "core/NumberConverter.h"
 #include "crafting/CraftMenus.h"
 #include "engine/log/Log.h"
 #include "engine/scene/Scene.h"
-#include "engine/visual/Camera.h"
 
 namespace {
 
@@ -76,15 +74,6 @@ void WeaponCraftMachine::UpdateCraftStationView(const std::vector<SpritePtr>& ic
     craftStation->SubscribeOnCountTasks(engine::Callback<int>::Bind(this, &WeaponCraftMachine::HandleCountTasks));
   }
   craftStationView->ShowIdle(icons);
-}
-
-void WeaponCraftMachine::SubscribeOnSelectCraftTariff(const engine::Callback<const Tariff&>& callback) {
-  OnSelectCraftTariff.Unsubscribe(callback);
-  OnSelectCraftTariff.Subscribe(callback);
-}
-
-void WeaponCraftMachine::UnsubscribeOnSelectCraftTariff(const engine::Callback<const Tariff&>& callback) {
-  OnSelectCraftTariff.Unsubscribe(callback);
 }
 
 void WeaponCraftMachine::SubscribeOnPikUpWeapon(const engine::Callback<const Outputs&>& callback) {
@@ -196,25 +185,17 @@ std::vector<ResourceType> WeaponCraftMachine::GetInputResourceTypes() const {
 }
 
 void WeaponCraftMachine::HandleProcessingValueChange(float value) {
-  if (craftStationView)
-    if (Progress* bar = craftStationView->GetProgress()) bar->SetProgressValue(value);
+  if (craftStationView) craftStationView->ShowProcessing(value);
 }
 
 void WeaponCraftMachine::HandleCountTasks(int count) {
-  if (!craftStationView) return;
-  Progress* bar = craftStationView->GetProgress();
-  if (!bar) return;
-  if (count > 0) bar->SetCountTask(NumberConverter::IntToString(count));
-  bar->SetVisibility(count > 0);
+  if (craftStationView) craftStationView->ShowCountTasks(count);
 }
 
 void WeaponCraftMachine::OnFrame() {
   WeaponCraftStationMenuView* menu = menuView.Get();
-  engine::Camera* camera = engine::Camera::Main();
-  if (!menu || !menu->Visibility() || !camera || !interfaceViewSpawnPoint) return;
-  const glm::vec3 screen =
-      camera->WorldToScreenPoint(interfaceViewSpawnPoint->GetTransform().Position() + glm::vec3(0.0f, 0.5f, 0.0f));
-  menu->GetTransform().SetPosition(glm::vec3(screen.x, screen.y, 0.0f));
+  if (menu && menu->Visibility() && interfaceViewSpawnPoint)
+    CraftStationView::PlaceMenuAbove(menu->GetTransform(), *interfaceViewSpawnPoint);
 }
 
 void WeaponCraftMachine::OnDestroyed() {

@@ -27,8 +27,6 @@ class WeaponCraftMachine : public engine::Component, public CraftMachine {
 
   engine::Transform& GetTransform() const override { return Component::GetTransform(); }
 
-  void SubscribeOnSelectCraftTariff(const engine::Callback<const Tariff&>& callback) override;
-  void UnsubscribeOnSelectCraftTariff(const engine::Callback<const Tariff&>& callback) override;
   /// Never registered twice; a re-subscribed callback moves to the end (after the upgrade).
   void SubscribeOnPikUpWeapon(const engine::Callback<const Outputs&>& callback);
   void UnsubscribeOnPikUpWeapon(const engine::Callback<const Outputs&>& callback);
@@ -71,6 +69,5 @@ class WeaponCraftMachine : public engine::Component, public CraftMachine {
   bool isUserControl = false;
   bool levelApplied = false;       // the level was chosen (by a restored record or at start)
   bool upgradeSubscribed = false;
-  engine::Event<const Tariff&> OnSelectCraftTariff;
   std::shared_ptr<const WeaponCraftStationConfig> craftStationConfig;
 };

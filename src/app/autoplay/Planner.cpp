@@ -307,6 +307,19 @@ Goal Planner::FromSource(ResourceType kind, int amount) {
   return Goal{};
 }
 
+Planner::Inputs Planner::ReserveInputs(const std::vector<Pair<ResourceType, int>>& rates, int tasks,
+                                       Reserved& trial, int depth, Goal& obtain) {
+  for (const auto& in : rates) {
+    const int need = tasks * in.value;
+    const int avail = std::max(held_[in.key] - trial[At(in.key)], 0);
+    trial[At(in.key)] += std::min(avail, need);
+    if (avail >= need) continue;
+    obtain = Obtain(in.key, need - avail, trial, depth + 1);
+    return obtain.kind == Goal::Kind::None ? Inputs::Unobtainable : Inputs::Missing;
+  }
+  return Inputs::Held;
+}
+
 Goal Planner::FromMachine(ResourceType kind, int amount, Reserved& reserved, int depth) {
   for (ResourceCraftMachine* machine : Live(resourceMachines_)) {
     const ResourceCraftStationConfig* config = machine->craftStationConfig.get();
@@ -317,21 +330,13 @@ Goal Planner::FromMachine(ResourceType kind, int amount, Reserved& reserved, int
     if (rate <= 0) continue;
     const int tasks = (amount + rate - 1) / rate;
     Reserved trial = reserved;
-    bool usable = true;
-    for (const auto& in : config->InputExchangeRate()) {
-      const int need = tasks * in.value;
-      const int avail = std::max(held_[in.key] - trial[At(in.key)], 0);
-      trial[At(in.key)] += std::min(avail, need);
-      if (avail >= need) continue;
-      Goal g = Obtain(in.key, need - avail, trial, depth + 1);
-      if (g.kind == Goal::Kind::None) {
-        usable = false;
-        break;
-      }
+    Goal obtain;
+    const Inputs inputs = ReserveInputs(config->InputExchangeRate(), tasks, trial, depth, obtain);
+    if (inputs == Inputs::Missing) {
       reserved = trial;
-      return g;
+      return obtain;
     }
-    if (!usable || ReachableTile(machine->Object(), here_) < 0) continue;
+    if (inputs == Inputs::Unobtainable || ReachableTile(machine->Object(), here_) < 0) continue;
     reserved = trial;
     Goal g;
     g.kind = Goal::Kind::Craft;
@@ -364,20 +369,13 @@ Goal Planner::FromUpgrade(ResourceType kind, Reserved& reserved, int depth) {
       return g;
     }
     Reserved trial = reserved;
-    bool usable = true;
-    for (const auto& in : config->InputExchangeRate()) {
-      const int avail = std::max(held_[in.key] - trial[At(in.key)], 0);
-      trial[At(in.key)] += std::min(avail, in.value);
-      if (avail >= in.value) continue;
-      Goal g = Obtain(in.key, in.value - avail, trial, depth + 1);
-      if (g.kind == Goal::Kind::None) {
-        usable = false;
-        break;
-      }
+    Goal obtain;
+    const Inputs inputs = ReserveInputs(config->InputExchangeRate(), 1, trial, depth, obtain);
+    if (inputs == Inputs::Missing) {
       reserved = trial;
-      return g;
+      return obtain;
     }
-    if (!usable || ReachableTile(machine->Object(), here_) < 0) continue;
+    if (inputs == Inputs::Unobtainable || ReachableTile(machine->Object(), here_) < 0) continue;
     reserved = trial;
     Goal g;
     g.kind = Goal::Kind::Upgrade;

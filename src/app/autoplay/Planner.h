@@ -11,6 +11,7 @@
 #include <glm/vec3.hpp>
 
 #include "app/autoplay/Goal.h"
+#include "core/Pair.h"
 #include "core/ResourceType.h"
 #include "core/WeaponType.h"
 #include "engine/scene/Scene.h"
@@ -83,6 +84,11 @@ class Planner {
   Goal Obtain(ResourceType kind, int amount, Reserved& reserved, int depth);
   Goal FromSource(ResourceType kind, int amount);
   Goal FromMachine(ResourceType kind, int amount, Reserved& reserved, int depth);
+  /// How a machine's inputs for `tasks` tasks stand once reserved in `trial`.
+  enum class Inputs { Held, Missing, Unobtainable };
+  /// Reserves what is held; at the first shortfall `obtain` is the goal that fetches it.
+  Inputs ReserveInputs(const std::vector<Pair<ResourceType, int>>& rates, int tasks, Reserved& trial, int depth,
+                       Goal& obtain);
   Goal FromUpgrade(ResourceType kind, Reserved& reserved, int depth);
   Goal FromNpc(ResourceType kind, Reserved& reserved, int depth);
   int Pending(ResourceType kind) const;
