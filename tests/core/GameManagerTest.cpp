@@ -21,6 +21,7 @@
 #include "opening/HexOpeningCondition.h"
 #include "opening/HiddenTile.h"
 #include "opening/InputPlace.h"
+#include "opening/OpeningFixture.h"
 #include "planet/Hexsphere.h"
 #include "planet/Tile.h"
 #include "player/Player.h"
@@ -30,15 +31,6 @@ using engine::SceneObject;
 using engine::Template;
 
 namespace {
-
-Template Line() {
-  return Template("Line", [](SceneObject& root) {
-    auto* view = root.AddComponent<ConditionView>();
-    view->currentValueText = root.AddComponent<engine::TextLabel>();
-    view->targetValueText = root.AddComponent<engine::TextLabel>();
-    view->iconImage = root.AddComponent<engine::SpriteRenderer>();
-  });
-}
 
 Template Item() {
   return Template("Item", [](SceneObject& root) {
@@ -113,7 +105,7 @@ class GameManagerTest : public PrefsFixture {
         root.AddComponent<InputPlace>();
       });
       manager->simpleGroupConditionView = Template("Group", [](SceneObject& root) {
-        root.AddComponent<GroupConditionView>()->conditionViewPrefab = Line();
+        root.AddComponent<GroupConditionView>()->conditionViewPrefab = openingtest::ConditionLine();
       });
     });
   }

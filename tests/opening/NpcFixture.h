@@ -25,20 +25,11 @@
 #include "opening/GroupConditionView.h"
 #include "opening/InputPlace.h"
 #include "opening/NpcStore.h"
+#include "opening/OpeningFixture.h"
 #include "player/Player.h"
 #include "ui/GameOverScreen.h"
 
 namespace npctest {
-
-inline engine::Template ConditionLine() {
-  return engine::Template("Line", [](engine::SceneObject& root) {
-    auto* view = root.AddComponent<ConditionView>();
-    view->currentValueText = root.AddComponent<engine::TextLabel>();
-    engine::SceneObject* target = root.GetScene().CreateObject("Target", &root.GetTransform());
-    view->targetValueText = target->AddComponent<engine::TextLabel>();
-    view->iconImage = root.AddComponent<engine::SpriteRenderer>();
-  });
-}
 
 /// Restores the NPCs when it starts, as the game manager does at the end of its start.
 class NpcLoader : public engine::Component {
@@ -113,7 +104,7 @@ class NpcFixture : public ::testing::Test {
     engine::SceneObject* group = scene->CreateObject(name + "Group", &object->GetTransform());
     group->GetTransform().SetLocalPosition({0.0f, 2.0f, 0.0f});
     auto* view = group->AddComponent<GroupConditionView>();
-    view->conditionViewPrefab = ConditionLine();
+    view->conditionViewPrefab = openingtest::ConditionLine();
     npc->groupConditionView = view;
     for (const Demand& d : demands) npc->AddCondition(d.type, d.target);
     return npc;
