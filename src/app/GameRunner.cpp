@@ -141,7 +141,11 @@ int RunGame(const CommandLine& cl) {
   auto console = std::make_shared<engine::ConsoleLogSink>();
   auto file = std::make_shared<engine::FileLogSink>(cl.dataDir + "/hexplanet.log");
   engine::Log::AddSink(console);
-  if (file->IsOpen()) engine::Log::AddSink(file);
+  if (file->IsOpen())
+    engine::Log::AddSink(file);
+  else
+    engine::Log::Warning("cannot write the log file " + cl.dataDir + "/hexplanet.log (" + file->OpenError() +
+                         "); logging to the console only");
   if (!dirWarning.empty()) engine::Log::Warning(dirWarning);
   engine::Random::Seed(cl.seed);
   engine::Assets::SetRoot(InstallDir() + "/assets");

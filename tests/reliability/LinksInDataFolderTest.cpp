@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/log/Log.h"
+#include "engine/services/AnalyticsOutbox.h"
 #include "support/RunProgram.h"
 
 namespace {
@@ -23,9 +24,10 @@ TEST(LinksInDataFolder, ALinkedEntryLeavesItsTargetUntouched) {
   const struct {
     const char* entry;
     int status;  // the game plays on without that file, or refuses the folder
+    bool said;   // at once (the outbox only says so at its first event)
   } cases[] = {
-      {"hexplanet.log", 0},     {"analytics.jsonl", 0},      {"prefs.sqlite3", 1},
-      {"prefs.sqlite3-wal", 1}, {"prefs.sqlite3-shm", 1}, {"hexplanet.lock", 1},
+      {"hexplanet.log", 0, true},     {"analytics.jsonl", 0, false},    {"prefs.sqlite3", 1, true},
+      {"prefs.sqlite3-wal", 1, true}, {"prefs.sqlite3-shm", 1, true}, {"hexplanet.lock", 1, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.entry);
@@ -38,12 +40,22 @@ TEST(LinksInDataFolder, ALinkedEntryLeavesItsTargetUntouched) {
 
     ProgramResult r = RunHexplanet({"--headless", "--seconds", "0.5", "--data-dir", data});
     EXPECT_EQ(r.status, c.status) << r.err;
-    if (c.status != 0) {
-      EXPECT_NE(r.err.find("symbolic link"), std::string::npos) << r.err;
-    }
+    EXPECT_EQ(r.err.find("symbolic link") != std::string::npos, c.said) << r.err;
     EXPECT_EQ(ReadFile(target), "not the game's\n");
     EXPECT_EQ(Mode(target), 0644u);
   }
+}
+
+TEST(LinksInDataFolder, TheAnalyticsOutboxIsNotAppendedThroughALink) {
+  TempDir dir;
+  WriteFile(dir.File("elsewhere"), "not the game's\n");
+  ASSERT_EQ(::symlink(dir.File("elsewhere").c_str(), dir.File("analytics.jsonl").c_str()), 0);
+  engine::ScopedMemoryLog log;
+  engine::AnalyticsOutbox::SetPath(dir.File("analytics.jsonl"));
+  EXPECT_FALSE(engine::AnalyticsOutbox::Append("{}"));
+  engine::AnalyticsOutbox::SetPath({});
+  EXPECT_EQ(ReadFile(dir.File("elsewhere")), "not the game's\n");
+  EXPECT_EQ(log->CountStartingWith("[warning] analytics outbox: cannot open"), 1);
 }
 
 TEST(LinksInDataFolder, StoredTextWithLineBreaksCannotForgeALogLine) {

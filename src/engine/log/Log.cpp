@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace engine {
 namespace {
@@ -85,9 +87,13 @@ FileLogSink::FileLogSink(const std::string& path) {
   // Never through a link: the log goes into the data folder, not wherever a link points.
   // Non-blocking open: a pipe put there must not hang the game (it is refused below).
   int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
-  if (fd < 0) return;
+  if (fd < 0) {
+    openError_ = errno == ELOOP ? "it is a symbolic link" : std::strerror(errno);
+    return;
+  }
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !(file_ = ::fdopen(fd, "a"))) {
+    openError_ = "it is not a regular file";
     ::close(fd);
     file_ = nullptr;
     return;
