@@ -110,8 +110,11 @@ TEST(RefusedWrites, TheQuitSaveWaitsThroughTheLockWhileSignalsKeepComing) {
   LockHolder holder(path);
   RunningProgram game({"--headless", "--seconds", "100000", "--data-dir", data.Path()});
   ASSERT_TRUE(game.WaitForFile(data.File("hexplanet.log"), 20.0));
+  // Past the start-up writes (a store stuck on each write takes seconds over them), so the quit's
+  // save is what meets the lock.
+  std::this_thread::sleep_for(std::chrono::milliseconds(4500));
   std::thread signals([&] { game.SignalUntilExit(SIGTERM, 20000); });
-  std::this_thread::sleep_for(std::chrono::milliseconds(1000));  // well inside the save's wait
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // inside the save's 2 s wait
   holder.Release();
   signals.join();
   ProgramResult result = game.Wait();
