@@ -8,6 +8,7 @@
 #include "app/LevelModels.h"
 #include "app/LevelNpcs.h"
 #include "core/Constants.h"
+#include "core/AutoSave.h"
 #include "core/GameManager.h"
 #include "core/Haptics.h"
 #include "engine/assets/Assets.h"
@@ -88,4 +89,9 @@ void BuildLevelBasics(LevelContext& context) {
   auto* manager = scene.CreateObject("GameManager")->AddComponent<GameManager>();
   manager->inputPlacePrefab = levelbasics::InputPlaceTemplate();
   manager->simpleGroupConditionView = levelbasics::GroupConditionTemplate();
+  auto* autosave = manager->Object().AddComponent<AutoSave>();
+  engine::Ref<GameManager> saver(manager);
+  autosave->save = [saver] {
+    if (GameManager* m = saver.Get()) m->SaveGame();
+  };
 }

@@ -300,26 +300,42 @@ void GameHud::DrawGameOver(HudPainter& painter) {
   if (!over || !Shown(over->screen.Get())) return;
   const glm::vec2 screen = painter.ScreenSize();
   painter.Rect({0.0f, 0.0f}, screen, kDim);
-  engine::Button* rate = over->rate.Get();
-  const engine::SceneObject* rateObject = rate ? &rate->Object() : nullptr;
-  auto underRate = [rateObject](const engine::TextLabel& label) {
-    for (const engine::Transform* t = &label.GetTransform(); t && rateObject; t = t->Parent())
-      if (&t->Object() == rateObject) return true;
+  // While the new-game question is up only it is drawn; otherwise everything but it.
+  const bool asking = Shown(over->confirm.Get());
+  const engine::SceneObject* part = asking ? over->confirm.Get() : over->screen.Get();
+  std::vector<engine::Button*> buttons;
+  for (const auto& b : asking ? std::vector{over->confirmYes, over->confirmNo} : std::vector{over->rate, over->newGame})
+    if (b && b->IsActiveAndEnabled()) buttons.push_back(b.Get());
+  auto drawnHere = [&](const engine::TextLabel& label) {
+    for (const engine::Transform* t = &label.GetTransform(); t; t = t->Parent()) {
+      const engine::SceneObject* o = &t->Object();
+      if (o == part) return true;
+      if (!asking && o == over->confirm.Get()) return false;
+      for (const engine::Button* b : buttons)
+        if (o == &b->Object()) return false;  // a caption
+    }
     return false;
   };
-  // The screen's own texts, top to bottom in tree order.
+  // The texts, top to bottom in tree order.
   float y = screen.y * 0.66f;
   for (engine::TextLabel* label : over->screen->GetComponentsInChildren<engine::TextLabel>()) {
-    if (!label->Enabled() || label->Text().empty() || underRate(*label)) continue;
+    if (!label->Enabled() || label->Text().empty() || !drawnHere(*label)) continue;
     const float size = std::clamp(label->FontSize(), 16.0f, 96.0f);
     painter.Text({screen.x * 0.5f, y}, label->Text(), label->GetColor(), size, engine::TextLabel::Alignment::Center);
     y -= size * 1.4f;
   }
-  if (!rate || !rate->IsActiveAndEnabled()) return;
-  const engine::TextLabel* caption = rateObject->GetComponentInChildren<engine::TextLabel>();
-  const std::string text = caption && !caption->Text().empty() ? caption->Text() : "Rate";
-  const glm::vec2 centre{screen.x * 0.5f, screen.y * 0.3f};
-  if (painter.Button(text, centre - kRateSize * 0.5f, centre + kRateSize * 0.5f, kRateColor)) rate->Click();
+  // The buttons side by side, the first (rate, or yes) in the screen's blue.
+  const float total = static_cast<float>(buttons.size()) * (kRateSize.x + kGap * 3.0f) - kGap * 3.0f;
+  float x = screen.x * 0.5f - total * 0.5f;
+  const float bottom = screen.y * 0.3f - kRateSize.y * 0.5f;
+  for (std::size_t i = 0; i < buttons.size(); ++i) {
+    engine::Button* button = buttons[i];
+    const engine::TextLabel* caption = button->Object().GetComponentInChildren<engine::TextLabel>();
+    const std::string text = caption && !caption->Text().empty() ? caption->Text() : (button == over->rate.Get() ? "Rate" : "");
+    if (painter.Button(text, {x, bottom}, {x + kRateSize.x, bottom + kRateSize.y}, i == 0 ? kRateColor : kIdleColor))
+      button->Click();
+    x += kRateSize.x + kGap * 3.0f;
+  }
 }
 
 void GameHud::DrawFrameRate(HudPainter& painter) {
