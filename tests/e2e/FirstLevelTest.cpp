@@ -211,6 +211,9 @@ TEST_F(FirstLevel, GatherDeliverOpenSaveAndRestoreThroughTheJoystickAlone) {
 
   // The last arrival opens 42: it pops in, then its tree appears; 14 and 43 are offered.
   ASSERT_TRUE(RunUntil([&] { return Hidden(kFirstHidden).Visibility(); }, 3.0));
+  Frame();
+  EXPECT_EQ(store->GetString("openedTilesfirst", "{}"), R"({"Items":["Tile_42"]})")
+      << "the opening is saved by the end of the next frame, before any quit";
   EXPECT_EQ(wood.CurrentValue().Value(), 8);
   EXPECT_LT(Hidden(kFirstHidden).GetTransform().LocalScale().x, 0.5f) << "growing from nothing";
   EXPECT_EQ(SourceOn(kFirstHidden), nullptr) << "resources come when the animation ends";

@@ -237,25 +237,56 @@ TEST_F(GameHudTest, StandaloneCraftButtonsAndOffersDrawAtTheirPlaceAndClickTheir
 
 TEST_F(GameHudTest, GameOverCoversTheScreenOnceShownAndItsRateButtonPutsItAway) {
   SceneObject* root = scene.Instantiate(HudTemplates::GameOver("All done"));
+  auto* over = root->GetComponent<GameOverScreen>();
+  over->summary = [] { return GameOverScreen::Summary{247.4, 15}; };
+  int confirmed = 0;
+  over->OnNewGameConfirmed.Subscribe(engine::Callback<>([&] { ++confirmed; }));
   ui->InventoryResources()->SetVisibility(false);
   ui->InventoryWeapons()->SetVisibility(false);
   scene.Frame(kStep);
   EXPECT_TRUE(Draw().empty()) << "hidden until shown";
 
-  root->GetComponent<GameOverScreen>()->Show();
+  over->Show();
+  scene.Frame(kStep);
   Draw();
   ASSERT_FALSE(painter.calls.empty());
   EXPECT_EQ(painter.calls[0].kind, Kind::Rect);
   EXPECT_EQ(painter.calls[0].min, glm::vec2(0.0f));
   EXPECT_EQ(painter.calls[0].max, painter.screen);
-  EXPECT_EQ(painter.Texts(), std::vector<std::string>{"All done"}) << "the caption belongs to the button";
-  const auto buttons = painter.Of(Kind::Button);
-  ASSERT_EQ(buttons.size(), 1u);
+  EXPECT_EQ(painter.Texts(), (std::vector<std::string>{"All done", "Play time 4 min 07 s, 15 tiles opened"}))
+      << "captions belong to their buttons; the question waits";
+  auto buttons = painter.Of(Kind::Button);
+  ASSERT_EQ(buttons.size(), 2u);
   EXPECT_EQ(buttons[0].text, "Rate");
+  EXPECT_EQ(buttons[1].text, "New game");
 
+  // New game only asks; cancelling goes back; confirming raises the event once.
+  painter.release = buttons[1].Centre();
+  Draw();
+  EXPECT_TRUE(over->IsConfirming());
+  Draw();
+  ASSERT_EQ(painter.Texts().size(), 1u);
+  EXPECT_NE(painter.Texts()[0].find("progress is lost"), std::string::npos);
+  auto question = painter.Of(Kind::Button);
+  ASSERT_EQ(question.size(), 2u);
+  EXPECT_EQ(question[0].text, "Start over");
+  EXPECT_EQ(question[1].text, "Cancel");
+  painter.release = question[1].Centre();
+  Draw();
+  EXPECT_FALSE(over->IsConfirming());
+  EXPECT_EQ(confirmed, 0);
+  painter.release = buttons[1].Centre();
+  Draw();
+  painter.release = question[0].Centre();
+  Draw();
+  EXPECT_EQ(confirmed, 1);
+
+  Draw();
+  buttons = painter.Of(Kind::Button);
+  ASSERT_EQ(buttons.size(), 2u);
   painter.release = buttons[0].Centre();
   Draw();
-  EXPECT_FALSE(root->ActiveSelf());
+  EXPECT_FALSE(root->ActiveSelf()) << "rate puts the whole screen away";
   EXPECT_TRUE(Draw().empty());
 }
 
