@@ -27,6 +27,8 @@ class TutorialAnalytics : public engine::Component {
 
   /// The last step reached, as stored.
   int CurrentStep() { return tutorialStep.Value(); }
+  /// Wood collected towards the first step, as stored.
+  int CollectedWood() { return collectionWoodQuantity.Value(); }
 
  protected:
   void OnDestroyed() override;

@@ -8,6 +8,7 @@
 #include "app/LevelModels.h"
 #include "app/LevelNpcs.h"
 #include "core/Constants.h"
+#include "app/GoalHints.h"
 #include "core/AutoSave.h"
 #include "core/GameManager.h"
 #include "core/Haptics.h"
@@ -89,6 +90,7 @@ void BuildLevelBasics(LevelContext& context) {
   auto* manager = scene.CreateObject("GameManager")->AddComponent<GameManager>();
   manager->inputPlacePrefab = levelbasics::InputPlaceTemplate();
   manager->simpleGroupConditionView = levelbasics::GroupConditionTemplate();
+  scene.CreateObject("Goals")->AddComponent<GoalHints>();
   auto* autosave = manager->Object().AddComponent<AutoSave>();
   engine::Ref<GameManager> saver(manager);
   autosave->save = [saver] {
