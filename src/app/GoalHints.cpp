@@ -267,11 +267,16 @@ void GoalHints::OnStart() {
 }
 
 void GoalHints::OnFrame() {
-  if (engine::Time::GameTime() >= nextRefresh_) Refresh();
+  // A tutorial step reached changes the line in that frame; the rest may lag a moment.
+  TutorialAnalytics* tutorial = tutorial_.Get();
+  const int step = tutorial ? tutorial->CurrentStep() : -1;
+  if (engine::Time::GameTime() >= nextRefresh_ || step != lastStep_) Refresh();
 }
 
 void GoalHints::Refresh() {
   nextRefresh_ = engine::Time::GameTime() + kRefreshSeconds;
+  if (!tutorial_) tutorial_ = GetScene().FindFirst<TutorialAnalytics>();
+  lastStep_ = tutorial_ ? tutorial_->CurrentStep() : -1;
   GoalLine* out = line.Get();
   if (!out) return;
   Player* player = GetScene().FindFirst<Player>();

@@ -10,6 +10,7 @@
 #include "ui/GoalLine.h"
 
 class Player;
+class TutorialAnalytics;
 
 class GoalHints : public engine::Component {
  public:
@@ -35,4 +36,6 @@ class GoalHints : public engine::Component {
  private:
   void Refresh();
   double nextRefresh_ = 0.0;
+  engine::Ref<TutorialAnalytics> tutorial_;
+  int lastStep_ = -1;
 };

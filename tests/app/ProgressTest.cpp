@@ -3,8 +3,11 @@
 // only this level's save.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "app/LevelLoader.h"
 #include "app/LevelOpening.h"
@@ -16,7 +19,18 @@
 #include "engine/time/Time.h"
 #include "planet/Hexsphere.h"
 #include "player/UnitFixture.h"
+#include "analytics/TutorialAnalytics.h"
+#include "app/GoalHints.h"
+#include "combat/Enemy.h"
+#include "crafting/ResourceCraftMachine.h"
+#include "crafting/WeaponCraftMachine.h"
+#include "inventory/ResourceController.h"
+#include "opening/ANpc.h"
+#include "opening/HexOpeningCondition.h"
+#include "opening/InputPlace.h"
+#include "player/Player.h"
 #include "ui/GameOverScreen.h"
+#include "ui/GoalLine.h"
 
 namespace {
 
@@ -137,6 +151,94 @@ TEST_F(DemoProgress, AWonGameShowsItsEndingAgainAndNewGameClearsOnlyThisLevel) {
   scene->Frame(kFrame);
   EXPECT_EQ(OpenedTileCount(*scene), 0);
   EXPECT_FALSE(Ending().IsShown());
+}
+
+/// The conditions still open at the demander standing at `place`, or empty.
+std::vector<Condition*> OpenAt(engine::Scene& scene, const engine::SceneObject& place) {
+  for (HexOpeningCondition* holder : scene.FindAll<HexOpeningCondition>())
+    for (const auto& candidate : holder->tileForOpenings)
+      if (InputPlace* shown = holder->GetInputPlace(candidate.get()); shown && &shown->Object() == &place)
+        return candidate->GetCondition();
+  if (auto* npc = place.GetComponent<ANpc>()) return npc->GetCondition();
+  return {};
+}
+
+// The built-in player wins the demo through the joystick while the line is read every frame, as
+// the HUD reads it: it follows the tutorial, then tiles and NPCs, and every target fits its words.
+TEST_F(DemoProgress, TheGoalLineFollowsTheTutorialAndPointsAtWhatThePlayerCanDo) {
+  Start(true);
+  auto* tutorial = scene->FindFirst<TutorialAnalytics>();
+  ASSERT_NE(tutorial, nullptr);
+  GoalLine* line = scene->FindFirst<GoalLine>();
+  ASSERT_NE(line, nullptr);
+  EXPECT_TRUE(line->shown);
+  EXPECT_EQ(line->kind, GoalLine::Kind::Gather);
+  EXPECT_EQ(line->text, "Gather Wood with your axe (0/10)");
+  ASSERT_NE(line->target.Get(), nullptr);
+  EXPECT_EQ(line->target->GetComponent<ResourceController>()->GetResourceType(), ResourceType::Wood);
+
+  Player* player = scene->FindFirst<Player>();
+  std::map<int, std::set<std::string>> textsByStep;  // tutorial step -> lines seen
+  std::set<GoalLine::Kind> kinds;
+  int payableDeliveries = 0;
+  std::string last;
+  int stepBefore = 0;
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        if (bot->Won()) return true;
+        // A step reached late in a frame (as the wood lands) shows in the line of the next one.
+        textsByStep[stepBefore].insert(line->text);
+        stepBefore = tutorial->CurrentStep();
+        kinds.insert(line->kind);
+        engine::SceneObject* target = line->target.Get();
+        if (line->text == last || !target) return false;
+        last = line->text;
+        SCOPED_TRACE(line->text);
+        switch (line->kind) {
+          case GoalLine::Kind::Gather:
+            EXPECT_NE(target->GetComponent<ResourceController>(), nullptr);
+            break;
+          case GoalLine::Kind::Deliver: {
+            // The player holds everything the place still asks for.
+            const std::vector<Condition*> open = OpenAt(*scene, *target);
+            EXPECT_FALSE(open.empty());
+            for (Condition* c : open)
+              EXPECT_GE(player->GetInventory().GetResourcesByType(c->GetResourceType()).Value(), c->GetNeedResource());
+            if (target->GetComponent<InputPlace>()) ++payableDeliveries;
+            break;
+          }
+          case GoalLine::Kind::Craft:
+            EXPECT_TRUE(target->GetComponent<ResourceCraftMachine>() || target->GetComponent<WeaponCraftMachine>());
+            break;
+          case GoalLine::Kind::Trade:
+          case GoalLine::Kind::Fight:
+            EXPECT_TRUE(target->GetComponent<ANpc>() || target->GetComponent<Enemy>());
+            break;
+          case GoalLine::Kind::None: ADD_FAILURE() << "a target without a goal"; break;
+        }
+        return false;
+      },
+      900.0));
+  // Through the wood step the line counts the tutorial's wood; after it, it never does again.
+  for (const std::string& text : textsByStep[0]) {
+    if (!text.empty()) {
+      EXPECT_NE(text.find("/10)"), std::string::npos) << text;
+    }
+  }
+  for (int step = 1; step <= 4; ++step) {
+    for (const std::string& text : textsByStep[step]) EXPECT_EQ(text.find("/10)"), std::string::npos) << text;
+  }
+  EXPECT_TRUE(textsByStep[3].count("Make Plank at the Sawmill")) << "the plank step points at the machine";
+  EXPECT_GE(payableDeliveries, 3);
+  for (GoalLine::Kind kind : {GoalLine::Kind::Gather, GoalLine::Kind::Deliver, GoalLine::Kind::Craft, GoalLine::Kind::Fight})
+    EXPECT_TRUE(kinds.count(kind)) << static_cast<int>(kind);
+  for (int i = 0; i < 20; ++i) scene->Frame(kFrame);
+  EXPECT_EQ(line->text, "") << "a won level asks for nothing more";
+
+  // The setting hides the line from the next start.
+  store->SetString(GoalHints::kShownKey, "0");
+  Start(false);
+  EXPECT_FALSE(scene->FindFirst<GoalLine>()->shown);
 }
 
 }  // namespace

@@ -19,6 +19,9 @@
 #include "inventory/Inventory.h"
 #include "inventory/ResourcesHelper.h"
 #include "ui/GameOverScreen.h"
+#include "ui/GoalLine.h"
+#include "core/AutoSave.h"
+#include "engine/storage/SettingsStore.h"
 #include "ui/GameUI.h"
 #include "ui/RecordingPainter.h"
 #include "ui/hud/HudTemplates.h"
@@ -288,6 +291,57 @@ TEST_F(GameHudTest, GameOverCoversTheScreenOnceShownAndItsRateButtonPutsItAway) 
   Draw();
   EXPECT_FALSE(root->ActiveSelf()) << "rate puts the whole screen away";
   EXPECT_TRUE(Draw().empty());
+}
+
+TEST_F(GameHudTest, TheGoalLineStandsTopCentreWithAPinOverItsTargetUnlessHidden) {
+  ui->InventoryResources()->SetVisibility(false);
+  ui->InventoryWeapons()->SetVisibility(false);
+  SceneObject* tree = scene.CreateObject("tree");
+  tree->GetTransform().SetPosition({2.0f, 0.0f, 0.0f});
+  auto* goal = scene.CreateObject("goals")->AddComponent<GoalLine>();
+  goal->kind = GoalLine::Kind::Gather;
+  goal->text = "Gather Wood";
+  goal->target = tree;
+  scene.Frame(kStep);
+  Draw();
+  ASSERT_EQ(painter.Texts(), (std::vector<std::string>{"Gather Wood", "!"}));
+  const auto texts = painter.Of(Kind::Text);
+  EXPECT_NEAR(texts[0].min.x, painter.screen.x * 0.5f, 1.0f);
+  EXPECT_GT(texts[0].min.y, painter.screen.y * 0.85f) << "at the top";
+  engine::Camera* camera = engine::Camera::Main();
+  const glm::vec3 foot = camera->WorldToScreenPoint(tree->GetTransform().Position() + glm::vec3(0, 0.3f, 0));
+  EXPECT_NEAR(texts[1].min.x, foot.x, 1.0f) << "the pin stands over the target";
+  EXPECT_GT(texts[1].min.y, foot.y);
+
+  painter.covered = {{2.0f, 0.3f, 0.0f}, {2.0f, 0.6f, 0.0f}, {2.0f, 1.0f, 0.0f}, {2.0f, 1.5f, 0.0f},
+                     {2.0f, 2.0f, 0.0f}, {2.0f, 3.0f, 0.0f}, {2.0f, 4.0f, 0.0f}};
+  Draw();
+  EXPECT_EQ(painter.Texts(), std::vector<std::string>{"Gather Wood"}) << "a target out of sight has no pin";
+
+  goal->shown = false;
+  EXPECT_TRUE(Draw().empty()) << "hidden by the setting";
+}
+
+TEST_F(GameHudTest, AnAutosaveShowsGameSavedForAMoment) {
+  ui->InventoryResources()->SetVisibility(false);
+  ui->InventoryWeapons()->SetVisibility(false);
+  auto store = engine::SettingsStore::OpenInMemory();
+  engine::SetPrefs(store.get());
+  struct Unset {
+    ~Unset() { engine::SetPrefs(nullptr); }
+  } unset;
+  auto* autosave = scene.CreateObject("saver")->AddComponent<AutoSave>();
+  int saves = 0;
+  autosave->save = [&] { ++saves; };
+  scene.Frame(kStep);
+  EXPECT_TRUE(Draw().empty()) << "nothing saved yet";
+  autosave->RequestSave();
+  scene.Frame(kStep);
+  EXPECT_EQ(saves, 1);
+  Draw();
+  EXPECT_EQ(painter.Texts(), std::vector<std::string>{"Game saved"});
+  for (int i = 0; i < 150; ++i) scene.Frame(kStep);
+  EXPECT_TRUE(Draw().empty()) << "gone after two seconds";
 }
 
 TEST_F(GameHudTest, BarsStandOverTheirObjectsWhenInSight) {
