@@ -5,6 +5,8 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/geometric.hpp>
@@ -53,17 +55,27 @@ std::string Amounts(const std::vector<std::pair<ResourceType, int>>& amounts) {
   return text;
 }
 
-template <class T>
-std::vector<T*> Live(engine::Scene& scene) {
-  std::vector<T*> live;
-  for (T* c : scene.FindAll<T>())
-    if (c->IsActiveAndEnabled() && !c->Object().IsDestroying()) live.push_back(c);
-  return live;
-}
+}  // namespace
+
+/// The scene's components the choice reads, found in one pass (a cast per component and type
+/// would cost more than the rest of the choice).
+struct GoalHints::Scan {
+  std::vector<HexOpeningCondition*> holders;
+  std::vector<ANpc*> npcs;
+  std::vector<ResourceOutNpc*> traders;
+  std::vector<Enemy*> enemies;
+  std::vector<ResourceController*> sources;
+  std::vector<ResourceCraftMachine*> machines;
+  std::vector<WeaponCraftMachine*> forges;
+  TutorialAnalytics* tutorial = nullptr;
+};
+
+namespace {
 
 class Chooser {
  public:
-  Chooser(engine::Scene& scene, Player& player) : scene_(scene), player_(player) {
+  Chooser(engine::Scene& scene, Player& player, const GoalHints::Scan& scan)
+      : scene_(scene), player_(player), scan_(scan) {
     const InventoryState state = player.GetInventory().GetState();  // reading adds no holder
     for (const auto& p : state.resources)
       if (static_cast<std::size_t>(p.key) < held_.size()) held_[static_cast<std::size_t>(p.key)] = p.value;
@@ -74,7 +86,7 @@ class Chooser {
 
   Goal Choose() {
     if (Goal fight = Attacked(); fight.kind != Kind::None) return fight;
-    if (auto* tutorial = scene_.FindFirst<TutorialAnalytics>()) {
+    if (TutorialAnalytics* tutorial = scan_.tutorial) {
       const int step = tutorial->CurrentStep();
       if (step == 0) {
         Goal g = FromSource(ResourceType::Wood);
@@ -89,7 +101,7 @@ class Chooser {
       }
     }
     if (Goal g = CheapestTile(); g.kind != Kind::None) return g;
-    for (ANpc* npc : Live<ANpc>(scene_)) {
+    for (ANpc* npc : scan_.npcs) {
       if (npc->IsCompleted() || npc->GetCondition().empty()) continue;
       if (Goal g = Further(npc->GetCondition(), npc->Object(), npc->Name(), 0); g.kind != Kind::None) return Guarded(g);
     }
@@ -102,7 +114,7 @@ class Chooser {
 
   /// A guard chasing the character comes before everything.
   Goal Attacked() {
-    for (Enemy* enemy : Live<Enemy>(scene_))
+    for (Enemy* enemy : scan_.enemies)
       if (enemy->GetCurrentHP() > 0 && enemy->target.Get() == &player_.Object())
         return {Kind::Fight, "Beat the guard with your sword", &enemy->Object()};
     return {};
@@ -112,7 +124,7 @@ class Chooser {
   Goal Guarded(const Goal& goal) {
     if (!goal.target) return goal;
     const glm::vec3 at = goal.target->GetTransform().Position();
-    for (Enemy* enemy : Live<Enemy>(scene_)) {
+    for (Enemy* enemy : scan_.enemies) {
       if (enemy->GetCurrentHP() <= 0) continue;
       const TriggerObject* watch = enemy->watcherTrigger.Get();
       const auto* ball = watch ? watch->Object().GetComponent<engine::SphereCollider>() : nullptr;
@@ -137,7 +149,7 @@ class Chooser {
       InputPlace* place;
     };
     std::vector<Offer> offers;
-    for (HexOpeningCondition* holder : Live<HexOpeningCondition>(scene_))
+    for (HexOpeningCondition* holder : scan_.holders)
       for (const auto& candidate : holder->tileForOpenings) {
         InputPlace* place = holder->GetInputPlace(candidate.get());
         if (!place || !place->Object().ActiveInHierarchy()) continue;
@@ -183,7 +195,7 @@ class Chooser {
     const int tool = Tool(Player::GetWeaponByResourceType(type));
     ResourceController* best = nullptr;
     float nearest = std::numeric_limits<float>::max();
-    for (ResourceController* source : Live<ResourceController>(scene_)) {
+    for (ResourceController* source : scan_.sources) {
       if (source->GetResourceType() != type || source->level > tool || source->Capacity() < 1.0f) continue;
       const float d = glm::distance(source->GetTransform().Position(), here_);
       if (d < nearest) nearest = d, best = source;
@@ -193,7 +205,7 @@ class Chooser {
   }
 
   Goal FromMachine(ResourceType type, int amount, int depth) {
-    for (ResourceCraftMachine* machine : Live<ResourceCraftMachine>(scene_)) {
+    for (ResourceCraftMachine* machine : scan_.machines) {
       const ResourceCraftStationConfig* config = machine->craftStationConfig.get();
       if (!config) continue;
       int rate = 0;
@@ -216,10 +228,10 @@ class Chooser {
     const WeaponType toolType = Player::GetWeaponByResourceType(type);
     const int tool = Tool(toolType);
     bool tooHard = false;
-    for (ResourceController* source : Live<ResourceController>(scene_))
+    for (ResourceController* source : scan_.sources)
       tooHard = tooHard || (source->GetResourceType() == type && source->level > tool);
     if (!tooHard) return {};
-    for (WeaponCraftMachine* machine : Live<WeaponCraftMachine>(scene_)) {
+    for (WeaponCraftMachine* machine : scan_.forges) {
       const WeaponCraftStationConfig* config = machine->CurrentConfig();
       if (!config) continue;
       bool raises = false;
@@ -233,7 +245,7 @@ class Chooser {
   }
 
   Goal FromTrader(ResourceType type, int depth) {
-    for (ResourceOutNpc* npc : Live<ResourceOutNpc>(scene_)) {
+    for (ResourceOutNpc* npc : scan_.traders) {
       if (npc->IsCompleted() || npc->outputResourceType != type || npc->outputResourceSize <= 0) continue;
       Goal g = Further(npc->GetCondition(), npc->Object(), npc->Name(), depth + 1);
       if (g.kind == Kind::Deliver) {
@@ -248,8 +260,9 @@ class Chooser {
     return {};
   }
 
-  engine::Scene& scene_;
+  [[maybe_unused]] engine::Scene& scene_;
   Player& player_;
+  const GoalHints::Scan& scan_;
   std::array<int, 9> held_{};
   std::array<int, 3> tools_{};
   glm::vec3 here_{0.0f};
@@ -257,7 +270,42 @@ class Chooser {
 
 }  // namespace
 
-GoalHints::Goal GoalHints::Choose(engine::Scene& scene, Player& player) { return Chooser(scene, player).Choose(); }
+GoalHints::Goal GoalHints::Choose(engine::Scene& scene, Player& player) {
+  std::unordered_map<const std::type_info*, unsigned> kinds;
+  return Chooser(scene, player, Find(scene, kinds)).Choose();
+}
+
+GoalHints::Scan GoalHints::Find(engine::Scene& scene, std::unordered_map<const std::type_info*, unsigned>& kinds) {
+  enum : unsigned { kHolder = 1, kNpc = 2, kTrader = 4, kEnemy = 8, kSource = 16, kMachine = 32, kForge = 64, kTutorial = 128 };
+  Scan scan;
+  for (engine::Component* c : scene.FindAll<engine::Component>()) {
+    const std::type_info* type = &typeid(*c);
+    auto it = kinds.find(type);
+    if (it == kinds.end()) {
+      unsigned mask = 0;
+      if (dynamic_cast<HexOpeningCondition*>(c)) mask |= kHolder;
+      if (dynamic_cast<ANpc*>(c)) mask |= kNpc;
+      if (dynamic_cast<ResourceOutNpc*>(c)) mask |= kTrader;
+      if (dynamic_cast<Enemy*>(c)) mask |= kEnemy;
+      if (dynamic_cast<ResourceController*>(c)) mask |= kSource;
+      if (dynamic_cast<ResourceCraftMachine*>(c)) mask |= kMachine;
+      if (dynamic_cast<WeaponCraftMachine*>(c)) mask |= kForge;
+      if (dynamic_cast<TutorialAnalytics*>(c)) mask |= kTutorial;
+      it = kinds.emplace(type, mask).first;
+    }
+    const unsigned mask = it->second;
+    if (!mask || !c->IsActiveAndEnabled() || c->Object().IsDestroying()) continue;
+    if (mask & kHolder) scan.holders.push_back(static_cast<HexOpeningCondition*>(c));
+    if (mask & kNpc) scan.npcs.push_back(dynamic_cast<ANpc*>(c));
+    if (mask & kTrader) scan.traders.push_back(static_cast<ResourceOutNpc*>(c));
+    if (mask & kEnemy) scan.enemies.push_back(static_cast<Enemy*>(c));
+    if (mask & kSource) scan.sources.push_back(static_cast<ResourceController*>(c));
+    if (mask & kMachine) scan.machines.push_back(static_cast<ResourceCraftMachine*>(c));
+    if (mask & kForge) scan.forges.push_back(static_cast<WeaponCraftMachine*>(c));
+    if ((mask & kTutorial) && !scan.tutorial) scan.tutorial = static_cast<TutorialAnalytics*>(c);
+  }
+  return scan;
+}
 
 void GoalHints::OnStart() {
   if (!line) line = Object().AddComponent<GoalLine>();
@@ -267,7 +315,7 @@ void GoalHints::OnStart() {
 }
 
 void GoalHints::OnFrame() {
-  // A tutorial step reached changes the line in that frame; the rest may lag a moment.
+  // A tutorial step reached shows in the next frame; other changes may lag a moment.
   TutorialAnalytics* tutorial = tutorial_.Get();
   const int step = tutorial ? tutorial->CurrentStep() : -1;
   if (engine::Time::GameTime() >= nextRefresh_ || step != lastStep_) Refresh();
@@ -279,8 +327,9 @@ void GoalHints::Refresh() {
   lastStep_ = tutorial_ ? tutorial_->CurrentStep() : -1;
   GoalLine* out = line.Get();
   if (!out) return;
-  Player* player = GetScene().FindFirst<Player>();
-  Goal goal = player ? Choose(GetScene(), *player) : Goal{};
+  if (!player_) player_ = GetScene().FindFirst<Player>();
+  Player* player = player_.Get();
+  Goal goal = player ? Chooser(GetScene(), *player, Find(GetScene(), kinds_)).Choose() : Goal{};
   out->kind = goal.kind;
   out->text = goal.text;
   out->target = goal.target;

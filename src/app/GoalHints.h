@@ -4,6 +4,8 @@
 #pragma once
 
 #include <string>
+#include <typeinfo>
+#include <unordered_map>
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Tracked.h"
@@ -25,6 +27,7 @@ class GoalHints : public engine::Component {
 
   /// The goal now, for `player` in `scene`.
   static Goal Choose(engine::Scene& scene, Player& player);
+  struct Scan;
 
   /// The line it writes (created on its own object when unset).
   engine::Ref<GoalLine> line;
@@ -35,6 +38,9 @@ class GoalHints : public engine::Component {
 
  private:
   void Refresh();
+  static Scan Find(engine::Scene& scene, std::unordered_map<const std::type_info*, unsigned>& kinds);
+  std::unordered_map<const std::type_info*, unsigned> kinds_;  // what each component type is
+  engine::Ref<Player> player_;
   double nextRefresh_ = 0.0;
   engine::Ref<TutorialAnalytics> tutorial_;
   int lastStep_ = -1;

@@ -73,6 +73,7 @@ class DemoProgress : public ::testing::Test {
   AutoSave& Saver() { return *scene->FindFirst<AutoSave>(); }
 
   unitfixture::HapticsProbe haptics;
+  unitfixture::GameAssets assets;
   std::unique_ptr<engine::SettingsStore> store = engine::SettingsStore::OpenInMemory();
   LevelFile level;
   std::unique_ptr<engine::Scene> scene;

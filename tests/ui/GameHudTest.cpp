@@ -313,8 +313,11 @@ TEST_F(GameHudTest, TheGoalLineStandsTopCentreWithAPinOverItsTargetUnlessHidden)
   EXPECT_NEAR(texts[1].min.x, foot.x, 1.0f) << "the pin stands over the target";
   EXPECT_GT(texts[1].min.y, foot.y);
 
-  painter.covered = {{2.0f, 0.3f, 0.0f}, {2.0f, 0.6f, 0.0f}, {2.0f, 1.0f, 0.0f}, {2.0f, 1.5f, 0.0f},
-                     {2.0f, 2.0f, 0.0f}, {2.0f, 3.0f, 0.0f}, {2.0f, 4.0f, 0.0f}};
+  painter.covered = {{2.0f, 0.3f, 0.0f}, {2.0f, 1.0f, 0.0f}};
+  Draw();
+  ASSERT_EQ(painter.Texts().size(), 2u) << "the pin rises above what covers the target's foot";
+  EXPECT_GT(painter.Of(Kind::Text)[1].min.y, texts[1].min.y);
+  painter.covered = {{2.0f, 0.3f, 0.0f}, {2.0f, 1.0f, 0.0f}, {2.0f, 2.0f, 0.0f}, {2.0f, 4.0f, 0.0f}};
   Draw();
   EXPECT_EQ(painter.Texts(), std::vector<std::string>{"Gather Wood"}) << "a target out of sight has no pin";
 

@@ -284,7 +284,7 @@ void GameHud::DrawGoal(HudPainter& painter) {
   const engine::Transform& t = target->GetTransform();
   glm::vec2 at;
   bool seen = false;
-  for (float lift : {0.3f, 0.6f, 1.0f, 1.5f, 2.0f, 3.0f, 4.0f}) {
+  for (float lift : {0.3f, 1.0f, 2.0f, 4.0f}) {
     const glm::vec3 p = t.Position() + t.Up() * lift;
     const glm::vec3 s = camera->WorldToScreenPoint(p);
     if (s.z <= camera->nearClip || s.z > camera->farClip || s.x < 0.0f || s.y < 0.0f || s.x > screen.x ||
