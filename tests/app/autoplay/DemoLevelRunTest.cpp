@@ -66,7 +66,7 @@ TEST(DemoLevelRun, TheBuiltInPlayerWinsFromAFreshDataDirectory) {
   const std::string outbox = ReadFile(data.File("analytics.jsonl"));
   for (std::size_t at = 0, end; (end = outbox.find('\n', at)) != std::string::npos; at = end + 1) {
     const auto line = nlohmann::json::parse(outbox.substr(at, end - at));
-    if (line["name"] == "tutorial") steps.push_back(line["properties"]["step_name"].get<std::string>());
+    if (line.value("name", "") == "tutorial") steps.push_back(line["properties"].value("step_name", "?"));
   }
   EXPECT_EQ(steps, (std::vector<std::string>{"get_resource_wood", "open_new_tile", "open_climber", "buy_plank"}));
 }
