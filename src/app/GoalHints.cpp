@@ -23,6 +23,7 @@
 #include "inventory/ResourceController.h"
 #include "opening/ANpc.h"
 #include "opening/HexOpeningCondition.h"
+#include "opening/HiddenTile.h"
 #include "opening/ResourceOutNpc.h"
 #include "opening/ScientistNpc.h"
 #include "player/Player.h"
@@ -96,6 +97,10 @@ class Chooser {
                    std::to_string(tutorial->targetCollectionWoodQuantity) + ")";
           return Guarded(g);
         }
+      } else if (step == 1 || step == 2) {
+        // The step's own tile, once it is offered.
+        const WatchedTile& watched = step == 1 ? tutorial->firstOpenTile : tutorial->climberTile;
+        if (Goal g = TileGoal(watched.Object()); g.kind != Kind::None) return g;
       } else if (step == 3) {
         if (Goal g = FromMachine(ResourceType::Plank, 1, 0); g.kind != Kind::None) return Guarded(g);
       }
@@ -137,6 +142,20 @@ class Chooser {
         return {Kind::Fight, "Beat the guard to get there", &enemy->Object()};
     }
     return goal;
+  }
+
+  /// The offered candidate opening the hidden tile on `tileObject`, furthered; none when it is
+  /// not offered.
+  Goal TileGoal(const void* tileObject) {
+    if (!tileObject) return {};
+    for (HexOpeningCondition* holder : scan_.holders)
+      for (const auto& candidate : holder->tileForOpenings) {
+        const HiddenTile* next = candidate->GetTile();
+        InputPlace* place = holder->GetInputPlace(candidate.get());
+        if (!next || &next->Object() != tileObject || !place || !place->Object().ActiveInHierarchy()) continue;
+        return Guarded(Further(candidate->GetCondition(), place->Object(), "", 0));
+      }
+    return {};
   }
 
   /// Among the offered tiles, the one costing least in what is still to deliver, that the

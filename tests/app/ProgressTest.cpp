@@ -27,6 +27,7 @@
 #include "inventory/ResourceController.h"
 #include "opening/ANpc.h"
 #include "opening/HexOpeningCondition.h"
+#include "opening/HiddenTile.h"
 #include "opening/InputPlace.h"
 #include "player/Player.h"
 #include "ui/GameOverScreen.h"
@@ -164,6 +165,15 @@ std::vector<Condition*> OpenAt(engine::Scene& scene, const engine::SceneObject& 
   return {};
 }
 
+/// The shown input place of the candidate opening the hidden tile on `tileObject`, or nullptr.
+engine::SceneObject* PlaceOpening(engine::Scene& scene, const void* tileObject) {
+  for (HexOpeningCondition* holder : scene.FindAll<HexOpeningCondition>())
+    for (const auto& candidate : holder->tileForOpenings)
+      if (candidate->GetTile() && &candidate->GetTile()->Object() == tileObject)
+        if (InputPlace* place = holder->GetInputPlace(candidate.get())) return &place->Object();
+  return nullptr;
+}
+
 // The built-in player wins the demo through the joystick while the line is read every frame, as
 // the HUD reads it: it follows the tutorial, then tiles and NPCs, and every target fits its words.
 TEST_F(DemoProgress, TheGoalLineFollowsTheTutorialAndPointsAtWhatThePlayerCanDo) {
@@ -182,6 +192,7 @@ TEST_F(DemoProgress, TheGoalLineFollowsTheTutorialAndPointsAtWhatThePlayerCanDo)
   std::map<int, std::set<std::string>> textsByStep;  // tutorial step -> lines seen
   std::set<GoalLine::Kind> kinds;
   int payableDeliveries = 0;
+  int climberDeliveries = 0;
   std::string last;
   int stepBefore = 0;
   ASSERT_TRUE(RunUntil(
@@ -206,6 +217,13 @@ TEST_F(DemoProgress, TheGoalLineFollowsTheTutorialAndPointsAtWhatThePlayerCanDo)
             for (Condition* c : open)
               EXPECT_GE(player->GetInventory().GetResourcesByType(c->GetResourceType()).Value(), c->GetNeedResource());
             if (target->GetComponent<InputPlace>()) ++payableDeliveries;
+            // On the climber step the line pays into the climber tile's place once it is offered.
+            if (stepBefore == 2 && tutorial->CurrentStep() == 2) {
+              if (engine::SceneObject* climber = PlaceOpening(*scene, tutorial->climberTile.Object())) {
+                EXPECT_EQ(target, climber);
+                ++climberDeliveries;
+              }
+            }
             break;
           }
           case GoalLine::Kind::Craft:
@@ -231,6 +249,7 @@ TEST_F(DemoProgress, TheGoalLineFollowsTheTutorialAndPointsAtWhatThePlayerCanDo)
   }
   EXPECT_TRUE(textsByStep[3].count("Make Plank at the Sawmill")) << "the plank step points at the machine";
   EXPECT_GE(payableDeliveries, 3);
+  EXPECT_GE(climberDeliveries, 1);
   for (GoalLine::Kind kind : {GoalLine::Kind::Gather, GoalLine::Kind::Deliver, GoalLine::Kind::Craft, GoalLine::Kind::Fight})
     EXPECT_TRUE(kinds.count(kind)) << static_cast<int>(kind);
   for (int i = 0; i < 20; ++i) scene->Frame(kFrame);
