@@ -84,6 +84,14 @@ void HiddenTile::OnDestroyed() {
   if (engine::SceneObject* cover = cover_.Get(); cover && !cover->IsDestroying()) GetScene().Destroy(cover);
 }
 
+glm::vec3 HiddenTile::TopCenter() const {
+  const auto* tile = GetComponent<Tile>();
+  const glm::vec3 face = tile ? tile->FaceCenter() : GetTransform().Position();
+  const engine::SceneObject* cover = cover_.Get();
+  if (!cover || !cover->ActiveSelf()) return face;
+  return face + GetTransform().Up() * coverRise_;
+}
+
 void HiddenTile::ShowCover(bool shown) {
   if (shown && !cover_) BuildCover();
   if (engine::SceneObject* cover = cover_.Get()) cover->SetActive(shown);
@@ -102,6 +110,7 @@ void HiddenTile::BuildCover() {
   const glm::vec3 centre = planet ? planet->GetTransform().Position() : glm::vec3(0.0f);
   const float scale = planet ? planet->planetScale : 1.0f;
   const float rise = std::max(kCoverRise * scale, kLeastRise);
+  coverRise_ = rise;
   const float sunk = tile->ExtrudedHeight * scale;
   // The tile's top corners (the first n vertices, in fan order): the cover's walls run from the
   // unraised ground up to `rise` above the top, so no gap shows the planet's inside.

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include <glm/vec3.hpp>
+
 #include "core/HiddenTileState.h"
 #include "core/IVisibility.h"
 #include "core/StateSerializable.h"
@@ -40,6 +42,8 @@ class HiddenTile : public engine::Component, public IVisibility, public StateSer
 
   /// The cover shown while the tile's object is inactive; nullptr before the first closing.
   engine::SceneObject* Cover() const { return cover_.Get(); }
+  /// The middle of what shows on top: the cover's top while it stands, else the tile's face.
+  glm::vec3 TopCenter() const;
 
  protected:
   void OnActivated() override;
@@ -57,4 +61,5 @@ class HiddenTile : public engine::Component, public IVisibility, public StateSer
   bool visibility = false;
   engine::Event<> OpenEvent;
   engine::Ref<engine::SceneObject> cover_;
+  float coverRise_ = 0.0f;  // world units above the tile's face
 };
