@@ -45,7 +45,8 @@ void BuildEnemy(engine::Scene& scene, Tile& home, const std::string& name, const
   const glm::vec3 feet = &post == &home.Object() ? home.FaceCenter() : post.GetTransform().Position();
   const units::Foe foe = units::BuildEnemy(
       scene, post, feet, home.GetTransform().Up(), entry["weaponLevel"].Int(1, 1000),
-      watchRadius ? levelpieces::Positive(*watchRadius, 1000.0f, "a radius") : kWatchRadius, name);
+      watchRadius ? levelpieces::Positive(*watchRadius, 1000.0f, "a radius") : kWatchRadius, name,
+      entry.Number("bodyRadius", units::kEnemyBodyRadius, units::kSmallestBodyRadius, units::kWidestEnemyRadius));
   foe.enemy->fullHP = entry.Int("fullHP", 100, 1, levelpieces::kLargestAmount);
   foe.enemy->reviveTime = entry.Number("reviveTime", 5.0f, 0.0f, 86400.0f);
 }
@@ -58,7 +59,7 @@ void BuildLevelEnemies(LevelContext& context, const LevelNode& enemies) {
   std::set<std::string> names;
   int index = 0;
   for (const LevelNode& entry : enemies.Items()) {
-    entry.Expect({"name", "tile", "weaponLevel", "watchRadius", "fullHP", "reviveTime"});
+    entry.Expect({"name", "tile", "weaponLevel", "watchRadius", "fullHP", "reviveTime", "bodyRadius"});
     std::string name = "Enemy " + std::to_string(index++);
     if (entry.Has("name")) name = levelpieces::UniqueName(entry, names, "enemy");
     else if (!names.insert(name).second) entry.Fail("the name '" + name + "' is used by another enemy");

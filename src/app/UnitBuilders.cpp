@@ -114,9 +114,9 @@ Character BuildCharacter(engine::Scene& scene, const glm::vec3& feet, const glm:
 }
 
 Foe BuildEnemy(engine::Scene& scene, engine::SceneObject& home, const glm::vec3& feet, const glm::vec3& up,
-               int weaponLevel, float watchRadius, const std::string& name) {
+               int weaponLevel, float watchRadius, const std::string& name, float bodyRadius) {
   Foe f;
-  f.unit = BuildUnit(scene, name, feet, up, &home.GetTransform(), 0.5f);
+  f.unit = BuildUnit(scene, name, feet, up, &home.GetTransform(), 0.5f, bodyRadius);
   Unit& u = f.unit;
   u.root->SetTag(Constants::Tags::ENEMY);
   u.locator->SetTag(Constants::Tags::LOCATOR_ENEMY);

@@ -29,8 +29,14 @@ class WeaponSwitcher;
 
 namespace units {
 
-/// The character climbs a step only when its body is narrower than the 0.1 step ray.
-inline constexpr float kWalkerBodyRadius = 0.08f;
+/// The sizes levels build units with (world units). A unit climbs a step only when its body is
+/// narrower than its 0.1 step ray, so the character's body stays below that.
+inline constexpr float kCharacterBodyRadius = 0.08f;
+inline constexpr float kEnemyBodyRadius = 0.3f;
+/// The body radii a level may ask for.
+inline constexpr float kSmallestBodyRadius = 0.02f;
+inline constexpr float kWidestCharacterRadius = 0.09f;
+inline constexpr float kWidestEnemyRadius = 0.5f;
 
 struct Unit {
   engine::SceneObject* root = nullptr;
@@ -48,7 +54,8 @@ struct Unit {
 /// A unit standing with its feet at `feet` (origin one unit above them along `up`). Call inside
 /// Scene::Build so the fields are in place before the creation hooks.
 Unit BuildUnit(engine::Scene& scene, const std::string& name, const glm::vec3& feet, const glm::vec3& up,
-               engine::Transform* parent = nullptr, float locatorRadius = 0.6f, float bodyRadius = 0.3f);
+               engine::Transform* parent = nullptr, float locatorRadius = 0.6f,
+               float bodyRadius = kCharacterBodyRadius);
 
 struct Character {
   Unit unit;
@@ -60,7 +67,7 @@ struct Character {
 
 /// The character tagged "Player" with its tool switcher, camera controller, bar and effects.
 Character BuildCharacter(engine::Scene& scene, const glm::vec3& feet, const glm::vec3& up = {0, 1, 0},
-                         float bodyRadius = 0.3f);
+                         float bodyRadius = kCharacterBodyRadius);
 
 struct Foe {
   Unit unit;
@@ -76,6 +83,7 @@ struct Foe {
 /// An enemy named `name` standing on `home` (its parent) with a watch zone of `watchRadius` around
 /// it and a locator zone in front; its sword sits in the hand, hit window closed.
 Foe BuildEnemy(engine::Scene& scene, engine::SceneObject& home, const glm::vec3& feet, const glm::vec3& up,
-               int weaponLevel, float watchRadius = 3.0f, const std::string& name = "Enemy");
+               int weaponLevel, float watchRadius = 3.0f, const std::string& name = "Enemy",
+               float bodyRadius = kEnemyBodyRadius);
 
 }  // namespace units

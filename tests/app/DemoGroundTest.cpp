@@ -95,12 +95,14 @@ class DemoGround : public ::testing::Test {
       if (Closed(*n) && Over(*n, p)) return n.Get();
     return nullptr;
   }
-  std::vector<std::string> Errors() const {
-    std::vector<std::string> errors;
+  /// The log's lines of `level` ("[error]", "[warning]").
+  std::vector<std::string> Lines(const std::string& level) const {
+    std::vector<std::string> found;
     for (const std::string& line : log->Lines())
-      if (line.rfind("[error]", 0) == 0) errors.push_back(line);
-    return errors;
+      if (line.rfind(level, 0) == 0) found.push_back(line);
+    return found;
   }
+  std::vector<std::string> Errors() const { return Lines("[error]"); }
 
   unitfixture::GameAssets assets;
   std::unique_ptr<engine::SettingsStore> store = engine::SettingsStore::OpenInMemory();
@@ -170,6 +172,8 @@ TEST_F(DemoGround, WhatStandsOnAnOpeningTileStaysOnItsTopFaceAndKeepsItsSize) {
     EXPECT_NEAR(Height(Feet(guard.GetTransform())), Height(home.FaceCenter()), 0.05f) << name;
     EXPECT_LT(glm::distance(Feet(guard.GetTransform()), post.Position()), 0.5f) << name;
   }
+  for (const std::string& line : Lines("[warning]"))
+    EXPECT_EQ(line.find("never reached"), std::string::npos) << "every placement of the demo can be reached";
   EXPECT_EQ(Errors(), std::vector<std::string>{});
 }
 
