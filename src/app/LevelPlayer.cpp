@@ -33,7 +33,7 @@ void BuildLevelPlayer(LevelContext& context, const LevelNode& node) {
 
   const glm::vec3 feet = tile.FaceCenter();
   const glm::vec3 up = glm::normalize(feet - planet.GetTransform().Position());
-  units::Character character = units::BuildCharacter(context.scene, feet, up, units::kWalkerBodyRadius);
+  units::Character character = units::BuildCharacter(context.scene, feet, up);
   character.unit.movement->planetScale = planet.planetScale;
   character.player->SetTileSpawn(&tile.Object());
   AddCharacterModel(*character.unit.model);

@@ -60,14 +60,14 @@ std::shared_ptr<const engine::Template> DeathEffect(const std::string& name) {
 namespace units {
 
 Unit BuildUnit(engine::Scene& scene, const std::string& name, const glm::vec3& feet, const glm::vec3& up,
-               engine::Transform* parent, float locatorRadius, float bodyRadius) {
+               engine::Transform* parent, float locatorRadius) {
   Unit u;
   u.root = scene.CreateObject(name);
   u.root->GetTransform().SetPositionAndRotation(feet + up, engine::math::FromToRotation({0, 1, 0}, up));
   if (parent) u.root->GetTransform().SetParent(parent, true);  // keeps its world size under a scaled tile
   u.rb = u.root->AddComponent<engine::Rigidbody>();
   u.capsule = u.root->AddComponent<engine::CapsuleCollider>();
-  u.capsule->SetRadius(bodyRadius);
+  u.capsule->SetRadius(kWalkerBodyRadius);
   u.capsule->SetHeight(2.0f);
   u.root->AddComponent<BodyPos>();
   u.model = scene.CreateObject(name + " model", &u.root->GetTransform());
@@ -90,9 +90,9 @@ Unit BuildUnit(engine::Scene& scene, const std::string& name, const glm::vec3& f
   return u;
 }
 
-Character BuildCharacter(engine::Scene& scene, const glm::vec3& feet, const glm::vec3& up, float bodyRadius) {
+Character BuildCharacter(engine::Scene& scene, const glm::vec3& feet, const glm::vec3& up) {
   Character c;
-  c.unit = BuildUnit(scene, "Player", feet, up, nullptr, 0.6f, bodyRadius);
+  c.unit = BuildUnit(scene, "Player", feet, up, nullptr, 0.6f);
   Unit& u = c.unit;
   u.root->SetTag(Constants::Tags::PLAYER);
   u.locator->SetTag(Constants::Tags::LOCATOR_PLAYER);
@@ -129,8 +129,8 @@ Foe BuildEnemy(engine::Scene& scene, engine::SceneObject& home, const glm::vec3&
   engine::SceneObject* sword = scene.CreateObject(name + " sword", &u.hand->GetTransform());
   sword->SetTag(Constants::Tags::ENEMY_WEAPON);
   auto* blade = sword->AddComponent<engine::BoxCollider>();
-  blade->SetSize({0.1f, 0.1f, 0.9f});
-  blade->SetCenter({0.0f, 0.0f, 0.45f});
+  blade->SetSize(kEnemySwordSize);
+  blade->SetCenter(kEnemySwordCenter);
   blade->SetTrigger(true);
   blade->SetEnabled(false);
   f.sword = sword->AddComponent<Weapon>();
