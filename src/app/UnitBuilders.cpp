@@ -60,14 +60,14 @@ std::shared_ptr<const engine::Template> DeathEffect(const std::string& name) {
 namespace units {
 
 Unit BuildUnit(engine::Scene& scene, const std::string& name, const glm::vec3& feet, const glm::vec3& up,
-               engine::Transform* parent, float locatorRadius) {
+               engine::Transform* parent, float locatorRadius, float bodyRadius) {
   Unit u;
   u.root = scene.CreateObject(name);
   u.root->GetTransform().SetPositionAndRotation(feet + up, engine::math::FromToRotation({0, 1, 0}, up));
   if (parent) u.root->GetTransform().SetParent(parent, true);  // keeps its world size under a scaled tile
   u.rb = u.root->AddComponent<engine::Rigidbody>();
   u.capsule = u.root->AddComponent<engine::CapsuleCollider>();
-  u.capsule->SetRadius(kWalkerBodyRadius);
+  u.capsule->SetRadius(bodyRadius);
   u.capsule->SetHeight(2.0f);
   u.root->AddComponent<BodyPos>();
   u.model = scene.CreateObject(name + " model", &u.root->GetTransform());
@@ -90,9 +90,9 @@ Unit BuildUnit(engine::Scene& scene, const std::string& name, const glm::vec3& f
   return u;
 }
 
-Character BuildCharacter(engine::Scene& scene, const glm::vec3& feet, const glm::vec3& up) {
+Character BuildCharacter(engine::Scene& scene, const glm::vec3& feet, const glm::vec3& up, float bodyRadius) {
   Character c;
-  c.unit = BuildUnit(scene, "Player", feet, up, nullptr, 0.6f);
+  c.unit = BuildUnit(scene, "Player", feet, up, nullptr, 0.6f, bodyRadius);
   Unit& u = c.unit;
   u.root->SetTag(Constants::Tags::PLAYER);
   u.locator->SetTag(Constants::Tags::LOCATOR_PLAYER);
@@ -114,9 +114,9 @@ Character BuildCharacter(engine::Scene& scene, const glm::vec3& feet, const glm:
 }
 
 Foe BuildEnemy(engine::Scene& scene, engine::SceneObject& home, const glm::vec3& feet, const glm::vec3& up,
-               int weaponLevel, float watchRadius, const std::string& name) {
+               int weaponLevel, float watchRadius, const std::string& name, float bodyRadius) {
   Foe f;
-  f.unit = BuildUnit(scene, name, feet, up, &home.GetTransform(), 0.5f);
+  f.unit = BuildUnit(scene, name, feet, up, &home.GetTransform(), 0.5f, bodyRadius);
   Unit& u = f.unit;
   u.root->SetTag(Constants::Tags::ENEMY);
   u.locator->SetTag(Constants::Tags::LOCATOR_ENEMY);

@@ -29,9 +29,14 @@ class WeaponSwitcher;
 
 namespace units {
 
-/// Every unit's body: the character climbs a step only when its body is narrower than the 0.1
-/// step ray, and enemies share its size so their swings and the character's meet at the same reach.
-inline constexpr float kWalkerBodyRadius = 0.08f;
+/// The sizes levels build units with (world units). A unit climbs a step only when its body is
+/// narrower than its 0.1 step ray, so the character's body stays below that.
+inline constexpr float kCharacterBodyRadius = 0.08f;
+inline constexpr float kEnemyBodyRadius = 0.3f;
+/// The body radii a level may ask for.
+inline constexpr float kSmallestBodyRadius = 0.02f;
+inline constexpr float kWidestCharacterRadius = 0.09f;
+inline constexpr float kWidestEnemyRadius = 0.5f;
 
 /// The space an enemy's sword sweeps in one swing, in its hand's frame (the hand sits 0.3 to the
 /// unit's right): across the unit's front, from its body to 0.9 ahead.
@@ -54,7 +59,8 @@ struct Unit {
 /// A unit standing with its feet at `feet` (origin one unit above them along `up`). Call inside
 /// Scene::Build so the fields are in place before the creation hooks.
 Unit BuildUnit(engine::Scene& scene, const std::string& name, const glm::vec3& feet, const glm::vec3& up,
-               engine::Transform* parent = nullptr, float locatorRadius = 0.6f);
+               engine::Transform* parent = nullptr, float locatorRadius = 0.6f,
+               float bodyRadius = kCharacterBodyRadius);
 
 struct Character {
   Unit unit;
@@ -65,7 +71,8 @@ struct Character {
 };
 
 /// The character tagged "Player" with its tool switcher, camera controller, bar and effects.
-Character BuildCharacter(engine::Scene& scene, const glm::vec3& feet, const glm::vec3& up = {0, 1, 0});
+Character BuildCharacter(engine::Scene& scene, const glm::vec3& feet, const glm::vec3& up = {0, 1, 0},
+                         float bodyRadius = kCharacterBodyRadius);
 
 struct Foe {
   Unit unit;
@@ -81,6 +88,7 @@ struct Foe {
 /// An enemy named `name` standing on `home` (its parent) with a watch zone of `watchRadius` around
 /// it and a locator zone in front; its sword sits in the hand, hit window closed.
 Foe BuildEnemy(engine::Scene& scene, engine::SceneObject& home, const glm::vec3& feet, const glm::vec3& up,
-               int weaponLevel, float watchRadius = 3.0f, const std::string& name = "Enemy");
+               int weaponLevel, float watchRadius = 3.0f, const std::string& name = "Enemy",
+               float bodyRadius = kEnemyBodyRadius);
 
 }  // namespace units
