@@ -6,6 +6,7 @@
 
 #include "app/autoplay/TileRouter.h"
 #include "combat/Enemy.h"
+#include "combat/Weapon.h"
 #include "core/Constants.h"
 #include "crafting/ResourceCraftMachine.h"
 #include "crafting/WeaponCraftMachine.h"
@@ -232,10 +233,14 @@ Goal Planner::Fight(Player& player) {
       beaten_.insert(enemy);
       continue;
     }
-    if (!CanWin(held_, hp, *enemy) || !Usable(enemy->Object()) || GroundTile(*enemy) < 0) continue;
+    const int there = GroundTile(*enemy);
+    if (!CanWin(held_, hp, *enemy) || !Usable(enemy->Object()) || there < 0) continue;
+    // Like a player, the character takes on a guard it can beat that comes for it, once; later it
+    // only fights back when the guard draws its sword on it. A guard that merely follows is left
+    // behind then: fighting every guard that revives near the character would never end.
     const bool chasing = enemy->target.Get() == &player.Object();
-    // Like a player, the character takes on each guard it can beat once; later it fights back only.
-    if (!chasing && (beaten_.count(enemy) || ReachableTile(enemy->Object(), here_) < 0)) continue;
+    const bool attacking = chasing && enemy->weapon && enemy->weapon->Visibility();
+    if (!attacking && (!chasing || beaten_.count(enemy))) continue;
     Goal g;
     g.kind = Goal::Kind::Fight;
     g.target = &enemy->Object();

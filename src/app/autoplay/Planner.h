@@ -86,8 +86,8 @@ class Planner {
   using Reserved = std::array<int, 9>;
 
   Goal Further(const Demand& demand, Reserved& reserved, int depth);
-  /// A guard to fight now: one on the character's heels that it beats, or one it has not beaten
-  /// yet that it beats and can walk to.
+  /// A guard to fight now, one the character beats: it attacks the character, or it comes for
+  /// the character and has not been beaten yet.
   Goal Fight(Player& player);
   Goal Obtain(ResourceType kind, int amount, Reserved& reserved, int depth);
   Goal FromSource(ResourceType kind, int amount);
