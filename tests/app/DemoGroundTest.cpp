@@ -184,6 +184,9 @@ TEST_F(DemoGround, AClosedTileIsCoveredUntilItOpens) {
   engine::SceneObject* cover = hidden->Cover();
   ASSERT_NE(cover, nullptr);
   EXPECT_TRUE(cover->ActiveInHierarchy());
+  const auto drawn = scene->FindAll<engine::MeshRenderer>();
+  EXPECT_NE(std::find(drawn.begin(), drawn.end(), cover->GetComponent<engine::MeshRenderer>()), drawn.end())
+      << "the cover is among what is drawn";
   EXPECT_GT(Height(cover->GetComponent<engine::MeshRenderer>()->WorldBounds().center), Height(tile.FaceCenter()))
       << "the cover stands above the ground around it";
   hidden->SetVisibility(true);
