@@ -384,3 +384,19 @@ TEST(LevelWorldProgram, AWorldLevelPlaysHeadlessAndItsMinuteReachesTheOutbox) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LevelWorldTest, AMinuteOwedFromTheLastSessionIsSentAtTheLevelsStart) {
+  // Killed after announcing minute 10 but stored at minute 5: the start announces 5 again.
+  const std::string outbox = dir.File("analytics.jsonl");
+  engine::AnalyticsOutbox::SetPath(outbox);
+  store->SetString("AnalyticsTimerService.totalTime", "330.00");
+  store->SetInt("AnalyticsTimerService.lastReportedMinutes", 10);
+  Load(R"("analytics": {"timer": true})");
+  const std::string text = ReadFile(outbox);
+  EXPECT_NE(text.find(R"("timer")"), std::string::npos) << text;
+  EXPECT_NE(text.find(R"("time":"5")"), std::string::npos) << text;
+}
+
+}  // namespace

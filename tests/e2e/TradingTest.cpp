@@ -21,10 +21,12 @@
 #include "crafting/WeaponCraftStation.h"
 #include "crafting/WeaponCraftStationMenuView.h"
 #include "e2e/Stick.h"
+#include "engine/log/Log.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/SettingsStore.h"
 #include "engine/time/Time.h"
 #include "opening/ResourceOutNpc.h"
+#include "inventory/ResourceController.h"
 #include "planet/Hexsphere.h"
 #include "planet/Tile.h"
 #include "player/Player.h"
@@ -202,6 +204,25 @@ TEST_F(Trading, AClickOnAMachinesMenuPaysThatMachineWhereTwoZonesMeet) {
     EXPECT_EQ(Held(R::Plank), 1);
     EXPECT_EQ(hero->GetInventory().GetWeaponLevelByType(WeaponType::Axe).Value(), 2);
   }
+}
+
+TEST_F(Trading, AToolLevelWithoutAConfigurationIsOneErrorLineAtATree) {
+  auto log = std::make_shared<engine::MemoryLogSink>();
+  engine::Log::AddSink(log);
+  UseLevel(nlohmann::json::object());
+  Load();
+  hero->GetInventory().SetWeaponLevel(WeaponType::Axe, 6);  // a save of a level with a sixth axe
+  Run(0.7);                                                  // the tree grows in
+  ResourceController* tree = nullptr;
+  for (ResourceController* source : scene->FindAll<ResourceController>())
+    if (source->Object().Parent() == &TileNo(12).Object()) tree = source;
+  ASSERT_NE(tree, nullptr);
+  SteerUntil([&] { return tree->GetTransform().Position(); }, [] { return false; }, 4.0);
+  engine::Log::RemoveSink(log);
+  EXPECT_EQ(hero->weaponSwitcher->CurrentWeapon(), nullptr) << "nothing to hold";
+  EXPECT_EQ(log->Count("[error] WeaponSwitcher: no weapon configuration Configs/Weapons/Axe_6 for Player; nothing is held"),
+            1);
+  EXPECT_EQ(log->CountStartingWith("[error]"), 1);
 }
 
 TEST_F(Trading, TheCharacterClimbsATileRaisedLessThanItsStepLimitAndNoHigher) {
