@@ -146,46 +146,65 @@ TEST_F(Trading, AQuitWhileTheTradersPayoutFliesLosesNothing) {
   EXPECT_GT(quitsWhileFlying, 0) << "some quits came while the payout was in the air";
 }
 
-TEST_F(Trading, AClickOnAMachinesMenuPaysThatMachineWhereTwoZonesMeet) {
-  constexpr float kZone = 1.8f;
-  // Two free tiles beside the start that are neighbours of each other too.
-  const std::vector<int> around = FreeNeighbours(kStart);
-  std::vector<int> free;
-  for (int a : around)
-    for (const auto& n : TileNo(a).neighborTiles)
-      if (free.empty() && std::find(around.begin(), around.end(), IndexOf(n.Get())) != around.end())
-        free = {a, IndexOf(n.Get())};
-  ASSERT_EQ(free.size(), 2u);
-  // A sawmill and a forge side by side, with zones wide enough to overlap between them.
-  const std::string machines = R"([
-      {"name": "Sawmill", "kind": "resource", "tile": )" + std::to_string(free[0]) + R"(, "radius": )" + std::to_string(kZone) + R"(, "time": 1,
-       "input": [{"resource": "Wood", "amount": 2}], "output": [{"resource": "Plank", "amount": 1}]},
-      {"name": "Forge", "kind": "weapon", "tile": )" + std::to_string(free[1]) + R"(, "radius": )" + std::to_string(kZone) + R"(, "levels": [
-       {"time": 1, "input": [{"resource": "Wood", "amount": 4}], "output": [{"weapon": "Axe", "level": 2}]}]}])";
-  UseLevel({{"craftMachines", nlohmann::json::parse(machines)}});
-  for (bool forgeLast : {true, false}) {
-    SCOPED_TRACE(forgeLast ? "entered the sawmill, then the forge" : "entered the forge, then the sawmill");
+constexpr float kZone = 1.8f;  // wide enough for the zones of neighbouring tiles to overlap
+
+/// Two craft machines on neighbouring tiles beside the start, walked into one after the other.
+class TwoMachines : public Trading {
+ protected:
+  /// Level text of two machines: `first` and `second` are craftMachines entries without "tile".
+  void UseMachines(const std::string& first, const std::string& second) {
+    const std::vector<int> around = FreeNeighbours(kStart);
+    std::vector<int> free;
+    for (int a : around)
+      for (const auto& n : TileNo(a).neighborTiles)
+        if (free.empty() && std::find(around.begin(), around.end(), IndexOf(n.Get())) != around.end())
+          free = {a, IndexOf(n.Get())};
+    ASSERT_EQ(free.size(), 2u);
+    const std::string zone = R"("radius": )" + std::to_string(kZone) + ", ";
+    UseLevel({{"craftMachines", nlohmann::json::parse("[{" + zone + R"("tile": )" + std::to_string(free[0]) + ", " +
+                                                      first + "}, {" + zone + R"("tile": )" +
+                                                      std::to_string(free[1]) + ", " + second + "}]")}});
+  }
+  /// A fresh game with 10 Wood.
+  void Start() {
     store = engine::SettingsStore::OpenInMemory();
     engine::SetPrefs(store.get());
     Load();
     hero->AcceptResources(R::Wood, 10);
+  }
+  float DistanceTo(CraftMachine* m) {
+    return glm::distance(hero->GetTransform().Position(), m->GetTransform().Position());
+  }
+  /// Walks into `stay`'s zone from its far side, out of `other`'s.
+  bool OnlyAt(CraftMachine* stay, CraftMachine* other) {
+    const glm::vec3 between = (stay->GetTransform().Position() + other->GetTransform().Position()) * 0.5f;
+    const glm::vec3 beyond = stay->GetTransform().Position() * 2.0f - between;
+    return SteerUntil([&] { return beyond; },
+                      [&] { return hero->currentMachine == stay && DistanceTo(other) > kZone + 1.0f; }, 10.0);
+  }
+  /// From `first`'s zone alone into where both zones meet, `second` entered last.
+  bool EnterInTurn(CraftMachine* first, CraftMachine* second) {
+    if (!OnlyAt(first, second)) return false;
+    return SteerUntil([&] { return second->GetTransform().Position(); },
+                      [&] { return hero->currentMachine == second; }, 10.0);
+  }
+};
+
+TEST_F(TwoMachines, AClickOnAMachinesMenuPaysThatMachineWhereTwoZonesMeet) {
+  UseMachines(R"("name": "Sawmill", "kind": "resource", "time": 1,
+                 "input": [{"resource": "Wood", "amount": 2}], "output": [{"resource": "Plank", "amount": 1}])",
+              R"("name": "Forge", "kind": "weapon", "levels": [
+                 {"time": 1, "input": [{"resource": "Wood", "amount": 4}], "output": [{"weapon": "Axe", "level": 2}]}])");
+  for (bool forgeLast : {true, false}) {
+    SCOPED_TRACE(forgeLast ? "entered the sawmill, then the forge" : "entered the forge, then the sawmill");
+    Start();
     auto* sawmill = scene->FindFirst<ResourceCraftMachine>();
     auto* forge = scene->FindFirst<WeaponCraftMachine>();
     ASSERT_NE(sawmill, nullptr);
     ASSERT_NE(forge, nullptr);
     CraftMachine* first = forgeLast ? static_cast<CraftMachine*>(sawmill) : forge;
     CraftMachine* second = forgeLast ? static_cast<CraftMachine*>(forge) : sawmill;
-    const glm::vec3 between = (sawmill->GetTransform().Position() + forge->GetTransform().Position()) * 0.5f;
-    // Into the first zone from its far side, out of the second one.
-    const glm::vec3 beyond = first->GetTransform().Position() * 2.0f - between;
-    const auto distanceTo = [&](CraftMachine* m) {
-      return glm::distance(hero->GetTransform().Position(), m->GetTransform().Position());
-    };
-    ASSERT_TRUE(SteerUntil([&] { return beyond; },
-                           [&] { return hero->currentMachine == first && distanceTo(second) > kZone + 1.0f; }, 10.0));
-    ASSERT_TRUE(SteerUntil([&] { return second->GetTransform().Position(); },
-                           [&] { return hero->currentMachine == second; }, 10.0));
-    ASSERT_EQ(hero->currentMachine, second) << "standing where both zones meet";
+    ASSERT_TRUE(EnterInTurn(first, second));
     ResourceCraftStationMenuView* sawMenu = CraftMenus::ResourceMenu();
     WeaponCraftStationMenuView* forgeMenu = CraftMenus::WeaponMenu();
     ASSERT_TRUE(sawMenu && sawMenu->Visibility());
@@ -204,6 +223,40 @@ TEST_F(Trading, AClickOnAMachinesMenuPaysThatMachineWhereTwoZonesMeet) {
     EXPECT_EQ(Held(R::Plank), 1);
     EXPECT_EQ(hero->GetInventory().GetWeaponLevelByType(WeaponType::Axe).Value(), 2);
   }
+}
+
+TEST_F(TwoMachines, TwoSawmillsShareOneMenuThatAlwaysPaysTheOneItShows) {
+  const std::string rates = R"("time": 1, "input": [{"resource": "Wood", "amount": 2}],
+                               "output": [{"resource": "Plank", "amount": 1}])";
+  UseMachines(R"("name": "East", "kind": "resource", )" + rates, R"("name": "West", "kind": "resource", )" + rates);
+  Start();
+  std::vector<ResourceCraftMachine*> mills = scene->FindAll<ResourceCraftMachine>();
+  ASSERT_EQ(mills.size(), 2u);
+  ResourceCraftMachine* east = mills[0];
+  ResourceCraftMachine* west = mills[1];
+  ResourceCraftStationMenuView* menu = CraftMenus::ResourceMenu();
+  ASSERT_NE(menu, nullptr);
+  const auto click = [&] { menu->MinimalCraftButton()->button->Click(); };
+
+  // Where the zones meet the menu is the one entered last; a click pays it alone.
+  ASSERT_TRUE(EnterInTurn(east, west));
+  ASSERT_TRUE(menu->Visibility());
+  click();
+  EXPECT_EQ(Held(R::Wood), 8) << "one tariff paid, not one per machine";
+  EXPECT_TRUE(west->craftStation->IsRun());
+  EXPECT_FALSE(east->craftStation->IsRun());
+  // Leaving the last one, still at the first: the menu stays, now the first's, and pays it.
+  ASSERT_TRUE(OnlyAt(east, west));
+  EXPECT_TRUE(menu->Visibility());
+  click();
+  EXPECT_EQ(Held(R::Wood), 6);
+  EXPECT_TRUE(east->craftStation->IsRun());
+  // Walking away from both closes it.
+  ASSERT_TRUE(SteerUntil([&] { return TileNo(kStart).FaceCenter() * 2.0f - east->GetTransform().Position(); },
+                         [&] { return hero->currentMachine == nullptr; }, 10.0));
+  EXPECT_FALSE(menu->Visibility());
+  Run(1.5);
+  EXPECT_EQ(Held(R::Plank), 2);
 }
 
 TEST_F(Trading, AToolLevelWithoutAConfigurationIsOneErrorLineAtATree) {
