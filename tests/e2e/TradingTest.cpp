@@ -25,6 +25,8 @@
 #include "engine/scene/Scene.h"
 #include "engine/storage/SettingsStore.h"
 #include "engine/time/Time.h"
+#include "opening/HexOpeningCondition.h"
+#include "opening/HiddenTile.h"
 #include "opening/ResourceOutNpc.h"
 #include "inventory/ResourceController.h"
 #include "planet/Hexsphere.h"
@@ -144,6 +146,30 @@ TEST_F(Trading, AQuitWhileTheTradersPayoutFliesLosesNothing) {
     EXPECT_EQ(scene->FindFirst<ResourceOutNpc>(), nullptr) << "the trader has paid and gone";
   }
   EXPECT_GT(quitsWhileFlying, 0) << "some quits came while the payout was in the air";
+}
+
+TEST_F(Trading, AQuitWhileTheLastWoodFliesToAHolderStillOpensItsTile) {
+  UseLevel(nlohmann::json::object());
+  Load();
+  hero->AcceptResources(R::Wood, 8);
+  auto& holder = *TileNo(13).GetComponent<HexOpeningCondition>();
+  TileForOpening* candidate = nullptr;
+  for (auto& c : holder.tileForOpenings)
+    if (c->GetTile() == TileNo(42).GetComponent<HiddenTile>()) candidate = c.get();
+  ASSERT_NE(candidate, nullptr);
+  Condition& wood = *candidate->AllConditions().at(0);
+  InputPlace* place = holder.GetInputPlace(candidate);
+  ASSERT_NE(place, nullptr);
+  ASSERT_TRUE(SteerUntil([&] { return place->GetTransform().Position(); }, [&] { return wood.ActuallyValue() == 8; },
+                         10.0));
+  Run(0.3);
+  ASSERT_FALSE(TileNo(42).GetComponent<HiddenTile>()->Visibility()) << "the wood is still flying";
+  scene->ApplicationQuit();
+
+  Load();
+  Run(0.5);
+  EXPECT_TRUE(TileNo(42).GetComponent<HiddenTile>()->Visibility());
+  EXPECT_EQ(Held(R::Wood), 0);
 }
 
 constexpr float kZone = 1.8f;  // wide enough for the zones of neighbouring tiles to overlap
