@@ -109,12 +109,20 @@ void Player::HandleExitCraftStation(engine::Collider& station) {
     engine::Component* other = machineZones.back().Get();
     if (auto* next = dynamic_cast<CraftMachine*>(other)) {
       if (auto* resourceMachine = dynamic_cast<ResourceCraftMachine*>(next)) SubscribeToResourceCraftMachine(*resourceMachine);
-      if (auto* weaponMachine = dynamic_cast<WeaponCraftMachine*>(next)) SubscribeToWeaponCraftMachine(*weaponMachine);
+      bool turnCamera = true;
+      if (auto* weaponMachine = dynamic_cast<WeaponCraftMachine*>(next)) {
+        SubscribeToWeaponCraftMachine(*weaponMachine);
+        turnCamera = weaponMachine->craftStation && weaponMachine->craftStation->IsActive();
+      }
       next->ShowMenuProducer(CountsFor(*next));
       currentMachine = next;
       currentMachineLife = other;
       for (CraftMachine* zone : ZoneMachines()) FollowCounts(*zone);
-      return;
+      auto* camera = turnCamera ? other->GetComponent<VirtualCameraController>() : nullptr;
+      if (camera) {
+        camera->Init(&other->Object(), &Object());
+        return;
+      }
     }
   }
   if (VirtualCameraController* camera = cmController.Get()) camera->Init(&Object(), &Object());
