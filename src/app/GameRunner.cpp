@@ -27,6 +27,7 @@
 #include "engine/services/Random.h"
 #include "engine/storage/SettingsStore.h"
 #include "engine/time/Time.h"
+#include "player/CameraOrbit.h"
 
 namespace {
 
@@ -165,7 +166,11 @@ int RunGame(const CommandLine& cl) {
       return 1;
     }
     std::unique_ptr<AutoPlayer> bot;
-    if (cl.autoplay) bot = std::make_unique<AutoPlayer>(scene);
+    if (cl.autoplay) {
+      bot = std::make_unique<AutoPlayer>(scene);
+      // The built-in player steers in the character's frame; turning the view must not bend its walk.
+      for (CameraOrbit* orbit : scene.FindAll<CameraOrbit>()) orbit->steerWithView = false;
+    }
     if (cl.headless || !RunWindowed(cl, scene, status)) {
       const double limit = cl.seconds.value_or(60.0);
       // The built-in player's game is over once it has won.
