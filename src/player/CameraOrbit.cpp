@@ -6,7 +6,6 @@
 #include <glm/trigonometric.hpp>
 
 #include "engine/controls/CameraAxes.h"
-#include "engine/controls/InputAxes.h"
 #include "engine/time/Time.h"
 #include "engine/visual/Camera.h"
 #include "player/UnitMovementAsTransformVelocity.h"
@@ -48,12 +47,12 @@ glm::vec2 CameraOrbit::ToCharacterFrame(const glm::vec2& stick) const {
 }
 
 glm::vec2 CameraOrbit::ViewInput::Read() const {
-  return orbit_.ToCharacterFrame({stick.Horizontal(), stick.Vertical()});
+  return orbit_.ToCharacterFrame({JoystickInput::Horizontal(), JoystickInput::Vertical()});
 }
 
 void CameraOrbit::OnStart() {
   camera_ = GetComponent<VirtualCameraController>();
-  input_.stick = JoystickInput(JoystickInput::FindInScene(engine::Joystick::Kind::Floating));
+  input_.Attach(JoystickInput::FindInScene(engine::Joystick::Kind::Floating));
   if (auto* movement = GetComponent<UnitMovementAsTransformVelocity>()) movement->InitInput(&input_);
   Clamp();
   Apply();
@@ -61,16 +60,15 @@ void CameraOrbit::OnStart() {
 
 void CameraOrbit::OnFrame() {
   namespace axes = engine::camera_axes;
-  using engine::InputAxes;
   const float dt = engine::Time::DeltaTime();
-  const float yawTurn = InputAxes::GetAxis(axes::kYawRate) * yawSpeed * dt +
-                        InputAxes::GetAxis(axes::kYawDrag) * dragDegreesPerPixel;
+  const float yawTurn = axes::Get(axes::kYawRate) * yawSpeed * dt +
+                        axes::Get(axes::kYawDrag) * dragDegreesPerPixel;
   // Dragging up (negative y on the screen) lifts the camera.
-  const float pitchTurn = InputAxes::GetAxis(axes::kPitchRate) * pitchSpeed * dt -
-                          InputAxes::GetAxis(axes::kPitchDrag) * dragDegreesPerPixel;
+  const float pitchTurn = axes::Get(axes::kPitchRate) * pitchSpeed * dt -
+                          axes::Get(axes::kPitchDrag) * dragDegreesPerPixel;
   if (yawTurn != 0.0f || pitchTurn != 0.0f) Orbit(yawTurn, pitchTurn);
-  const float zoomRate = InputAxes::GetAxis(axes::kZoomRate);
-  const float wheel = InputAxes::GetAxis(axes::kWheel);
+  const float zoomRate = axes::Get(axes::kZoomRate);
+  const float wheel = axes::Get(axes::kWheel);
   if (zoomRate != 0.0f) Zoom(std::exp(-zoomRate * zoomSpeed * dt));
   if (wheel != 0.0f) Zoom(std::pow(wheelStep, std::clamp(wheel, -10.0f, 10.0f)));
   Apply();

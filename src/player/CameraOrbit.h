@@ -6,7 +6,6 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
-#include "core/IInput.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Tracked.h"
 #include "player/JoystickInput.h"
@@ -40,13 +39,14 @@ class CameraOrbit : public engine::Component {
   /// A stick reading meant in the view's frame, turned into the character's frame.
   glm::vec2 ToCharacterFrame(const glm::vec2& stick) const;
 
-  /// Steering through the view, for the character's movement.
-  class ViewInput : public IInput {
+  /// The on-screen joystick read through the view, for the character's movement (still a
+  /// joystick input: whoever looks for the character's stick finds it).
+  class ViewInput : public JoystickInput {
    public:
     explicit ViewInput(const CameraOrbit& orbit) : orbit_(orbit) {}
+    void Attach(engine::Joystick* joystick) { JoystickInput::operator=(JoystickInput(joystick)); }
     float Horizontal() const override { return Read().x; }
     float Vertical() const override { return Read().y; }
-    JoystickInput stick;
 
    private:
     glm::vec2 Read() const;

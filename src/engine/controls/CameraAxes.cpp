@@ -4,6 +4,8 @@
 
 namespace engine::camera_axes {
 
+float Get(const char* name) { return InputAxes::GetAxis(name); }
+
 void Publish(float yawRate, float pitchRate, float zoomRate, float yawDrag, float pitchDrag, float wheel) {
   InputAxes::SetAxis(kYawRate, yawRate);
   InputAxes::SetAxis(kPitchRate, pitchRate);

@@ -14,6 +14,8 @@ inline constexpr const char* kYawDrag = "Camera Yaw Drag";
 inline constexpr const char* kPitchDrag = "Camera Pitch Drag";
 inline constexpr const char* kWheel = "Mouse ScrollWheel";
 
+/// One of the axes above (0 when never set).
+float Get(const char* name);
 /// Sets all six axes at once.
 void Publish(float yawRate, float pitchRate, float zoomRate, float yawDrag, float pitchDrag, float wheel);
 
