@@ -117,6 +117,7 @@ void OccluderFader::OnAfterFrame() {
       if (!r || !r->Enabled()) continue;
       // Skip at once what lies away from every sight line.
       if (glm::any(glm::lessThan(c.bounds.Max(), lo)) || glm::any(glm::greaterThan(c.bounds.Min(), hi))) continue;
+      if (!r->IsActiveAndEnabled()) continue;  // closed since the last scan
       bool inTheWay = false;
       for (const auto& [from, to] : sights)
         if (SegmentHits(*r, from, to)) {
@@ -152,8 +153,14 @@ void OccluderFader::Rescan(const engine::Transform& body) {
   }
 }
 
-void OccluderFader::OnDeactivated() {
+void OccluderFader::RestoreAll() {
   for (Entry& e : faded_)
     if (engine::MeshRenderer* r = e.renderer.Get()) r->SetFade(1.0f);
   faded_.clear();
+  candidates_.clear();
+  scanned_ = false;
 }
+
+void OccluderFader::OnDeactivated() { RestoreAll(); }
+
+void OccluderFader::OnDestroyed() { RestoreAll(); }

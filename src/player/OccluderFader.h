@@ -36,7 +36,9 @@ class OccluderFader : public engine::Component {
  protected:
   // After the camera rig has placed the camera for this frame.
   void OnAfterFrame() override;
+  // Whatever is faded comes back at once.
   void OnDeactivated() override;
+  void OnDestroyed() override;
 
  private:
   struct Entry {
@@ -48,6 +50,7 @@ class OccluderFader : public engine::Component {
     engine::Bounds bounds;
   };
   void Rescan(const engine::Transform& body);
+  void RestoreAll();
 
   std::vector<Entry> faded_;
   std::vector<Candidate> candidates_;
