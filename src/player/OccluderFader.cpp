@@ -10,6 +10,7 @@
 
 #include "engine/scene/Scene.h"
 #include "engine/time/Time.h"
+#include "engine/visual/Camera.h"
 #include "engine/visual/MeshFilter.h"
 
 namespace {
@@ -82,7 +83,9 @@ std::vector<engine::MeshRenderer*> OccluderFader::Faded() const {
 void OccluderFader::OnAfterFrame() {
   for (Entry& e : faded_) e.inTheWay = false;
   engine::SceneObject* character = target.Get();
-  if (character && character->ActiveInHierarchy()) {
+  // Fading only shows on screen: headless, or while nothing draws, there is nothing to look at.
+  const engine::Camera* view = GetComponent<engine::Camera>();
+  if (character && character->ActiveInHierarchy() && view && view->RecentlyDrawn()) {
     const glm::vec3 eye = GetTransform().Position();
     const engine::Transform& body = character->GetTransform();
     std::vector<std::pair<glm::vec3, glm::vec3>> sights;

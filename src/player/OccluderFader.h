@@ -1,5 +1,6 @@
-// Fades what stands between the view and the character (walls at the rims, trees, sources) so
-// the character is never hidden; what no longer stands in the way comes back.
+// On the camera that shows the character: fades what stands between the view and the character
+// (walls at the rims, trees, sources) so it is never hidden; what no longer stands in the way
+// comes back. It works only while the camera is drawn.
 #pragma once
 
 #include <vector>

@@ -63,6 +63,7 @@ TEST(Window, TheCharacterStaysInSightAfterWalkingToEachRimOfTheDemo) {
     for (int frame = 0; frame < 60 * 3; ++frame) {
       stick->SetAxes(walk.stick.x, walk.stick.y);
       scene.Frame(1.0f / 60.0f);
+      if (frame >= 60 * 3 - 20) display.RenderFrame(scene);  // drawn as the walk ends, as in play
     }
     Player* player = scene.FindFirst<Player>();
     ASSERT_NE(player, nullptr);

@@ -60,6 +60,7 @@ class DemoView : public ::testing::Test {
   void Frames(int n, glm::vec2 held = glm::vec2(0.0f)) {
     for (int i = 0; i < n; ++i) {
       if (stick) stick->SetAxes(held.x, held.y);
+      if (engine::Camera* view = engine::Camera::Main()) view->MarkDrawn();  // as a display would
       scene->Frame(1.0f / 60.0f);
     }
   }
@@ -160,6 +161,14 @@ TEST_F(DemoView, AnotherVirtualCameraStillTakesTheViewWhileTheOrbitIsSteered) {
   Frames(60);
   EXPECT_EQ(brain->Live(), player->GetComponent<VirtualCameraController>()->VirtualCamera());
   EXPECT_NEAR(glm::length(CameraPosition() - Character()), orbit->distance, 0.05f);
+}
+
+TEST_F(DemoView, NothingFadesWhileNothingDraws) {
+  for (int i = 0; i < 60 * 3; ++i) {
+    stick->SetAxes(0.0f, -1.0f);
+    scene->Frame(1.0f / 60.0f);
+  }
+  EXPECT_TRUE(fader->Faded().empty());
 }
 
 TEST_F(DemoView, WallsBetweenTheCameraAndTheCharacterFadeAndComeBack) {

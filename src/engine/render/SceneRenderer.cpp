@@ -518,6 +518,7 @@ void SceneRenderer::Render(Scene& scene, const glm::ivec2& pixels, const glm::ve
   Camera* camera = Camera::Main();
   if (camera && camera->IsActiveAndEnabled()) {
     camera->viewport = screen;
+    camera->MarkDrawn();
     view_ = ViewCamera::From(*camera);
   } else {
     Bounds b = sceneBounds_;
