@@ -5,6 +5,7 @@
 
 #include <glm/geometric.hpp>
 #include <glm/mat4x4.hpp>
+#include <glm/matrix.hpp>
 #include <glm/trigonometric.hpp>
 #include <glm/vector_relational.hpp>
 
@@ -59,7 +60,9 @@ bool OccluderFader::SegmentHits(const engine::MeshRenderer& renderer, const glm:
   // Cheap refusal in the world first, then the triangles in the mesh's own space.
   const engine::Bounds world = renderer.WorldBounds();
   if (!SegmentCrossesBox(a, b - a, world.Min(), world.Max())) return false;
-  const glm::mat4 toLocal = renderer.GetTransform().WorldToLocalMatrix();
+  // As drawn: a tile popping in is drawn smaller than its transform says.
+  if (!(renderer.DrawScale() > 0.0f)) return false;
+  const glm::mat4 toLocal = glm::inverse(renderer.DrawMatrix());
   const glm::vec3 p = glm::vec3(toLocal * glm::vec4(a, 1.0f));
   const glm::vec3 d = glm::vec3(toLocal * glm::vec4(b, 1.0f)) - p;
   const auto& v = mesh->vertices;
