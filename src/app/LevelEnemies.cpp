@@ -28,9 +28,13 @@ constexpr float kBesideSource = 0.6f;
 engine::SceneObject& GuardPost(engine::Scene& scene, Tile& home, const std::string& name) {
   if (home.Object().GetComponentsInChildren<ResourceSpawner>(true).empty() || home.neighborTiles.empty())
     return home.Object();
+  // Toward the highest neighbour: the back of the tile, out of the way of who comes for the source.
+  const Tile* back = nullptr;
+  for (const auto& n : home.neighborTiles)
+    if (n && (!back || n->ExtrudedHeight > back->ExtrudedHeight)) back = n.Get();
   glm::vec3 at = home.FaceCenter();
   const glm::vec3 up = home.GetTransform().Up();
-  const glm::vec3 toward = engine::math::ProjectOnPlane(home.neighborTiles[0]->FaceCenter() - at, up);
+  const glm::vec3 toward = engine::math::ProjectOnPlane(back->FaceCenter() - at, up);
   if (glm::length(toward) > 0.0f) at += glm::normalize(toward) * levelpieces::TileRadius(home) * kBesideSource;
   engine::SceneObject* post = scene.CreateObject(name + " post");
   post->GetTransform().SetPositionAndRotation(at, engine::math::FromToRotation({0, 1, 0}, up));
@@ -46,7 +50,7 @@ void BuildEnemy(engine::Scene& scene, Tile& home, const std::string& name, const
   const units::Foe foe = units::BuildEnemy(
       scene, post, feet, home.GetTransform().Up(), entry["weaponLevel"].Int(1, 1000),
       watchRadius ? levelpieces::Positive(*watchRadius, 1000.0f, "a radius") : kWatchRadius, name,
-      entry.Number("bodyRadius", units::kEnemyBodyRadius, units::kSmallestBodyRadius, units::kWidestEnemyRadius));
+      entry.Number("bodyRadius", units::kWalkerBodyRadius, units::kSmallestBodyRadius, units::kWidestBodyRadius));
   foe.enemy->fullHP = entry.Int("fullHP", 100, 1, levelpieces::kLargestAmount);
   foe.enemy->reviveTime = entry.Number("reviveTime", 5.0f, 0.0f, 86400.0f);
 }

@@ -33,8 +33,8 @@ void BuildLevelPlayer(LevelContext& context, const LevelNode& node) {
 
   const glm::vec3 feet = tile.FaceCenter();
   const glm::vec3 up = glm::normalize(feet - planet.GetTransform().Position());
-  const float bodyRadius = node.Number("bodyRadius", units::kCharacterBodyRadius, units::kSmallestBodyRadius,
-                                       units::kWidestCharacterRadius);
+  const float bodyRadius = node.Number("bodyRadius", units::kWalkerBodyRadius, units::kSmallestBodyRadius,
+                                       units::kWidestBodyRadius);
   units::Character character = units::BuildCharacter(context.scene, feet, up, bodyRadius);
   character.unit.movement->planetScale = planet.planetScale;
   character.player->SetTileSpawn(&tile.Object());

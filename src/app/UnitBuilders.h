@@ -29,14 +29,12 @@ class WeaponSwitcher;
 
 namespace units {
 
-/// The sizes levels build units with (world units). A unit climbs a step only when its body is
-/// narrower than its 0.1 step ray, so the character's body stays below that.
-inline constexpr float kCharacterBodyRadius = 0.08f;
-inline constexpr float kEnemyBodyRadius = 0.3f;
-/// The body radii a level may ask for.
+/// Every unit's body: the character climbs a step only when its body is narrower than the 0.1
+/// step ray, and enemies share its size so their swings and the character's meet at the same reach.
+inline constexpr float kWalkerBodyRadius = 0.08f;
+/// The body radii a level may give its units (world units): below the step ray, so they climb.
 inline constexpr float kSmallestBodyRadius = 0.02f;
-inline constexpr float kWidestCharacterRadius = 0.09f;
-inline constexpr float kWidestEnemyRadius = 0.5f;
+inline constexpr float kWidestBodyRadius = 0.09f;
 
 /// The space an enemy's sword sweeps in one swing, in its hand's frame (the hand sits 0.3 to the
 /// unit's right): across the unit's front, from its body to 0.9 ahead.
@@ -60,7 +58,7 @@ struct Unit {
 /// Scene::Build so the fields are in place before the creation hooks.
 Unit BuildUnit(engine::Scene& scene, const std::string& name, const glm::vec3& feet, const glm::vec3& up,
                engine::Transform* parent = nullptr, float locatorRadius = 0.6f,
-               float bodyRadius = kCharacterBodyRadius);
+               float bodyRadius = kWalkerBodyRadius);
 
 struct Character {
   Unit unit;
@@ -72,7 +70,7 @@ struct Character {
 
 /// The character tagged "Player" with its tool switcher, camera controller, bar and effects.
 Character BuildCharacter(engine::Scene& scene, const glm::vec3& feet, const glm::vec3& up = {0, 1, 0},
-                         float bodyRadius = kCharacterBodyRadius);
+                         float bodyRadius = kWalkerBodyRadius);
 
 struct Foe {
   Unit unit;
@@ -89,6 +87,6 @@ struct Foe {
 /// it and a locator zone in front; its sword sits in the hand, hit window closed.
 Foe BuildEnemy(engine::Scene& scene, engine::SceneObject& home, const glm::vec3& feet, const glm::vec3& up,
                int weaponLevel, float watchRadius = 3.0f, const std::string& name = "Enemy",
-               float bodyRadius = kEnemyBodyRadius);
+               float bodyRadius = kWalkerBodyRadius);
 
 }  // namespace units

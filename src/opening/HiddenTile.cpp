@@ -28,6 +28,8 @@ constexpr float kPopSeconds = 0.4f;
 constexpr engine::Color kCoverColor{0.74f, 0.78f, 0.86f};
 // The cover never rises less than this (world units): enough to stop a unit's body.
 constexpr float kLeastRise = 0.2f;
+// How far a closed tile's price floats over its cover (world units): about half a price icon.
+constexpr float kPriceClearance = 0.3f;
 
 }  // namespace
 
@@ -89,7 +91,7 @@ glm::vec3 HiddenTile::TopCenter() const {
   const glm::vec3 face = tile ? tile->FaceCenter() : GetTransform().Position();
   const engine::SceneObject* cover = cover_.Get();
   if (!cover || !cover->ActiveSelf()) return face;
-  return face + GetTransform().Up() * coverRise_;
+  return face + GetTransform().Up() * (coverRise_ + kPriceClearance);
 }
 
 void HiddenTile::ShowCover(bool shown) {

@@ -42,7 +42,8 @@ class HiddenTile : public engine::Component, public IVisibility, public StateSer
 
   /// The cover shown while the tile's object is inactive; nullptr before the first closing.
   engine::SceneObject* Cover() const { return cover_.Get(); }
-  /// The middle of what shows on top: the cover's top while it stands, else the tile's face.
+  /// Where what is shown above the tile goes: a little over the cover's top while it stands (so
+  /// the price is not half buried in it), else the middle of the tile's face.
   glm::vec3 TopCenter() const;
 
  protected:

@@ -172,6 +172,11 @@ TEST_F(DemoGround, WhatStandsOnAnOpeningTileStaysOnItsTopFaceAndKeepsItsSize) {
     EXPECT_NEAR(Height(Feet(guard.GetTransform())), Height(home.FaceCenter()), 0.05f) << name;
     EXPECT_LT(glm::distance(Feet(guard.GetTransform()), post.Position()), 0.5f) << name;
   }
+  // A guard whose tile opened late watches it: the character stepping onto the tile is chased.
+  Enemy& north = EnemyNamed(*scene, "Guard North");
+  hero->GetTransform().SetPosition(TileNo(10).FaceCenter() + glm::normalize(TileNo(10).FaceCenter() - Centre()));
+  for (int i = 0; i < 10; ++i) scene->Frame(kFrame);
+  EXPECT_EQ(north.target.Get(), &hero->Object());
   for (const std::string& line : Lines("[warning]"))
     EXPECT_EQ(line.find("never reached"), std::string::npos) << "every placement of the demo can be reached";
   EXPECT_EQ(Errors(), std::vector<std::string>{});
@@ -184,6 +189,9 @@ TEST_F(DemoGround, AClosedTileIsCoveredUntilItOpens) {
   engine::SceneObject* cover = hidden->Cover();
   ASSERT_NE(cover, nullptr);
   EXPECT_TRUE(cover->ActiveInHierarchy());
+  const auto drawn = scene->FindAll<engine::MeshRenderer>();
+  EXPECT_NE(std::find(drawn.begin(), drawn.end(), cover->GetComponent<engine::MeshRenderer>()), drawn.end())
+      << "the cover is among what is drawn";
   EXPECT_GT(Height(cover->GetComponent<engine::MeshRenderer>()->WorldBounds().center), Height(tile.FaceCenter()))
       << "the cover stands above the ground around it";
   hidden->SetVisibility(true);

@@ -155,7 +155,7 @@ TEST_F(LevelWorldTest, RefusalsNameThePlaceAndWhatIsWrong) {
       {R"("enemies": [{"tile": 12, "weaponLevel": 0}])",
        "enemies[0].weaponLevel: expected a whole number from 1 to 1000, found 0"},
       {R"("enemies": [{"tile": 12, "weaponLevel": 1, "bodyRadius": 0.01}])",
-       "enemies[0].bodyRadius: expected a number from 0.02 to 0.5, found 0.01"},
+       "enemies[0].bodyRadius: expected a number from 0.02 to 0.09, found 0.01"},
       {R"("player": {"tile": 5, "bodyRadius": 0.3})", "player.bodyRadius: expected a number from 0.02 to 0.09, found 0.3"},
       {R"("water": [{"tile": 3}, {"tile": 3}])", "water[1].tile: tile 3 is water already"},
       {R"("water": [{"tile": 3, "radius": -1}])", "water[0].radius: expected a number from 0.0 to 1000.0, found -1"},
