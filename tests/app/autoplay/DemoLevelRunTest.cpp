@@ -5,6 +5,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -64,6 +65,15 @@ TEST(DemoLevelRun, TheBuiltInPlayerWinsFromAFreshDataDirectory) {
   EXPECT_EQ(summary["tiles_opened"], 15);
   EXPECT_LT(summary["game_seconds"].get<double>(), 7200.0) << "the run ends with the win";
   EXPECT_EQ(Count(r.err, "autoplay: opened "), 15) << r.err;
+  // The first tile costs less wood than the wood step asks, so it opens before its step begins;
+  // every step is still reported, once and in order.
+  std::vector<std::string> steps;
+  const std::string outbox = ReadFile(data.File("analytics.jsonl"));
+  for (std::size_t at = 0, end; (end = outbox.find('\n', at)) != std::string::npos; at = end + 1) {
+    const auto line = nlohmann::json::parse(outbox.substr(at, end - at));
+    if (line.value("name", "") == "tutorial") steps.push_back(line["properties"].value("step_name", "?"));
+  }
+  EXPECT_EQ(steps, (std::vector<std::string>{"get_resource_wood", "open_new_tile", "open_climber", "buy_plank"}));
 }
 
 TEST(DemoLevelRun, RunsStoppedAndRestartedReachTheSameEndAndRestoreWhatWasSaved) {
