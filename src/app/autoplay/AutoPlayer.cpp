@@ -37,6 +37,7 @@ constexpr double kBanFor = 20.0;        // a tile the character stuck on is kept
 constexpr double kYieldWait = 1.5;      // a swing at a source yields within this long once in reach
 constexpr double kGiveUpAfter = 120.0;  // a goal not reached in this long is left for a while
 constexpr float kFacingCos = 0.9f;      // a foe within about 25 degrees of ahead is faced
+constexpr float kFightStep = 1.0f;      // how far ahead a step in a fight must find open ground
 constexpr double kStalemateAfter = 60.0;  // game seconds with no health, inventory or tile change
 constexpr double kStalemateShun = 60.0;   // what led into a stalemate is left alone this long
 
@@ -308,11 +309,16 @@ void AutoPlayer::Route(double now) {
   follower_.Follow(std::move(path));
 }
 
+bool AutoPlayer::Dry(int tile) const {
+  if (tile < 0 || !router_->Open(tile)) return false;
+  return static_cast<std::size_t>(tile) >= water_.size() || !water_[static_cast<std::size_t>(tile)];
+}
+
 bool AutoPlayer::CloseToFoe() const {
   if (goal_.kind != Goal::Kind::Fight || !goal_.target || here_ < 0) return false;
   const auto* enemy = goal_.target->GetComponent<Enemy>();
   const int there = enemy ? planner_->GroundTile(*enemy) : -1;
-  if (there < 0) return false;
+  if (!Dry(there)) return false;
   if (there == here_) return true;
   const std::vector<int>& beside = router_->NeighboursOf(here_);
   return std::find(beside.begin(), beside.end(), there) != beside.end();
@@ -397,12 +403,21 @@ void AutoPlayer::Steer() {
         const glm::vec3 f = model->GetTransform().LocalRotation() * glm::vec3(0.0f, 0.0f, 1.0f);
         if (glm::length(glm::vec2(f.x, f.z)) > 1e-4f) facing = glm::normalize(glm::vec2(f.x, f.z));
       }
+    // Steps taken in a fight stay on open dry ground: one that would leave it goes back to the
+    // middle of the character's tile instead.
+    auto step = [&](glm::vec2 axes) {
+      const glm::vec3 ahead = body.Position() + body.TransformDirection(glm::vec3(axes.x, 0.0f, axes.y)) * kFightStep;
+      const int there = router_->Under(ahead, here_);
+      if (!Dry(there) && here_ >= 0)
+        axes = PathFollower::AxesToward(body, router_->CenterOf(here_));
+      stick->SetAxes(axes.x, axes.y);
+    };
     if (!player_->isAttack && glm::length(want) > 0.0f) {
       // The sword went away (leaving a source's zone sheathes it) while the foe stayed in reach:
       // step off until the foe is out of the zone, then walk at it again to draw the sword.
-      stick->SetAxes(-want.x, -want.y);
+      step(-want);
     } else if (glm::length(want) > 0.0f && glm::dot(want, facing) < kFacingCos) {
-      stick->SetAxes(want.x, want.y);
+      step(want);
     } else {
       stick->Release();
     }

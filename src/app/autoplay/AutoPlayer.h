@@ -63,6 +63,8 @@ class AutoPlayer {
   bool Engaged() const;
   /// Fighting a foe on the character's tile or the next one: walked at straight, not routed.
   bool CloseToFoe() const;
+  /// An open tile without water.
+  bool Dry(int tile) const;
   /// Nothing a player could see has changed for a minute: drop the plan that led here.
   void WatchForStalemate(double now);
   std::string Describe(const Goal& goal) const;

@@ -156,3 +156,35 @@ TEST_F(AutoPlayCrafting, CraftsWhatNoSourceGivesUpgradesTheToolASourceNeedsAndSa
   EXPECT_TRUE(sage->IsCompleted());
   EXPECT_EQ(Inv().GetWeaponLevelByType(WeaponType::Pick).Value(), 2);
 }
+
+TEST_F(AutoPlay, AMinuteWithoutAnyChangeIsAStalemateThatChangesThePlan) {
+  const int start = 0;
+  engine::SceneObject* host = scene.CreateObject("Probe");
+  TileRouter probe(*planet, *host);
+  const std::vector<int> toward = probe.Route(start, Opposite(start));
+  MakeHolder(toward.at(3), 1);
+  Offer(0, R::Wood, 3);
+  ResourceController* high = nullptr;
+  Play(start, [&] {
+    // The tree's wood hangs above the axe's reach, though the character sees it.
+    high = MakeSource("HighTree", toward.at(1), R::Wood, 1);
+    high->volume->SetSize({0.6f, 0.3f, 0.6f});
+    high->volume->SetCenter({0, 1.45f, 0});
+    ShowAll();
+  });
+  auto stalemate = [&] {
+    for (const std::string& line : lines)
+      if (line.rfind("autoplay: stalemate: ", 0) == 0) return true;
+    return false;
+  };
+  ASSERT_TRUE(RunUntil([&] { return bot->CurrentGoal().target.Get() == &high->Object(); }, 10.0));
+  ASSERT_FALSE(RunUntil(stalemate, 55.0)) << "too early: " << lines.back();
+  ASSERT_TRUE(RunUntil(stalemate, 10.0)) << "goal " << static_cast<int>(bot->CurrentGoal().kind);
+  const std::string& said = lines.back();
+  EXPECT_NE(said.find("no health, inventory or tile change for 60 s while gathering Wood at HighTree, holding nothing;"),
+            std::string::npos) << said;
+  EXPECT_NE(said.find("leaving HighTree alone"), std::string::npos) << said;
+  EXPECT_EQ(high->Capacity(), 100.0f);
+  // The plan changed: the tree is left alone for a while.
+  EXPECT_FALSE(RunUntil([&] { return bot->CurrentGoal().target.Get() == &high->Object(); }, 30.0));
+}
