@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -116,13 +117,19 @@ std::string SummaryJson(const RunSummary& s) {
 int RunGame(const CommandLine& cl) {
   Signals::InstallQuitHandlers();  // SIGINT and SIGTERM quit (and save) like closing the window
   std::string error;
+  // Levels and weapon configurations both come from here; playing without them is never silent.
+  const std::optional<std::string> installDir = FindInstallDir(error);
+  if (!installDir) {
+    std::fprintf(stderr, "hexplanet: %s\n", error.c_str());
+    return 1;
+  }
   if (!PrepareDataDir(cl.dataDir, error)) {
     std::fprintf(stderr, "hexplanet: %s\n", error.c_str());
     return 1;
   }
   LevelFile level;
   try {
-    level = ReadLevelFile(cl.levelPath.empty() ? DefaultLevelPath() : cl.levelPath);
+    level = ReadLevelFile(cl.levelPath.empty() ? DefaultLevelPath(*installDir) : cl.levelPath);
   } catch (const LevelError& e) {
     std::fprintf(stderr, "hexplanet: %s\n", e.what());
     return 1;
@@ -137,16 +144,19 @@ int RunGame(const CommandLine& cl) {
   }
   engine::SetPrefs(store.get());
 
-  engine::Log::SetMinimumLevel(cl.logLevel);
+  // --log-level is for the console; the file keeps its own level (info unless told otherwise).
+  engine::Log::SetMinimumLevel(std::min(cl.logLevel, cl.fileLogLevel));
   auto console = std::make_shared<engine::ConsoleLogSink>();
+  console->SetMinimumLevel(cl.logLevel);
   auto file = std::make_shared<engine::FileLogSink>(cl.dataDir + "/hexplanet.log");
+  file->SetMinimumLevel(cl.fileLogLevel);
   engine::Log::AddSink(console);
   if (file->IsOpen()) {
     engine::Log::AddSink(file);
     ::chmod((cl.dataDir + "/hexplanet.log").c_str(), 0600);
   }
   engine::Random::Seed(cl.seed);
-  engine::Assets::SetRoot(InstallDir() + "/assets");
+  engine::Assets::SetRoot(*installDir + "/assets");
   engine::AnalyticsOutbox::SetPath(cl.dataDir + "/analytics.jsonl");
 
   RunSummary summary;
@@ -167,7 +177,7 @@ int RunGame(const CommandLine& cl) {
     std::unique_ptr<AutoPlayer> bot;
     if (cl.autoplay) bot = std::make_unique<AutoPlayer>(scene);
     if (cl.headless || !RunWindowed(cl, scene, status)) {
-      const double limit = cl.seconds.value_or(60.0);
+      const double limit = cl.seconds.value_or(kDefaultHeadlessSeconds);
       // The built-in player's game is over once it has won.
       while (!Signals::QuitRequested() && engine::Time::GameTime() + 1e-9 < limit && !(bot && bot->Won()))
         scene.Frame(kHeadlessFrameTime);

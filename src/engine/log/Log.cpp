@@ -20,6 +20,7 @@ LogState& State() {
 
 std::string_view LogLevelName(LogLevel level) {
   switch (level) {
+    case LogLevel::Debug: return "debug";
     case LogLevel::Info: return "info";
     case LogLevel::Warning: return "warning";
     case LogLevel::Error: return "error";
@@ -28,7 +29,7 @@ std::string_view LogLevelName(LogLevel level) {
 }
 
 bool ParseLogLevel(std::string_view text, LogLevel& out) {
-  for (LogLevel level : {LogLevel::Info, LogLevel::Warning, LogLevel::Error}) {
+  for (LogLevel level : {LogLevel::Debug, LogLevel::Info, LogLevel::Warning, LogLevel::Error}) {
     if (text == LogLevelName(level)) {
       out = level;
       return true;
@@ -67,6 +68,7 @@ void FileLogSink::Write(LogLevel, const std::string& line) {
   std::fflush(file_);
 }
 
+void Log::Debug(std::string_view text) { Write(LogLevel::Debug, text); }
 void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
 void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
 void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
@@ -82,10 +84,12 @@ void Log::Write(LogLevel level, std::string_view text) {
   line += text;
   // A sink may remove itself while writing; walk a snapshot.
   auto sinks = state.sinks;
-  for (auto& sink : sinks) sink->Write(level, line);
+  for (auto& sink : sinks)
+    if (level >= sink->MinimumLevel()) sink->Write(level, line);
 }
 
 void Log::SetMinimumLevel(LogLevel level) { State().minimum = level; }
+LogLevel Log::MinimumLevel() { return State().minimum; }
 
 void Log::AddSink(std::shared_ptr<LogSink> sink) { State().sinks.push_back(std::move(sink)); }
 
