@@ -59,7 +59,7 @@ std::string VersionText() { return std::string("hexplanet ") + HEXPLANET_VERSION
 
 std::string UsageText() {
   return "usage: hexplanet [OPTION]...\n"
-         "       hexplanet [--data-dir DIR] prefs list|get KEY|set KEY VALUE|delete KEY|reset\n"
+         "       hexplanet [--data-dir DIR] prefs list|get KEY|set KEY VALUE|delete KEY|reset [--yes]\n"
          "\n"
          "Plays a level of hexplanet in a window, or headless with --headless.\n"
          "\n"
@@ -77,7 +77,8 @@ std::string UsageText() {
          "  --screenshot FILE     write the last frame to FILE as PNG, also headless (default: none)\n"
          "  --log-level LEVEL     lowest level shown on standard error: debug, info, warning or\n"
          "                        error (default: info)\n"
-         "  --log-file-level LEVEL  lowest level kept in DIR/hexplanet.log (default: info;\n"
+         "  --log-file-level LEVEL\n"
+         "                        lowest level kept in DIR/hexplanet.log (default: info;\n"
          "                        debug adds every record a save writes)\n"
          "  --version             print the version and exit\n"
          "  -h, --help            print this help and exit\n"
@@ -93,12 +94,12 @@ std::string UsageText() {
          "  Put -- before a KEY or VALUE that begins with --.\n"
          "\n"
          "Controls:\n"
-         "  W A S D or arrow keys      walk\n"
-         "  drag the mouse or a finger a joystick: walk towards where you drag\n"
-         "  gamepad left stick or d-pad  walk\n"
-         "  click or tap               press a button or a machine under the pointer\n"
-         "  Escape or closing the window  quit (the game saves first)\n"
-         "  Walk into trees and rocks to work them, into input places to pay what they ask.\n"
+         "  W A S D, arrow keys            walk\n"
+         "  drag the mouse or a finger     walk towards where you drag (a joystick)\n"
+         "  gamepad left stick or d-pad    walk\n"
+         "  click or tap                   press the button or machine under the pointer\n"
+         "  Escape, closing the window     quit (the game saves first)\n"
+         "  Walk into trees and rocks to work them, and into input places to pay what they ask.\n"
          "\n"
          "Exit status: 0 on success, 1 on a fatal error, 2 on a usage error.\n";
 }
