@@ -61,6 +61,7 @@ TEST(CommandLine, ReadOnlyStoreIsRefusedAndLeftAlone) {
   ::chmod(store.c_str(), 0444);
   ProgramResult r = RunHexplanet({"--headless", "--seconds", "1", "--data-dir", data.Path()}, {}, true);
   ::chmod(data.Path().c_str(), 0700);  // so the folder can be removed by a normal user too
+  if (r.status == 126) GTEST_SKIP() << "root here cannot give up the capabilities that ignore file modes";
   EXPECT_EQ(r.status, 1);
   EXPECT_TRUE(r.out.empty());
   EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
