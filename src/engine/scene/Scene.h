@@ -3,6 +3,8 @@
 
 #include <memory>
 #include <string>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
@@ -60,17 +62,21 @@ class Scene {
   template <class T>
   std::vector<T*> FindAll() const {
     std::vector<T*> out;
-    for (Component* c : components_) {
-      if (!c || !c->Object().ActiveInHierarchy() || c->Object().IsDestroying()) continue;
-      if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+    const TypeCache& cache = CacheFor<T>();
+    for (std::size_t i = 0; i < cache.components.size(); ++i) {
+      const Component* c = cache.components[i];
+      if (!c->Object().ActiveInHierarchy() || c->Object().IsDestroying()) continue;
+      out.push_back(static_cast<T*>(cache.matches[i]));
     }
     return out;
   }
   template <class T>
   T* FindFirst() const {
-    for (Component* c : components_) {
-      if (!c || !c->Object().ActiveInHierarchy() || c->Object().IsDestroying()) continue;
-      if (auto* t = dynamic_cast<T*>(c)) return t;
+    const TypeCache& cache = CacheFor<T>();
+    for (std::size_t i = 0; i < cache.components.size(); ++i) {
+      const Component* c = cache.components[i];
+      if (!c->Object().ActiveInHierarchy() || c->Object().IsDestroying()) continue;
+      return static_cast<T*>(cache.matches[i]);
     }
     return nullptr;
   }
@@ -119,10 +125,37 @@ class Scene {
   void EnsureStarted(Component& c);
   template <class F>
   void WalkActive(F&& hook);
+  template <class F>
+  void WalkHook(int list, unsigned bit, F&& hook);
   void FinishObject(SceneObject& object);
   void FinishComponent(Component& c);
   void FreeObject(SceneObject* object);
   void Compact();
+
+  // Components of one kind, in scene order, rebuilt only after components come or go: searching by
+  // kind every frame would otherwise cast every component of the scene.
+  struct TypeCache {
+    unsigned long generation = ~0ul;
+    std::vector<Component*> components;
+    std::vector<void*> matches;  // the same components cast to the searched kind
+  };
+  template <class T>
+  const TypeCache& CacheFor() const {
+    TypeCache& cache = typeCache_[std::type_index(typeid(T))];
+    if (cache.generation != generation_) {
+      cache.components.clear();
+      cache.matches.clear();
+      for (Component* c : components_) {
+        if (!c) continue;
+        if (auto* t = dynamic_cast<T*>(c)) {
+          cache.components.push_back(c);
+          cache.matches.push_back(static_cast<void*>(t));
+        }
+      }
+      cache.generation = generation_;
+    }
+    return cache;
+  }
 
   std::string name_;
   std::unique_ptr<PhysicsWorld> physics_;
@@ -130,10 +163,15 @@ class Scene {
   RoutineScheduler routines_;
   std::vector<std::unique_ptr<SceneObject>> objects_;
   std::vector<Component*> components_;
+  // Per hook, the components that may override it, in scene order (a component leaves a list the
+  // first time the base version runs): most components have no per-step hooks at all.
+  std::vector<Component*> hookLists_[Component::kHookLists];
   std::vector<Ref<Component>> pendingCreate_;
   std::vector<Ref<Component>> pendingStart_;
   std::vector<Ref<SceneObject>> destroyQueue_;
   Event<> inputPhase_;
+  mutable std::unordered_map<std::type_index, TypeCache> typeCache_;
+  unsigned long generation_ = 0;  // bumped whenever a component is added or finished
   int constructing_ = 0;
   bool needsCompact_ = false;
   double physicsAccumulator_ = 0.0;
