@@ -78,7 +78,7 @@ TEST(CommandLine, HelpNamesEveryOptionWithItsDefaultAndTheControls) {
                            "--screenshot FILE", "--log-level LEVEL", "--log-file-level LEVEL", "--version",
                            "--help", "prefs list", "prefs get KEY", "prefs set KEY VALUE [--kind int|float|text]",
                            "prefs delete KEY", "prefs reset [--yes]", "60 headless", "(default: 1)",
-                           "(default: info)", "bundled demo level", "Controls:", "W A S D", "Escape"})
+                           "(default: info)", "bundled demo level", "Controls:", "W A S D", "Q and E", "mouse wheel", "Escape"})
     EXPECT_NE(r.out.find(text), std::string::npos) << text;
 
   ProgramResult v = RunHexplanet({"--version"});
