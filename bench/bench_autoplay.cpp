@@ -5,9 +5,11 @@
 #include <sys/resource.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/InstallDir.h"
@@ -24,11 +26,22 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr double kGameSeconds = 600.0;
 
+/// The game's data folder; the benchmark cannot run without it.
+std::string InstallDir() {
+  std::string error;
+  const std::optional<std::string> dir = FindInstallDir(error);
+  if (!dir) {
+    std::fprintf(stderr, "bench_autoplay: %s\n", error.c_str());
+    std::exit(1);
+  }
+  return *dir;
+}
+
 /// HEXPLANET_BENCH_LEVEL, else the small first level, else the demo level.
 std::string LevelPath() {
   if (const char* chosen = std::getenv("HEXPLANET_BENCH_LEVEL"); chosen && *chosen) return chosen;
   const std::string first = InstallDir() + "/levels/first.json";
-  return std::filesystem::exists(first) ? first : DefaultLevelPath();
+  return std::filesystem::exists(first) ? first : DefaultLevelPath(InstallDir());
 }
 
 double PeakMegabytes() {

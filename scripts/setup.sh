@@ -4,15 +4,21 @@ set -euo pipefail
 packages=(build-essential cmake pkg-config ninja-build libbullet-dev libsdl2-dev nlohmann-json3-dev
   libglm-dev libsqlite3-dev libimgui-dev libstb-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri libegl-dev libegl-mesa0 libgl-dev sqlite3 clang libclang-rt-14-dev
-  fonts-dejavu-core ccache)
+  fonts-dejavu-core ccache appstream desktop-file-utils)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo_cmd=()
-  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-  export DEBIAN_FRONTEND=noninteractive
-  "${sudo_cmd[@]}" apt-get update -qq
-  "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "setup: all ${#packages[@]} packages are installed"
+  exit 0
 fi
+sudo_cmd=()
+[ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+export DEBIAN_FRONTEND=noninteractive
+echo "setup: updating the package lists"
+"${sudo_cmd[@]}" apt-get update -qq
+echo "setup: installing ${#missing[@]} packages: ${missing[*]}"
+# apt's own progress, one line per package step.
+"${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+echo "setup: done"

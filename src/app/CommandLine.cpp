@@ -1,7 +1,14 @@
 #include "app/CommandLine.h"
 
+#include <unistd.h>
+
 #include <charconv>
 #include <cstdlib>
+#include <filesystem>
+
+#ifndef HEXPLANET_VERSION
+#define HEXPLANET_VERSION "unknown"
+#endif
 
 namespace {
 
@@ -26,6 +33,19 @@ std::uint32_t ParseSeed(const std::string& text) {
   return value;
 }
 
+engine::LogLevel ParseLevel(const std::string& option, const std::string& text) {
+  engine::LogLevel level;
+  if (!engine::ParseLogLevel(text, level))
+    throw UsageError{option + " must be debug, info, warning or error, got '" + text + "'"};
+  return level;
+}
+
+std::string ParseDataDir(const std::string& text) {
+  // An empty folder name would silently mean the default one.
+  if (text.empty()) throw UsageError{"--data-dir needs a folder name, got an empty one"};
+  return text;
+}
+
 }  // namespace
 
 std::string DefaultDataDir() {
@@ -35,19 +55,75 @@ std::string DefaultDataDir() {
   return std::string(home && *home ? home : ".") + "/.local/share/hexplanet";
 }
 
+std::string VersionText() { return std::string("hexplanet ") + HEXPLANET_VERSION + "\n"; }
+
 std::string UsageText() {
-  return "usage: hexplanet [--headless] [--level FILE] [--data-dir DIR] [--seconds N] [--autoplay]\n"
-         "                 [--seed N] [--screenshot FILE] [--log-level info|warning|error]\n"
-         "       hexplanet [--data-dir DIR] prefs list|get KEY|set KEY VALUE|delete KEY|reset\n";
+  return "usage: hexplanet [OPTION]...\n"
+         "       hexplanet [--data-dir DIR] prefs list|get KEY|set KEY VALUE|delete KEY|reset [--yes]\n"
+         "\n"
+         "Plays a level of hexplanet in a window, or headless with --headless.\n"
+         "\n"
+         "Options:\n"
+         "  --headless            run without a display, as fast as possible (fixed 1/60 s frames);\n"
+         "                        also used when no window can be opened\n"
+         "  --level FILE          the level to play (default: the bundled demo level)\n"
+         "  --data-dir DIR        where the settings store and logs live\n"
+         "                        (default: $XDG_DATA_HOME/hexplanet, else ~/.local/share/hexplanet;\n"
+         "                        now " + DefaultDataDir() + ")\n"
+         "  --seconds N           quit (and save) after N seconds of game time\n"
+         "                        (default: none in a window, 60 headless)\n"
+         "  --autoplay            the built-in player plays the level (default: you play)\n"
+         "  --seed N              seed of the shared random source, 0 to 4294967295 (default: 1)\n"
+         "  --screenshot FILE     write the last frame to FILE as PNG, also headless (default: none)\n"
+         "  --log-level LEVEL     lowest level shown on standard error: debug, info, warning or\n"
+         "                        error (default: info)\n"
+         "  --log-file-level LEVEL\n"
+         "                        lowest level kept in DIR/hexplanet.log (default: info;\n"
+         "                        debug adds every record a save writes)\n"
+         "  --version             print the version and exit\n"
+         "  -h, --help            print this help and exit\n"
+         "\n"
+         "Settings store (DIR/prefs.sqlite3; --data-dir may stand before or after prefs):\n"
+         "  prefs list                 every key with its kind and value\n"
+         "  prefs get KEY              the value of KEY (a missing key is an error)\n"
+         "  prefs set KEY VALUE [--kind int|float|text]\n"
+         "                             write VALUE (default kind: the key's present kind, else text)\n"
+         "  prefs delete KEY           remove KEY (a missing key is an error)\n"
+         "  prefs reset [--yes]        remove every key; asks first unless --yes is given, and\n"
+         "                             refuses without --yes when standard input is not a terminal\n"
+         "  Put -- before a KEY or VALUE that begins with --.\n"
+         "\n"
+         "Controls:\n"
+         "  W A S D, arrow keys            walk\n"
+         "  drag the mouse or a finger     walk towards where you drag (a joystick)\n"
+         "  gamepad left stick or d-pad    walk (up walks away from the camera)\n"
+         "  Q and E, right-drag, right stick  turn the camera around the character\n"
+         "  mouse wheel, + and -           zoom the camera\n"
+         "  click or tap                   press the button or machine under the pointer\n"
+         "  Escape, closing the window     quit (the game saves first)\n"
+         "  Walk into trees and rocks to work them, and into input places to pay what they ask.\n"
+         "\n"
+         "Exit status: 0 on success, 1 on a fatal error, 2 on a usage error.\n";
 }
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   CommandLine cl;
+  bool inPrefs = false, prefsOptionsEnded = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (a == "prefs") {
-      cl.prefsArgs = std::vector<std::string>(args.begin() + static_cast<long>(i) + 1, args.end());
-      break;
+    if (inPrefs) {
+      // The program's own options may follow "prefs"; every other word is the subcommand's.
+      if (!prefsOptionsEnded && a == "--data-dir") {
+        cl.dataDir = ParseDataDir(NeedValue(args, i));
+      } else if (!prefsOptionsEnded && (a == "--help" || a == "-h")) {
+        cl.help = true;
+      } else {
+        if (a == "--") prefsOptionsEnded = true;
+        cl.prefsArgs->push_back(a);
+      }
+    } else if (a == "prefs") {
+      inPrefs = true;
+      cl.prefsArgs.emplace();
     } else if (a == "--headless") {
       cl.headless = true;
     } else if (a == "--autoplay") {
@@ -55,23 +131,41 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     } else if (a == "--level") {
       cl.levelPath = NeedValue(args, i);
     } else if (a == "--data-dir") {
-      cl.dataDir = NeedValue(args, i);
+      cl.dataDir = ParseDataDir(NeedValue(args, i));
     } else if (a == "--seconds") {
       cl.seconds = ParseSeconds(NeedValue(args, i));
     } else if (a == "--seed") {
       cl.seed = ParseSeed(NeedValue(args, i));
     } else if (a == "--screenshot") {
       cl.screenshotPath = NeedValue(args, i);
+      if (cl.screenshotPath.empty()) throw UsageError{"--screenshot needs a file name, got an empty one"};
     } else if (a == "--log-level") {
-      std::string level = NeedValue(args, i);
-      if (!engine::ParseLogLevel(level, cl.logLevel))
-        throw UsageError{"--log-level must be info, warning or error, got '" + level + "'"};
+      cl.logLevel = ParseLevel(a, NeedValue(args, i));
+    } else if (a == "--log-file-level") {
+      cl.fileLogLevel = ParseLevel(a, NeedValue(args, i));
     } else if (a == "--help" || a == "-h") {
       cl.help = true;
+    } else if (a == "--version") {
+      cl.version = true;
     } else {
       throw UsageError{"unknown option '" + a + "' (try --help)"};
     }
   }
   if (cl.dataDir.empty()) cl.dataDir = DefaultDataDir();
   return cl;
+}
+
+void CheckCommandLinePaths(const CommandLine& cl) {
+  namespace fs = std::filesystem;
+  if (cl.screenshotPath.empty()) return;
+  // Found out now rather than after the whole run has been played.
+  const fs::path path(cl.screenshotPath);
+  const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec))
+    throw UsageError{"--screenshot " + cl.screenshotPath + ": the folder " + folder.string() + " does not exist"};
+  if (fs::is_directory(path, ec))
+    throw UsageError{"--screenshot " + cl.screenshotPath + ": is a folder, not a file name"};
+  if (::access(folder.c_str(), W_OK) != 0)
+    throw UsageError{"--screenshot " + cl.screenshotPath + ": the folder " + folder.string() + " is not writable"};
 }

@@ -16,9 +16,12 @@ struct CommandLine {
   std::optional<double> seconds;   // quit after this much game time
   std::uint32_t seed = 1;
   std::string screenshotPath;
-  engine::LogLevel logLevel = engine::LogLevel::Info;
+  engine::LogLevel logLevel = engine::LogLevel::Info;      // the console
+  engine::LogLevel fileLogLevel = engine::LogLevel::Info;  // DIR/hexplanet.log
   bool help = false;
-  /// Set when the first word is "prefs": the words after it.
+  bool version = false;
+  /// Set when the word "prefs" is given: the words that are the subcommand's own (the program's
+  /// options may stand before or after "prefs").
   std::optional<std::vector<std::string>> prefsArgs;
 };
 
@@ -27,11 +30,21 @@ struct UsageError {
   std::string message;
 };
 
+/// Game time a headless run plays when --seconds is not given.
+constexpr double kDefaultHeadlessSeconds = 60.0;
+
 /// Parses argv (without the program name). Throws UsageError.
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
+
+/// Checks what the options name on disk before anything is played (a screenshot's folder must
+/// exist and be writable). Throws UsageError.
+void CheckCommandLinePaths(const CommandLine& cl);
 
 /// `$XDG_DATA_HOME/hexplanet`, else `~/.local/share/hexplanet`.
 std::string DefaultDataDir();
 
-/// The usage text printed for --help.
+/// The text printed for --help: every option with its default, the prefs commands, the controls.
 std::string UsageText();
+
+/// "hexplanet <version>".
+std::string VersionText();

@@ -1,5 +1,6 @@
 #include "app/GameRunner.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -122,6 +123,12 @@ std::string SummaryJson(const RunSummary& s) {
 int RunGame(const CommandLine& cl) {
   Signals::InstallQuitHandlers();  // SIGINT and SIGTERM quit (and save) like closing the window
   std::string error, dirWarning;
+  // Levels and weapon configurations both come from here; playing without them is never silent.
+  const std::optional<std::string> installDir = FindInstallDir(error);
+  if (!installDir) {
+    std::fprintf(stderr, "hexplanet: %s\n", error.c_str());
+    return 1;
+  }
   if (!PrepareDataDir(cl.dataDir, error, dirWarning)) {
     std::fprintf(stderr, "hexplanet: %s\n", error.c_str());
     return 1;
@@ -134,7 +141,7 @@ int RunGame(const CommandLine& cl) {
   }
   LevelFile level;
   try {
-    level = ReadLevelFile(cl.levelPath.empty() ? DefaultLevelPath() : cl.levelPath);
+    level = ReadLevelFile(cl.levelPath.empty() ? DefaultLevelPath(*installDir) : cl.levelPath);
   } catch (const LevelError& e) {
     std::fprintf(stderr, "hexplanet: %s\n", e.what());
     return 1;
@@ -152,9 +159,12 @@ int RunGame(const CommandLine& cl) {
   store->SetWriteWaitMs(kPlayWriteWaitMs);
   engine::SetPrefs(store.get());
 
-  engine::Log::SetMinimumLevel(cl.logLevel);
+  // --log-level is for the console; the file keeps its own level (info unless told otherwise).
+  engine::Log::SetMinimumLevel(std::min(cl.logLevel, cl.fileLogLevel));
   auto console = std::make_shared<engine::ConsoleLogSink>();
+  console->SetMinimumLevel(cl.logLevel);
   auto file = std::make_shared<engine::FileLogSink>(cl.dataDir + "/hexplanet.log");
+  file->SetMinimumLevel(cl.fileLogLevel);
   engine::Log::AddSink(console);
   if (file->IsOpen())
     engine::Log::AddSink(file);
@@ -163,7 +173,7 @@ int RunGame(const CommandLine& cl) {
                          "); logging to the console only");
   if (!dirWarning.empty()) engine::Log::Warning(dirWarning);
   engine::Random::Seed(cl.seed);
-  engine::Assets::SetRoot(InstallDir() + "/assets");
+  engine::Assets::SetRoot(*installDir + "/assets");
   engine::AnalyticsOutbox::SetPath(cl.dataDir + "/analytics.jsonl");
 
   RunSummary summary;
@@ -208,7 +218,7 @@ int RunGame(const CommandLine& cl) {
       return 1;
     }
     if (cl.headless || !RunWindowed(cl, scene, reloadIfNewGame, status)) {
-      const double limit = cl.seconds.value_or(60.0);
+      const double limit = cl.seconds.value_or(kDefaultHeadlessSeconds);
       // The built-in player's game is over once it has won.
       do {
         while (!Signals::QuitRequested() && engine::Time::GameTime() + 1e-9 < limit && !(bot && bot->Won()) &&

@@ -2,6 +2,7 @@
 #include "app/PrefsCommand.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <charconv>
 #include <filesystem>
@@ -17,7 +18,7 @@ namespace {
 constexpr double kLockWaitSeconds = 2.0;
 
 constexpr const char* kUsage =
-    "usage: hexplanet prefs list|get KEY|set KEY VALUE [--kind int|float|text]|delete KEY|reset";
+    "usage: hexplanet prefs list|get KEY|set KEY VALUE [--kind int|float|text]|delete KEY|reset [--yes]";
 
 struct PrefsUsageError {
   std::string message;
@@ -27,6 +28,7 @@ struct PrefsRequest {
   std::string verb;
   std::vector<std::string> operands;
   std::optional<engine::StoredKind> kind;  // --kind
+  bool yes = false;                        // --yes: reset without asking
 };
 
 std::size_t OperandCount(const std::string& verb) {
@@ -54,6 +56,8 @@ PrefsRequest ParseRequest(const std::vector<std::string>& args) {
         throw PrefsUsageError{"--kind must be int, float or text, got '" + name + "'"};
       if (request.kind) throw PrefsUsageError{"--kind given twice"};
       request.kind = kind;
+    } else if (!optionsEnded && word == "--yes") {
+      request.yes = true;
     } else if (!optionsEnded && word.starts_with("--")) {
       throw PrefsUsageError{"unknown option '" + word + "'"};
     } else if (request.verb.empty()) {
@@ -66,6 +70,8 @@ PrefsRequest ParseRequest(const std::vector<std::string>& args) {
     throw PrefsUsageError{"wrong number of words for '" + request.verb + "'"};
   if (request.kind && request.verb != "set")
     throw PrefsUsageError{"--kind only goes with set"};
+  if (request.yes && request.verb != "reset")
+    throw PrefsUsageError{"--yes only goes with reset"};
   return request;
 }
 
@@ -94,8 +100,9 @@ bool WriteValue(engine::SettingsStore& store, const std::string& key, engine::St
     case engine::StoredKind::Text:
       return store.SetString(key, text);
   }
-  throw PrefsUsageError{"'" + text + "' is not a " + std::string(engine::StoredKindName(kind)) +
-                        " value for '" + key + "' (--kind changes the kind)"};
+  const std::string name(engine::StoredKindName(kind));
+  throw PrefsUsageError{"'" + text + "' is not " + (name == "int" ? "an " : "a ") + name + " value for '" + key +
+                        "' (--kind changes the kind)"};
 }
 
 bool FileExists(const std::string& path) {
@@ -103,9 +110,24 @@ bool FileExists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
+// Reset removes every saved value: it asks first, and where nobody can answer it wants --yes.
+bool ConfirmReset(const PrefsRequest& request, const std::string& path, const PrefsTerminal& terminal,
+                  std::ostream& err) {
+  if (request.yes) return true;
+  if (!terminal.interactive)
+    throw PrefsUsageError{"reset removes every saved value of " + path +
+                          "; add --yes to confirm (standard input is not a terminal)"};
+  err << "Remove every saved value of " << path << "? [y/N] " << std::flush;
+  std::string answer;
+  if (!std::getline(terminal.in, answer)) answer.clear();
+  if (answer == "y" || answer == "Y" || answer == "yes" || answer == "YES" || answer == "Yes") return true;
+  err << "hexplanet prefs: nothing was reset\n";
+  return false;
+}
+
 // Runs a parsed request; returns the exit status.
 int Execute(const PrefsRequest& request, engine::SettingsStore& store, const std::string& path,
-            std::ostream& out, std::ostream& err) {
+            std::ostream& out, std::ostream& err, const PrefsTerminal& terminal) {
   const std::string& verb = request.verb;
   if (verb == "list") {
     for (const engine::StoredEntry& entry : store.List())
@@ -113,19 +135,22 @@ int Execute(const PrefsRequest& request, engine::SettingsStore& store, const std
     return 0;
   }
   if (verb == "reset") {
+    if (!ConfirmReset(request, path, terminal, err)) return 1;
     if (store.DeleteAll()) return 0;
     err << "hexplanet prefs: cannot clear " << path << '\n';
     return 1;
   }
   const std::string& key = request.operands[0];
   std::optional<engine::StoredEntry> entry = store.Find(key);
+  if (!entry && (verb == "get" || verb == "delete")) {
+    err << "hexplanet prefs: no key '" << key << "' in " << path << '\n';
+    return 1;
+  }
   if (verb == "get") {
-    if (!entry) return 1;
     out << entry->value << '\n';
     return 0;
   }
   if (verb == "delete") {
-    if (!entry) return 1;
     if (store.DeleteKey(key)) return 0;
     err << "hexplanet prefs: cannot delete '" << key << "' from " << path << '\n';
     return 1;
@@ -141,11 +166,16 @@ int Execute(const PrefsRequest& request, engine::SettingsStore& store, const std
 }  // namespace
 
 int RunPrefsCommand(const std::vector<std::string>& args, const std::string& dataDir) {
-  return RunPrefsCommand(args, dataDir, std::cout, std::cerr);
+  return RunPrefsCommand(args, dataDir, std::cout, std::cerr, PrefsTerminal{std::cin, ::isatty(0) == 1});
 }
 
 int RunPrefsCommand(const std::vector<std::string>& args, const std::string& dataDir,
                     std::ostream& out, std::ostream& err) {
+  return RunPrefsCommand(args, dataDir, out, err, PrefsTerminal{std::cin, false});
+}
+
+int RunPrefsCommand(const std::vector<std::string>& args, const std::string& dataDir,
+                    std::ostream& out, std::ostream& err, const PrefsTerminal& terminal) {
   try {
     PrefsRequest request = ParseRequest(args);
     std::string path = (std::filesystem::path(dataDir) / "prefs.sqlite3").string();
@@ -168,7 +198,7 @@ int RunPrefsCommand(const std::vector<std::string>& args, const std::string& dat
     std::unique_ptr<engine::SettingsStore> store =
         request.verb != "set" && !FileExists(path) ? engine::SettingsStore::OpenInMemory()
                                                    : engine::SettingsStore::Open(path);
-    return Execute(request, *store, path, out, err);
+    return Execute(request, *store, path, out, err, terminal);
   } catch (const PrefsUsageError& e) {
     err << "hexplanet prefs: " << e.message << "; " << kUsage << '\n';
     return 2;

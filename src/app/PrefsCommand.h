@@ -5,10 +5,20 @@
 #include <string>
 #include <vector>
 
-/// Runs `list | get KEY | set KEY VALUE [--kind int|float|text] | delete KEY | reset` (the words
-/// after "prefs") on DIR/prefs.sqlite3. Returns 0 on success, 1 on a fatal error or a missing key,
-/// 2 on a usage error. Output goes to standard output, one error line to standard error.
+/// Where `prefs reset` asks for confirmation: the answer is read from `in` when `interactive`.
+struct PrefsTerminal {
+  std::istream& in;
+  bool interactive = false;
+};
+
+/// Runs `list | get KEY | set KEY VALUE [--kind int|float|text] | delete KEY | reset [--yes]` (the
+/// words after "prefs") on DIR/prefs.sqlite3. Returns 0 on success, 1 on a fatal error, a missing
+/// key or a declined reset, 2 on a usage error (also reset without --yes when standard input is
+/// not a terminal). Output goes to standard output, one error line to standard error.
 int RunPrefsCommand(const std::vector<std::string>& args, const std::string& dataDir);
-/// The same, writing to `out` and `err`.
+/// The same, writing to `out` and `err`, with no terminal to ask.
 int RunPrefsCommand(const std::vector<std::string>& args, const std::string& dataDir,
                     std::ostream& out, std::ostream& err);
+/// The same, asking on `terminal`.
+int RunPrefsCommand(const std::vector<std::string>& args, const std::string& dataDir,
+                    std::ostream& out, std::ostream& err, const PrefsTerminal& terminal);

@@ -12,12 +12,17 @@ int main(int argc, char** argv) {
   CommandLine cl;
   try {
     cl = ParseCommandLine(args);
+    if (!cl.help && !cl.version && !cl.prefsArgs) CheckCommandLinePaths(cl);
   } catch (const UsageError& e) {
     std::fprintf(stderr, "hexplanet: %s\n", e.message.c_str());
     return 2;
   }
   if (cl.help) {
     std::fputs(UsageText().c_str(), stdout);
+    return 0;
+  }
+  if (cl.version) {
+    std::fputs(VersionText().c_str(), stdout);
     return 0;
   }
   if (cl.prefsArgs) return RunPrefsCommand(*cl.prefsArgs, cl.dataDir);

@@ -20,7 +20,7 @@ const std::string kUnreadableSuffix = ".unreadable";
 }  // namespace
 
 void SaveStore::Store(const std::string& key, const std::string& json) {
-  engine::Log::Info("Key: " + key + " NameScene: " + engine::ActiveSceneName() + " Json: " + json);
+  engine::Log::Debug("Key: " + key + " NameScene: " + engine::ActiveSceneName() + " Json: " + json);
   Write(key, json);
 }
 

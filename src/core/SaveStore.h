@@ -14,7 +14,7 @@
 
 class SaveStore {
  public:
-  /// Stores the wrapped array under `key` and logs
+  /// Stores the wrapped array under `key` and logs, at debug level,
   /// "Key: <key> NameScene: <active scene> Json: <text>".
   template <class T>
   static void SaveStates(const std::vector<T>& states, const std::string& key) {

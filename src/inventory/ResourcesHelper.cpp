@@ -18,10 +18,20 @@ std::unordered_map<std::string, ResourcesHelper::PrefabPtr>& cachePrefab() {
   return cache;
 }
 
-// A missing asset is cached as nullptr so its path is not tried again.
+// A missing asset is cached as nullptr so its path is not tried again, until the registry
+// changes (another assets folder, a loader installed later).
+void ForgetIfAssetsChanged() {
+  static unsigned long seen = engine::Assets::Generation();
+  if (seen == engine::Assets::Generation()) return;
+  seen = engine::Assets::Generation();
+  cacheSprite().clear();
+  cachePrefab().clear();
+}
+
 template <class T>
 std::shared_ptr<const T> Lookup(std::unordered_map<std::string, std::shared_ptr<const T>>& cache,
                                 const std::string& key, const std::string& path) {
+  ForgetIfAssetsChanged();
   if (auto it = cache.find(key); it != cache.end()) return it->second;
   auto loaded = engine::Assets::Load<T>(path);
   cache.emplace(key, loaded);

@@ -150,7 +150,8 @@ Tile* Hexsphere::CreateTile(int indexTile, const glm::vec3& center, std::span<co
 }
 
 Tile* Hexsphere::CreateTile(int indexTile, const glm::vec3& center, const Corners& corners) {
-  static const int tilesLayer = engine::Layers::Register("Tiles");
+  // Not cached: the layer table can be reset between scenes.
+  const int tilesLayer = engine::Layers::Register("Tiles");
   engine::Transform& self = GetTransform();
   engine::SceneObject* object = GetScene().CreateObject("Tile_" + std::to_string(indexTile), &self);
   object->SetLayer(tilesLayer);

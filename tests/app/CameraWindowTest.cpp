@@ -46,6 +46,9 @@ TEST(Window, TheCharacterStaysInSightAfterWalkingToEachRimOfTheDemo) {
   if (!display.Open(options, error)) GTEST_SKIP() << "no display to test on: " << error;
 
   engine::Log::SetMinimumLevel(engine::LogLevel::Error);
+  struct LevelBack {  // later tests in this process read info lines
+    ~LevelBack() { engine::Log::SetMinimumLevel(engine::LogLevel::Info); }
+  } levelBack;
   engine::Assets::SetRoot(std::string(HEXPLANET_SOURCE_DIR) + "/assets");
   const LevelFile level = ReadLevelFile(std::string(HEXPLANET_SOURCE_DIR) + "/levels/demo.json");
   const Walk walks[] = {{"W", {0, 1}}, {"S", {0, -1}}, {"A", {-1, 0}}, {"D", {1, 0}}};

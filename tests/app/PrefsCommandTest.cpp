@@ -1,4 +1,5 @@
-// The prefs subcommand: output formats, kinds kept on set, exit statuses and quiet misses.
+// The prefs subcommand: output formats, kinds kept on set, exit statuses, misses said on standard
+// error, and a reset that asks first.
 #include "app/PrefsCommand.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,12 @@ class PrefsCommandTest : public ::testing::Test {
   Outcome Run(const std::vector<std::string>& args) {
     std::ostringstream out, err;
     int status = RunPrefsCommand(args, data_.Path(), out, err);
+    return {status, out.str(), err.str()};
+  }
+  Outcome RunAnswering(const std::vector<std::string>& args, const std::string& answer) {
+    std::istringstream in(answer);
+    std::ostringstream out, err;
+    int status = RunPrefsCommand(args, data_.Path(), out, err, PrefsTerminal{in, true});
     return {status, out.str(), err.str()};
   }
   std::unique_ptr<engine::SettingsStore> Store() {
@@ -81,19 +88,21 @@ TEST_F(PrefsCommandTest, ValueThatDoesNotFitTheKindIsAUsageError) {
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
   }
+  EXPECT_NE(Run(cases[0]).err.find("'abc' is not an int value for 'count'"), std::string::npos);
+  EXPECT_NE(Run(cases[5]).err.find("'1.5x' is not a float value for 'ratio'"), std::string::npos);
   auto store = Store();
   EXPECT_EQ(store->GetInt("count"), 3);
   EXPECT_EQ(store->GetFloat("ratio"), 1.5f);
   EXPECT_FALSE(store->HasKey("new"));
 }
 
-TEST_F(PrefsCommandTest, MissingKeysExitOneWithoutAWord) {
+TEST_F(PrefsCommandTest, MissingKeysExitOneAndSaySo) {
   Store()->SetString("kept", "v");
   for (const char* verb : {"get", "delete"}) {
     Outcome r = Run({verb, "absent"});
     EXPECT_EQ(r.status, 1) << verb;
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.err, "hexplanet prefs: no key 'absent' in " + data_.File("prefs.sqlite3") + "\n");
   }
   Outcome got = Run({"get", "kept"});
   EXPECT_EQ(got.status, 0);
@@ -108,8 +117,39 @@ TEST_F(PrefsCommandTest, DeleteAndResetRemoveKeys) {
   }
   EXPECT_EQ(Run({"delete", "a"}).status, 0);
   EXPECT_FALSE(Store()->HasKey("a"));
-  EXPECT_EQ(Run({"reset"}).status, 0);
+  EXPECT_EQ(Run({"reset", "--yes"}).status, 0);
   EXPECT_TRUE(Store()->List().empty());
+}
+
+TEST_F(PrefsCommandTest, ResetAsksOnATerminalAndWantsYesElsewhere) {
+  struct Case {
+    const char* name;
+    bool interactive;
+    std::string answer;
+    std::vector<std::string> args;
+    int status;
+    bool cleared;
+  };
+  const std::vector<Case> cases = {
+      {"confirmed", true, "y\n", {"reset"}, 0, true},
+      {"declined", true, "n\n", {"reset"}, 1, false},
+      {"just Enter", true, "\n", {"reset"}, 1, false},
+      {"input ends", true, "", {"reset"}, 1, false},
+      {"no terminal", false, "y\n", {"reset"}, 2, false},
+      {"--yes needs no terminal", false, "", {"reset", "--yes"}, 0, true},
+  };
+  for (const Case& c : cases) {
+    Store()->SetString("kept", "v");
+    Outcome r = c.interactive ? RunAnswering(c.args, c.answer) : Run(c.args);
+    EXPECT_EQ(r.status, c.status) << c.name << ": " << r.err;
+    EXPECT_EQ(Store()->HasKey("kept"), !c.cleared) << c.name;
+    EXPECT_EQ(r.out, "") << c.name;
+    if (c.interactive) {
+      EXPECT_NE(r.err.find("[y/N]"), std::string::npos) << c.name;
+    } else if (!c.cleared) {
+      EXPECT_NE(r.err.find("--yes"), std::string::npos) << c.name;
+    }
+  }
 }
 
 TEST_F(PrefsCommandTest, ReadingAMissingStoreCreatesNothing) {
@@ -117,7 +157,7 @@ TEST_F(PrefsCommandTest, ReadingAMissingStoreCreatesNothing) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(Run({"get", "k"}).status, 1);
-  EXPECT_EQ(Run({"reset"}).status, 0);
+  EXPECT_EQ(Run({"reset", "--yes"}).status, 0);
   struct stat st;
   EXPECT_NE(::stat(data_.File("prefs.sqlite3").c_str(), &st), 0);
   EXPECT_EQ(Run({"set", "k", "v"}).status, 0);
@@ -129,7 +169,8 @@ TEST_F(PrefsCommandTest, UsageErrorsExitTwoWithOneLine) {
       {},       {"frobnicate"},      {"get"},          {"get", "a", "b"},
       {"set", "k"}, {"list", "extra"}, {"get", "k", "--kind", "int"},
       {"set", "k", "v", "--kind"}, {"set", "k", "v", "--kind", "blob"},
-      {"set", "k", "v", "--kind", "int", "--kind", "text"}, {"list", "--verbose"}};
+      {"set", "k", "v", "--kind", "int", "--kind", "text"}, {"list", "--verbose"},
+      {"get", "k", "--yes"}};
   for (const auto& args : cases) {
     Outcome r = Run(args);
     EXPECT_EQ(r.status, 2) << (args.empty() ? "(none)" : args[0]);
@@ -161,6 +202,20 @@ TEST(PrefsCommand, ProgramWritesOnlyTheValueToStandardOutput) {
   EXPECT_EQ(get.status, 0) << get.err;
   EXPECT_EQ(get.out, "7\n");
   EXPECT_EQ(get.err, "");
+}
+
+TEST(PrefsCommand, ProgramOptionsMayFollowPrefs) {
+  TempDir data;
+  ASSERT_EQ(RunHexplanet({"prefs", "set", "k", "v", "--data-dir", data.Path()}).status, 0);
+  ProgramResult list = RunHexplanet({"prefs", "--data-dir", data.Path(), "list"});
+  EXPECT_EQ(list.status, 0) << list.err;
+  EXPECT_EQ(list.out, "k\ttext\tv\n");
+  // After "--" the words are the subcommand's, even when they look like the program's options.
+  ASSERT_EQ(RunHexplanet({"prefs", "set", "--data-dir", data.Path(), "--", "--data-dir", "x"}).status, 0);
+  EXPECT_EQ(RunHexplanet({"prefs", "--data-dir", data.Path(), "get", "--", "--data-dir"}).out, "x\n");
+  ProgramResult empty = RunHexplanet({"prefs", "list", "--data-dir", ""});
+  EXPECT_EQ(empty.status, 2);
+  EXPECT_EQ(empty.out, "");
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "core/AutoSave.h"
 #include "engine/log/Log.h"
 #include "engine/scene/Scene.h"
+#include "engine/services/Random.h"
 #include "engine/storage/SettingsStore.h"
 #include "engine/time/Time.h"
 #include "planet/Hexsphere.h"
@@ -41,6 +42,7 @@ class DemoProgress : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::SetPrefs(store.get());
+    engine::Random::Seed(1);  // as the program seeds it; earlier tests in this process drew from it
     level = ReadLevelFile(std::string(HEXPLANET_SOURCE_DIR) + "/levels/demo.json");
   }
   void TearDown() override {

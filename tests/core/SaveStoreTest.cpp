@@ -46,13 +46,19 @@ class SaveStoreTest : public PrefsFixture {
   void Load(const std::string& key) { SaveStore::LoadState<FakeTile, HiddenTileState>(key, Supplier()); }
 };
 
-TEST_F(SaveStoreTest, SaveStatesLogsAndStoresTheWrappedArray) {
+TEST_F(SaveStoreTest, SaveStatesStoresTheWrappedArrayAndDumpsItOnlyAtDebugLevel) {
   engine::Scene scene("Level_1");
   engine::ScopedMemoryLog log;
   SaveStore::SaveStates(std::vector<std::string>{"Hex_1", "Hex_2"}, "openedTilesLevel_1");
   const std::string json = R"({"Items":["Hex_1","Hex_2"]})";
   EXPECT_EQ(Store().GetString("openedTilesLevel_1"), json);
-  EXPECT_TRUE(log->Contains("[info] Key: openedTilesLevel_1 NameScene: Level_1 Json: " + json));
+  EXPECT_TRUE(log->Lines().empty()) << "every save would fill the log at the default level";
+
+  const engine::LogLevel before = engine::Log::MinimumLevel();
+  engine::Log::SetMinimumLevel(engine::LogLevel::Debug);
+  SaveStore::SaveStates(std::vector<std::string>{"Hex_1", "Hex_2"}, "openedTilesLevel_1");
+  engine::Log::SetMinimumLevel(before);
+  EXPECT_TRUE(log->Contains("[debug] Key: openedTilesLevel_1 NameScene: Level_1 Json: " + json));
 }
 
 TEST_F(SaveStoreTest, LoadAppliesRecordsByIdInArrayOrderAndSkipsUnknownIds) {

@@ -17,6 +17,7 @@ class Hooks : public engine::Component {
 };
 
 TEST(DebugRoot, RemovesItselfAndItsChildrenWhenTheSceneLoads) {
+  Hooks::starts = Hooks::frames = 0;  // the counters outlive a run (--gtest_repeat)
   engine::Scene scene("Level_1");
   scene.Build([&] {
     engine::SceneObject* root = scene.CreateObject("Debug");

@@ -55,6 +55,7 @@ class DemoView : public ::testing::Test {
     engine::InputAxes::Reset();
     scene.reset();
     engine::SetPrefs(nullptr);
+    engine::Log::SetMinimumLevel(engine::LogLevel::Info);  // later tests in this process read info lines
   }
 
   void Frames(int n, glm::vec2 held = glm::vec2(0.0f)) {

@@ -1,6 +1,8 @@
 #include "support/RunProgram.h"
 
+#include <linux/capability.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,8 +15,27 @@
 #include <stdexcept>
 #include <thread>
 
+namespace {
+
+// Root keeps its identity but loses the capabilities that let it ignore file modes, so the
+// modes bind it the way they bind a normal user, and the binary stays reachable wherever the
+// tree is (a "nobody" child could not enter a 0700 clone). Dropped from the bounding set, they
+// stay lost across exec.
+bool DropFileModeOverrides() {
+  for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
+    if (::prctl(PR_CAPBSET_DROP, cap, 0, 0, 0) != 0) return false;
+  return true;
+}
+
+}  // namespace
+
 ProgramResult RunHexplanet(const std::vector<std::string>& args, const std::vector<std::string>& env,
                            bool unprivileged) {
+  return RunProgramAt(HEXPLANET_BINARY, args, env, unprivileged);
+}
+
+ProgramResult RunProgramAt(const std::string& program, const std::vector<std::string>& args,
+                           const std::vector<std::string>& env, bool unprivileged) {
   TempDir capture;
   const std::string outPath = capture.File("out"), errPath = capture.File("err");
   pid_t pid = ::fork();
@@ -24,10 +45,9 @@ ProgramResult RunHexplanet(const std::vector<std::string>& args, const std::vect
     FILE* err = std::freopen(errPath.c_str(), "w", stderr);
     if (!out || !err) std::_Exit(127);
     for (const auto& e : env) ::putenv(const_cast<char*>(e.c_str()));
-    constexpr uid_t kNobody = 65534;
-    if (unprivileged && ::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) std::_Exit(126);
+    if (unprivileged && ::geteuid() == 0 && !DropFileModeOverrides()) std::_Exit(126);
     std::vector<char*> argv;
-    std::string binary = HEXPLANET_BINARY;
+    std::string binary = program;
     argv.push_back(binary.data());
     std::vector<std::string> copy = args;
     for (auto& a : copy) argv.push_back(a.data());

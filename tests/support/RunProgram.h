@@ -13,9 +13,13 @@ struct ProgramResult {
 };
 
 /// Runs HEXPLANET_BINARY with `args` (no shell involved); `env` entries are NAME=VALUE additions.
-/// With `unprivileged`, a root caller runs it as the "nobody" user, so file modes bind it.
+/// With `unprivileged`, a root caller runs it without the capabilities that override file modes,
+/// so the modes bind it as they bind any user (status 126 when they cannot be given up).
 ProgramResult RunHexplanet(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
                            bool unprivileged = false);
+/// The same for another copy of the program.
+ProgramResult RunProgramAt(const std::string& program, const std::vector<std::string>& args,
+                           const std::vector<std::string>& env = {}, bool unprivileged = false);
 
 /// The game binary started in a child process, for tests that act on it while it runs (signals).
 class RunningProgram {

@@ -11,7 +11,15 @@ std::string& RootPath() {
 }
 }  // namespace
 
-void Assets::SetRoot(std::string root) { RootPath() = std::move(root); }
+void Assets::SetRoot(std::string root) {
+  RootPath() = std::move(root);
+  ++GenerationCounter();
+}
+
+unsigned long& Assets::GenerationCounter() {
+  static unsigned long generation = 0;
+  return generation;
+}
 const std::string& Assets::Root() { return RootPath(); }
 
 std::unordered_map<std::string, std::shared_ptr<const void>>& Assets::Table() {
@@ -38,6 +46,7 @@ std::optional<std::string> Assets::ReadText(const std::string& path, const std::
 void Assets::Clear() {
   Table().clear();
   Loaders().clear();
+  ++GenerationCounter();
 }
 
 }  // namespace engine

@@ -22,6 +22,7 @@ class Assets {
   template <class T>
   static void Register(const std::string& path, std::shared_ptr<const T> asset) {
     Table()[Key(path, typeid(T))] = std::move(asset);
+    ++GenerationCounter();
   }
 
   /// Builds assets of kind T on demand from their path (e.g. by parsing `ReadText(path)`).
@@ -30,6 +31,7 @@ class Assets {
     Loaders()[std::type_index(typeid(T))] = [loader](const std::string& path) -> std::shared_ptr<const void> {
       return loader(path);
     };
+    ++GenerationCounter();
   }
 
   /// The asset of kind T under `path`, or nullptr when there is none.
@@ -52,10 +54,15 @@ class Assets {
   /// Forgets every asset and loader (tests, level changes).
   static void Clear();
 
+  /// Changes whenever the registry may answer a path differently (root, assets, loaders, Clear),
+  /// so callers that remember answers, misses included, know to forget them.
+  static unsigned long Generation() { return GenerationCounter(); }
+
  private:
   static std::string Key(const std::string& path, const std::type_info& type) {
     return std::string(type.name()) + '|' + path;
   }
+  static unsigned long& GenerationCounter();
   static std::unordered_map<std::string, std::shared_ptr<const void>>& Table();
   static std::unordered_map<std::type_index, std::function<std::shared_ptr<const void>(const std::string&)>>& Loaders();
 };

@@ -48,6 +48,7 @@ void AppendEscaped(std::string& line, std::string_view text) {
 
 std::string_view LogLevelName(LogLevel level) {
   switch (level) {
+    case LogLevel::Debug: return "debug";
     case LogLevel::Info: return "info";
     case LogLevel::Warning: return "warning";
     case LogLevel::Error: return "error";
@@ -56,7 +57,7 @@ std::string_view LogLevelName(LogLevel level) {
 }
 
 bool ParseLogLevel(std::string_view text, LogLevel& out) {
-  for (LogLevel level : {LogLevel::Info, LogLevel::Warning, LogLevel::Error}) {
+  for (LogLevel level : {LogLevel::Debug, LogLevel::Info, LogLevel::Warning, LogLevel::Error}) {
     if (text == LogLevelName(level)) {
       out = level;
       return true;
@@ -112,6 +113,7 @@ void FileLogSink::Write(LogLevel, const std::string& line) {
   std::fflush(file_);
 }
 
+void Log::Debug(std::string_view text) { Write(LogLevel::Debug, text); }
 void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
 void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
 void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
@@ -127,10 +129,12 @@ void Log::Write(LogLevel level, std::string_view text) {
   AppendEscaped(line, text);
   // A sink may remove itself while writing; walk a snapshot.
   auto sinks = state.sinks;
-  for (auto& sink : sinks) sink->Write(level, line);
+  for (auto& sink : sinks)
+    if (level >= sink->MinimumLevel()) sink->Write(level, line);
 }
 
 void Log::SetMinimumLevel(LogLevel level) { State().minimum = level; }
+LogLevel Log::MinimumLevel() { return State().minimum; }
 
 void Log::AddSink(std::shared_ptr<LogSink> sink) { State().sinks.push_back(std::move(sink)); }
 

@@ -1,4 +1,5 @@
-// The debug log: three levels, any number of sinks (console, file, memory for tests).
+// The debug log: four levels, any number of sinks (console, file, memory for tests), each with
+// its own lowest level.
 #pragma once
 
 #include <memory>
@@ -9,11 +10,12 @@
 
 namespace engine {
 
-enum class LogLevel { Info = 0, Warning = 1, Error = 2 };
+/// Debug lines (such as every record a save writes) are off unless asked for.
+enum class LogLevel { Debug = -1, Info = 0, Warning = 1, Error = 2 };
 
-/// "info", "warning" or "error".
+/// "debug", "info", "warning" or "error".
 std::string_view LogLevelName(LogLevel level);
-/// Parses "info" / "warning" / "error"; false when the text is none of them.
+/// Parses "debug" / "info" / "warning" / "error"; false when the text is none of them.
 bool ParseLogLevel(std::string_view text, LogLevel& out);
 
 class LogSink {
@@ -21,6 +23,12 @@ class LogSink {
   virtual ~LogSink() = default;
   /// Receives one finished line such as "[info] text" (no newline).
   virtual void Write(LogLevel level, const std::string& line) = 0;
+  /// Lines below `level` are not passed to this sink (default: every line the log lets through).
+  void SetMinimumLevel(LogLevel level) { minimum_ = level; }
+  LogLevel MinimumLevel() const { return minimum_; }
+
+ private:
+  LogLevel minimum_ = LogLevel::Debug;
 };
 
 /// Keeps every line in memory so tests can assert on exact texts.
@@ -63,13 +71,15 @@ class FileLogSink : public LogSink {
 
 class Log {
  public:
+  static void Debug(std::string_view text);
   static void Info(std::string_view text);
   static void Warning(std::string_view text);
   static void Error(std::string_view text);
   static void Write(LogLevel level, std::string_view text);
 
-  /// Lines below `level` are dropped before they reach any sink.
+  /// Lines below `level` are dropped before they reach any sink (default: info).
   static void SetMinimumLevel(LogLevel level);
+  static LogLevel MinimumLevel();
   static void AddSink(std::shared_ptr<LogSink> sink);
   static void RemoveSink(const std::shared_ptr<LogSink>& sink);
   static void ClearSinks();

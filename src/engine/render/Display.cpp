@@ -10,7 +10,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/input/SdlInput.h"
 #include "engine/render/Framebuffer.h"
@@ -43,6 +46,17 @@ struct Display::Gl {
   Framebuffer frame;
 };
 
+namespace {
+
+// "DISPLAY=:0: " for the driver that reads it, so an error names the display it tried.
+std::string DriverPlace(const std::string& driver) {
+  const char* variable = driver == "x11" ? "DISPLAY" : driver == "wayland" ? "WAYLAND_DISPLAY" : nullptr;
+  const char* value = variable ? std::getenv(variable) : nullptr;
+  return value ? std::string(variable) + "=" + value + ": " : std::string();
+}
+
+}  // namespace
+
 Display::Display() = default;
 
 Display::~Display() { Close(); }
@@ -50,12 +64,28 @@ Display::~Display() { Close(); }
 bool Display::Open(const DisplayOptions& options, std::string& error) {
   Close();
   options_ = options;
-  // The offscreen driver is chosen explicitly; otherwise SDL picks (or the user's SDL_VIDEODRIVER).
-  if (options.offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-  else SDL_ResetHint(SDL_HINT_VIDEODRIVER);
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
-    error = std::string("cannot start the video system: ") + SDL_GetError();
+  // The offscreen driver is chosen explicitly, and so is the user's SDL_VIDEODRIVER. Otherwise the
+  // window goes to the display the environment names: left to itself SDL falls through to an
+  // invisible driver when that display cannot be reached, and the game would play unseen.
+  std::vector<std::string> drivers;
+  const char* chosen = std::getenv("SDL_VIDEODRIVER");
+  if (options.offscreen) {
+    drivers.push_back("offscreen");
+  } else if (!(chosen && *chosen)) {
+    if (const char* w = std::getenv("WAYLAND_DISPLAY"); w && *w) drivers.push_back("wayland");
+    if (const char* x = std::getenv("DISPLAY"); x && *x) drivers.push_back("x11");
+  }
+  if (drivers.empty()) drivers.push_back("");  // SDL's own choice
+  std::string failures;
+  for (const std::string& driver : drivers) {
+    if (driver.empty()) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    else SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver.c_str(), SDL_HINT_OVERRIDE);  // over an empty variable
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) == 0) break;
+    failures += (failures.empty() ? "" : "; ") + DriverPlace(driver) + SDL_GetError();
     SDL_Quit();
+  }
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+    error = "cannot start the video system: " + failures;
     return false;
   }
   sdlStarted_ = true;

@@ -10,9 +10,16 @@
 namespace engine {
 namespace {
 Scene* g_active = nullptr;
+// Every live scene in the order they were made. Scenes need not die in reverse order, so the
+// active one falls back to the newest scene still alive, never to one already gone.
+std::vector<Scene*>& LiveScenes() {
+  static std::vector<Scene*> scenes;
+  return scenes;
+}
 }  // namespace
 
-Scene::Scene(std::string name) : name_(std::move(name)), previousActive_(g_active) {
+Scene::Scene(std::string name) : name_(std::move(name)) {
+  LiveScenes().push_back(this);
   g_active = this;
   Time::Reset();
 }
@@ -30,7 +37,9 @@ Scene::~Scene() {
   for (auto& list : hookLists_) list.clear();
   tweens_.reset();
   physics_.reset();
-  if (g_active == this) g_active = previousActive_;
+  auto& live = LiveScenes();
+  live.erase(std::remove(live.begin(), live.end(), this), live.end());
+  if (g_active == this) g_active = live.empty() ? nullptr : live.back();
 }
 
 Scene* Scene::Active() { return g_active; }

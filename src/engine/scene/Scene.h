@@ -158,7 +158,6 @@ class Scene {
   }
 
   std::string name_;
-  Scene* previousActive_ = nullptr;
   std::unique_ptr<PhysicsWorld> physics_;
   std::unique_ptr<TweenManager> tweens_;
   RoutineScheduler routines_;

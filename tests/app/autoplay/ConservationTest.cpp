@@ -14,6 +14,7 @@
 #include "crafting/WeaponCraftStation.h"
 #include "engine/assets/Assets.h"
 #include "engine/log/Log.h"
+#include "engine/services/Random.h"
 #include "engine/storage/SettingsStore.h"
 #include "inventory/ResourceController.h"
 #include "opening/ANpc.h"
@@ -72,6 +73,15 @@ TEST(Conservation, EveryUnitOfAWonDemoGameIsAccountedFor) {
   auto store = engine::SettingsStore::OpenInMemory();
   engine::SetPrefs(store.get());
   engine::Log::SetMinimumLevel(engine::LogLevel::Error);
+  // Put back even when an assertion ends the test early: later tests in this process must not
+  // write to the store freed here or lose their log lines.
+  struct Restore {
+    ~Restore() {
+      engine::Log::SetMinimumLevel(engine::LogLevel::Info);
+      engine::SetPrefs(nullptr);
+    }
+  } restore;
+  engine::Random::Seed(1);  // as the program seeds it; earlier tests in this process drew from it
   engine::Assets::SetRoot(std::string(HEXPLANET_SOURCE_DIR) + "/assets");
   const LevelFile level = ReadLevelFile(std::string(HEXPLANET_SOURCE_DIR) + "/levels/demo.json");
   {
@@ -113,8 +123,6 @@ TEST(Conservation, EveryUnitOfAWonDemoGameIsAccountedFor) {
           << "; held " << held << ", committed " << committed[type] << ", spent " << ledger.spent[type];
     }
   }
-  engine::Log::SetMinimumLevel(engine::LogLevel::Info);
-  engine::SetPrefs(nullptr);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -154,4 +155,24 @@ TEST_F(SceneTest, ReparentingKeepsWorldPlacement) {
   EXPECT_NEAR(glm::distance(b->GetTransform().Position(), glm::vec3(12, 4, 0)), 0.0f, 1e-5f);
   EXPECT_NEAR(glm::distance(b->GetTransform().LocalPosition(), glm::vec3(1, 2, 0)), 0.0f, 1e-5f);
   EXPECT_EQ(b->Parent(), a);
+}
+
+// Scenes need not end in the reverse order they began (a test's fixture and its own scene, a
+// level change); "active" must never fall back to one already gone.
+TEST(SceneActive, FallsBackToTheNewestSceneStillAlive) {
+  auto first = std::make_unique<Scene>("first");
+  auto second = std::make_unique<Scene>("second");
+  EXPECT_EQ(Scene::Active(), second.get());
+  first.reset();
+  EXPECT_EQ(Scene::Active(), second.get());
+  second.reset();
+  EXPECT_EQ(Scene::Active(), nullptr);
+
+  first = std::make_unique<Scene>("first");
+  second = std::make_unique<Scene>("second");
+  second.reset();
+  EXPECT_EQ(Scene::Active(), first.get());
+  EXPECT_EQ(engine::ActiveSceneName(), "first");
+  first.reset();
+  EXPECT_EQ(Scene::Active(), nullptr);
 }
