@@ -1,6 +1,8 @@
 // The stored JSON text of records.
 #include "core/JsonHelper.h"
 
+#include <unordered_set>
+
 std::string JsonHelper::Dump(const nlohmann::ordered_json& j) {
   // Invalid UTF-8 in a name must not lose the whole save.
   return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
@@ -40,14 +42,38 @@ nlohmann::ordered_json JsonHelper::ParseObject(std::string_view text) {
   if (text.find('\0') != std::string_view::npos) throw JsonReadError("stored text holds a NUL byte");
   if (NestingDepth(text) > kMaxDepth)
     throw JsonReadError("stored text is nested deeper than " + std::to_string(kMaxDepth) + " levels");
+  // Member names of each object being read, innermost last: a name given twice keeps its first
+  // value and is reported (a silent second value could hide damage).
+  std::vector<std::unordered_set<std::string>> names;
+  std::size_t open = 0;
+  std::size_t duplicates = 0;
+  std::string firstDuplicate;
+  auto callback = [&](int, nlohmann::ordered_json::parse_event_t event, nlohmann::ordered_json& parsed) {
+    using Event = nlohmann::ordered_json::parse_event_t;
+    if (event == Event::object_start) {
+      if (open == names.size()) names.emplace_back();
+      names[open++].clear();
+    } else if (event == Event::object_end) {
+      if (open > 0) --open;
+    } else if (event == Event::key && open > 0) {
+      if (!names[open - 1].insert(parsed.get_ref<const std::string&>()).second) {
+        if (duplicates++ == 0) firstDuplicate = parsed.get_ref<const std::string&>().substr(0, 100);
+        return false;
+      }
+    }
+    return true;
+  };
   nlohmann::ordered_json j;
   try {
-    j = nlohmann::ordered_json::parse(text);
+    j = nlohmann::ordered_json::parse(text, callback);
   } catch (const nlohmann::ordered_json::exception& e) {
     // Not only syntax: a number beyond any double ("1e999999") is refused as out of range.
     throw JsonReadError(std::string("stored text is not JSON: ") + e.what());
   }
   if (!j.is_object())
     throw JsonReadError(std::string("stored text is not a JSON object but ") + j.type_name());
+  if (duplicates > 0)
+    JsonFields::Report("member '" + firstDuplicate + "' given twice; the first is kept" +
+                       (duplicates > 1 ? " (" + std::to_string(duplicates) + " repeated members in all)" : ""));
   return j;
 }

@@ -91,7 +91,7 @@ TEST(StateRecordsJsonTest, WrapsArraysOfRecordsAndTexts) {
 
   EXPECT_EQ(JsonHelper::FromJson<std::string>(R"({"Items":["Hex_1","Гекс"]})"),
             (std::vector<std::string>{"Hex_1", "Гекс"}));
-  EXPECT_TRUE(JsonHelper::FromJson<std::string>("{}").empty());
+  EXPECT_THROW(JsonHelper::FromJson<std::string>("{}"), JsonReadError) << "no \"Items\": nothing known was stored";
   EXPECT_TRUE(JsonHelper::FromJson<std::string>("").empty());
 }
 
