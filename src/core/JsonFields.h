@@ -104,13 +104,23 @@ class JsonFields {
       out = std::move(items);
     } else {
       if (!j.is_object()) return Mismatch(where, "an object", j);
-      from_json(j, out);
+      T record = out;
+      try {
+        from_json(j, record);
+      } catch (const Unfit&) {
+        return false;
+      }
+      out = std::move(record);
     }
     return true;
   }
 
   /// Adds a problem to the active Collector (dropped when there is none).
   static void Report(const std::string& problem);
+
+  /// Thrown by a record's from_json when the record cannot be used at all: as an array item it
+  /// is left out, as a member it keeps its default.
+  struct Unfit {};
 
  private:
   template <class T>

@@ -71,7 +71,11 @@ class JsonHelper {
     JsonFields::Collector collect(problems);
     nlohmann::ordered_json j = ParseObject(text);
     T record{};
-    from_json(j, record);
+    try {
+      from_json(j, record);
+    } catch (const JsonFields::Unfit&) {
+      throw JsonReadError("stored record cannot be used");
+    }
     return record;
   }
 

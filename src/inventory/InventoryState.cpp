@@ -37,7 +37,37 @@ void to_json(nlohmann::ordered_json& j, const InventoryState& state) {
   j["weapons"] = JsonFields::Write(state.weapons);
 }
 
+namespace {
+
+// A count below zero is left out; of a kind listed twice the first is kept.
+template <class K, class NameOf>
+void KeepFitting(std::vector<Pair<K, int>>& pairs, const char* what, NameOf nameOf) {
+  std::vector<Pair<K, int>> kept;
+  kept.reserve(pairs.size());
+  std::vector<K> seen;
+  for (const auto& pair : pairs) {
+    if (pair.value < 0) {
+      JsonFields::Report(std::string(what) + " " + nameOf(pair.key) + " is " + std::to_string(pair.value) +
+                         ", below 0; it is left out");
+      continue;
+    }
+    bool twice = false;
+    for (K kind : seen) twice = twice || kind == pair.key;
+    if (twice) {
+      JsonFields::Report(std::string(what) + " " + nameOf(pair.key) + " is listed twice; the first is kept");
+      continue;
+    }
+    seen.push_back(pair.key);
+    kept.push_back(pair);
+  }
+  pairs = std::move(kept);
+}
+
+}  // namespace
+
 void from_json(const nlohmann::ordered_json& j, InventoryState& state) {
   JsonFields::Member(j, "resources", state.resources);
   JsonFields::Member(j, "weapons", state.weapons);
+  KeepFitting(state.resources, "resource", ResourceTypeName);
+  KeepFitting(state.weapons, "tool", WeaponTypeName);
 }
