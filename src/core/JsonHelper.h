@@ -74,7 +74,7 @@ class JsonHelper {
     try {
       from_json(j, record);
     } catch (const JsonFields::Unfit&) {
-      throw JsonReadError("stored record cannot be used");
+      return T{};  // a record that cannot be used in part is read as a new one
     }
     return record;
   }

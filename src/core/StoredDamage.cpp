@@ -122,6 +122,12 @@ std::string StoredDamage::ReadText(const std::string& key, std::string_view defa
            "stored as " + std::string(engine::StoredKindName(entry->kind)) + " '" + entry->value + "', expected text");
     return std::string(defaultValue);
   }
+  if (entry->value.size() > kMaxText) {
+    Report(key, entry->value,
+           "stored text is " + std::to_string(entry->value.size()) + " bytes, more than the " +
+               std::to_string(kMaxText) + " a save may hold; it is not read");
+    return std::string(defaultValue);
+  }
   return entry->value;
 }
 

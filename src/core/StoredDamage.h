@@ -13,6 +13,9 @@ class StoredDamage {
   static constexpr int kMaxKept = 5;
   /// A "Load KEY: ..." line is cut to this many bytes.
   static constexpr std::size_t kMaxLine = 200;
+  /// A stored text longer than this is not read (the game's saves stay far below it); loading
+  /// stays quick whatever the store holds.
+  static constexpr std::size_t kMaxText = 1 << 20;
 
   /// Logs "Load KEY: <first problem> (and N more)" once for this key and text, and remembers
   /// `text` so that the next write of `key` first keeps it. Nothing happens without problems.
@@ -31,6 +34,7 @@ class StoredDamage {
   static std::string Line(const std::string& key, const std::vector<std::string>& problems);
 
   /// The text under `key` when it is a text entry. A missing key gives `defaultValue`; an entry of
-  /// another kind is damage: reported, and `defaultValue` is returned.
+  /// another kind, or a text longer than kMaxText, is damage: reported, and `defaultValue` is
+  /// returned.
   static std::string ReadText(const std::string& key, std::string_view defaultValue);
 };

@@ -174,3 +174,18 @@ TEST(StateRecordsJsonTest, FloatsReadBackToTheSameFloat) {
 }
 
 }  // namespace
+
+TEST(StateRecordsJsonTest, AMemberGivenTwiceKeepsTheFirstAndIsReported) {
+  std::vector<std::string> problems;
+  const auto records = JsonHelper::FromJson<NpcState>(
+      R"({"Items":[{"id":"A","conditions":[{"resourceType":1,"targetValue":2}],)"
+      R"("conditions":[{"targetValue":9},[1,{"x":[2]}]],"id":"B","isCompleted":true}],"Items":[]})",
+      &problems);
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].id, "A");
+  ASSERT_EQ(records[0].conditions.size(), 1u);
+  EXPECT_EQ(records[0].conditions[0].targetValue, 2);
+  EXPECT_TRUE(records[0].isCompleted) << "members after a skipped repeat are read";
+  EXPECT_EQ(problems, (std::vector<std::string>{
+                          "member 'conditions' given twice; the first is kept (3 repeated members in all)"}));
+}
