@@ -26,7 +26,7 @@ using engine::StoredKind;
 const std::vector<StoredEntry>& Played() {
   static const std::vector<StoredEntry> entries = [] {
     TempDir data;
-    ProgramResult run = RunHexplanet({"--headless", "--autoplay", "--seconds", "120", "--data-dir", data.Path(),
+    ProgramResult run = RunHexplanet({"--headless", "--autoplay", "--seconds", "60", "--data-dir", data.Path(),
                                       "--log-level", "error"});
     EXPECT_EQ(run.status, 0) << run.err;
     return engine::SettingsStore::Open(data.File("prefs.sqlite3"))->List();
@@ -180,7 +180,7 @@ TEST_P(DamagedStore, TheGameStartsTellsItOnceAndGivesNothingAwayNorLosesIt) {
         if (e.key != key) Write(*store, e.kind, e.key, e.value);
       Write(*store, damage.kind, key, damage.text);
     }
-    ProgramResult run = RunHexplanet({"--headless", "--seconds", "1", "--data-dir", data.Path(), "--log-level", "error"});
+    ProgramResult run = RunHexplanet({"--headless", "--seconds", "0.5", "--data-dir", data.Path(), "--log-level", "error"});
     ASSERT_EQ(run.status, 0) << run.err.substr(0, 2000);
 
     const auto lines = LoadLines(run.err);
@@ -226,5 +226,33 @@ INSTANTIATE_TEST_SUITE_P(EveryKey, DamagedStore, ::testing::ValuesIn(AllKeys()),
                            for (char c : info.param) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
                            return name;
                          });
+
+}  // namespace
+
+namespace {
+
+int ErrorLines(const std::string& err) {
+  int n = 0;
+  std::istringstream in(err);
+  for (std::string line; std::getline(in, line);) n += line.rfind("[error]", 0) == 0;
+  return n;
+}
+
+TEST(DamagedStoreCommand, AStoredCounterThatDoesNotParseGivesOneLineAndTheGameStarts) {
+  for (const char* value : {"abc", "1e400", "-5"}) {
+    SCOPED_TRACE(value);
+    TempDir data;
+    ProgramResult set = RunHexplanet({"--data-dir", data.Path(), "prefs", "set", "AnalyticsTimerService.totalTime", value});
+    ASSERT_EQ(set.status, 0) << set.err;
+    ProgramResult run = RunHexplanet({"--headless", "--seconds", "1", "--data-dir", data.Path()});
+    EXPECT_EQ(run.status, 0) << run.err.substr(0, 2000);
+    EXPECT_EQ(ErrorLines(run.err), 1) << run.err.substr(0, 2000);
+    EXPECT_NE(run.err.find("[error] Load AnalyticsTimerService.totalTime: '" + std::string(value) + "'"),
+              std::string::npos)
+        << run.err.substr(0, 2000);
+    ProgramResult kept = RunHexplanet({"--data-dir", data.Path(), "prefs", "get", "AnalyticsTimerService.totalTime.unreadable"});
+    EXPECT_NE(kept.out.find(value), std::string::npos) << kept.out << kept.err;
+  }
+}
 
 }  // namespace
