@@ -23,7 +23,9 @@ TEST(Window, TheDemoLevelPlaysDrawsThePlanetAndSavesWhenItQuits) {
   ASSERT_EQ(r.status, 0) << r.err;
   const auto summary = nlohmann::json::parse(r.out);
   EXPECT_EQ(summary["level"], "demo");
-  EXPECT_GE(summary["frames"].get<int>(), 300) << "10 s of game time: 300 frames even at half the paced rate";
+  // A frame advances at most 0.1 s, so 10 s of game time is at least 100 frames however slow the
+  // machine draws (a loaded sanitizer build manages about 25 a second).
+  EXPECT_GE(summary["frames"].get<int>(), 100);
 
   int w = 0, h = 0, channels = 0;
   stbi_uc* pixels = stbi_load(data.File("demo.png").c_str(), &w, &h, &channels, 3);

@@ -69,6 +69,7 @@ SceneObject* Scene::Instantiate(const Template& tmpl, const glm::vec3& position,
 void Scene::Register(Component* component) {
   component->slot_ = components_.size();
   components_.push_back(component);
+  ++generation_;
   if (constructing_ > 0) {
     pendingCreate_.emplace_back(component);
   } else if (component->Object().ActiveInHierarchy()) {
@@ -257,6 +258,7 @@ void Scene::FinishComponent(Component& c) {
   if (c.created_) c.OnDestroyed();
   c.Expire();
   if (c.slot_ < components_.size() && components_[c.slot_] == &c) components_[c.slot_] = nullptr;
+  ++generation_;
   needsCompact_ = true;
 }
 

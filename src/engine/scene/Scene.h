@@ -3,6 +3,8 @@
 
 #include <memory>
 #include <string>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
@@ -60,17 +62,21 @@ class Scene {
   template <class T>
   std::vector<T*> FindAll() const {
     std::vector<T*> out;
-    for (Component* c : components_) {
-      if (!c || !c->Object().ActiveInHierarchy() || c->Object().IsDestroying()) continue;
-      if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+    const TypeCache& cache = CacheFor<T>();
+    for (std::size_t i = 0; i < cache.components.size(); ++i) {
+      const Component* c = cache.components[i];
+      if (!c->Object().ActiveInHierarchy() || c->Object().IsDestroying()) continue;
+      out.push_back(static_cast<T*>(cache.matches[i]));
     }
     return out;
   }
   template <class T>
   T* FindFirst() const {
-    for (Component* c : components_) {
-      if (!c || !c->Object().ActiveInHierarchy() || c->Object().IsDestroying()) continue;
-      if (auto* t = dynamic_cast<T*>(c)) return t;
+    const TypeCache& cache = CacheFor<T>();
+    for (std::size_t i = 0; i < cache.components.size(); ++i) {
+      const Component* c = cache.components[i];
+      if (!c->Object().ActiveInHierarchy() || c->Object().IsDestroying()) continue;
+      return static_cast<T*>(cache.matches[i]);
     }
     return nullptr;
   }
@@ -124,6 +130,31 @@ class Scene {
   void FreeObject(SceneObject* object);
   void Compact();
 
+  // Components of one kind, in scene order, rebuilt only after components come or go: searching by
+  // kind every frame would otherwise cast every component of the scene.
+  struct TypeCache {
+    unsigned long generation = ~0ul;
+    std::vector<Component*> components;
+    std::vector<void*> matches;  // the same components cast to the searched kind
+  };
+  template <class T>
+  const TypeCache& CacheFor() const {
+    TypeCache& cache = typeCache_[std::type_index(typeid(T))];
+    if (cache.generation != generation_) {
+      cache.components.clear();
+      cache.matches.clear();
+      for (Component* c : components_) {
+        if (!c) continue;
+        if (auto* t = dynamic_cast<T*>(c)) {
+          cache.components.push_back(c);
+          cache.matches.push_back(static_cast<void*>(t));
+        }
+      }
+      cache.generation = generation_;
+    }
+    return cache;
+  }
+
   std::string name_;
   Scene* previousActive_ = nullptr;
   std::unique_ptr<PhysicsWorld> physics_;
@@ -135,6 +166,8 @@ class Scene {
   std::vector<Ref<Component>> pendingStart_;
   std::vector<Ref<SceneObject>> destroyQueue_;
   Event<> inputPhase_;
+  mutable std::unordered_map<std::type_index, TypeCache> typeCache_;
+  unsigned long generation_ = 0;  // bumped whenever a component is added or finished
   int constructing_ = 0;
   bool needsCompact_ = false;
   double physicsAccumulator_ = 0.0;

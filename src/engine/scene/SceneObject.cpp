@@ -10,16 +10,17 @@ SceneObject::SceneObject(Scene& scene, std::string name)
 
 SceneObject::~SceneObject() = default;
 
-bool SceneObject::ActiveInHierarchy() const {
-  for (const Transform* t = &transform_; t; t = t->Parent())
-    if (!t->Object().activeSelf_) return false;
-  return true;
+void SceneObject::RefreshActiveInHierarchy() {
+  const Transform* parent = transform_.Parent();
+  activeInHierarchy_ = activeSelf_ && (!parent || parent->Object().activeInHierarchy_);
+  for (Transform* child : transform_.Children()) child->Object().RefreshActiveInHierarchy();
 }
 
 void SceneObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
   const bool before = ActiveInHierarchy();
   activeSelf_ = active;
+  RefreshActiveInHierarchy();
   const bool after = ActiveInHierarchy();
   if (before != after) scene_.HierarchyActiveChanged(*this, after);
 }
@@ -29,6 +30,7 @@ SceneObject* SceneObject::Parent() const {
 }
 
 void SceneObject::ParentChanged(bool wasActiveInHierarchy) {
+  RefreshActiveInHierarchy();
   const bool now = ActiveInHierarchy();
   if (now != wasActiveInHierarchy) scene_.HierarchyActiveChanged(*this, now);
 }

@@ -32,8 +32,8 @@ class SceneObject : public Tracked {
   void SetLayer(int layer) { layer_ = layer; }
 
   bool ActiveSelf() const { return activeSelf_; }
-  /// Active itself and every ancestor active.
-  bool ActiveInHierarchy() const;
+  /// Active itself and every ancestor active (kept up to date on activation and re-parenting).
+  bool ActiveInHierarchy() const { return activeInHierarchy_; }
   /// Takes effect at once: components are created/activated or deactivated, routines of
   /// deactivated components end.
   void SetActive(bool active);
@@ -101,6 +101,8 @@ class SceneObject : public Tracked {
   void Attach(std::unique_ptr<Component> component);
   /// Re-parenting can change whether the object is active in the hierarchy.
   void ParentChanged(bool wasActiveInHierarchy);
+  /// Recomputes the cached hierarchy flag of this object and its descendants.
+  void RefreshActiveInHierarchy();
   template <class F>
   void VisitTree(bool includeInactive, F&& visit) const {
     if (!includeInactive && !ActiveInHierarchy()) return;
@@ -115,6 +117,7 @@ class SceneObject : public Tracked {
   std::string tag_ = "Untagged";
   int layer_ = 0;
   bool activeSelf_ = true;
+  bool activeInHierarchy_ = true;  // cache of activeSelf_ over the parent chain: hooks read it often
   bool destroying_ = false;
   bool finishing_ = false;
   std::size_t slot_ = 0;  // index in the scene's object list
