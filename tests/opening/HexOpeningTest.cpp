@@ -335,6 +335,12 @@ TEST_F(HexOpeningTest, DamagedStoredMembersKeepTheAuthoredConditionAndNeverCompl
       {"candidate not an object", "[1]", 3, 0, ResourceType::Wood},
       {"huge numbers", candidate(R"({"resourceType":0,"targetValue":99999999999,"actuallyValue":99999999999})"), 3, 0,
        ResourceType::Wood},
+      {"thousands of conditions", candidate([] {
+         std::string many = R"({"resourceType":1,"targetValue":1,"actuallyValue":1})";
+         for (int i = 0; i < 5000; ++i) many += R"(,{"resourceType":1,"targetValue":1,"actuallyValue":1})";
+         return many;
+       }()),
+       3, 0, ResourceType::Wood},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
