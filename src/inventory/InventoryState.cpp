@@ -39,16 +39,16 @@ void to_json(nlohmann::ordered_json& j, const InventoryState& state) {
 
 namespace {
 
-// A count below zero is left out; of a kind listed twice the first is kept.
+// A count below `least` is left out; of a kind listed twice the first is kept.
 template <class K, class NameOf>
-void KeepFitting(std::vector<Pair<K, int>>& pairs, const char* what, NameOf nameOf) {
+void KeepFitting(std::vector<Pair<K, int>>& pairs, const char* what, int least, NameOf nameOf) {
   std::vector<Pair<K, int>> kept;
   kept.reserve(pairs.size());
   std::vector<K> seen;
   for (const auto& pair : pairs) {
-    if (pair.value < 0) {
+    if (pair.value < least) {
       JsonFields::Report(std::string(what) + " " + nameOf(pair.key) + " is " + std::to_string(pair.value) +
-                         ", below 0; it is left out");
+                         ", below " + std::to_string(least) + "; it is left out");
       continue;
     }
     bool twice = false;
@@ -68,6 +68,7 @@ void KeepFitting(std::vector<Pair<K, int>>& pairs, const char* what, NameOf name
 void from_json(const nlohmann::ordered_json& j, InventoryState& state) {
   JsonFields::Member(j, "resources", state.resources);
   JsonFields::Member(j, "weapons", state.weapons);
-  KeepFitting(state.resources, "resource", ResourceTypeName);
-  KeepFitting(state.weapons, "tool", WeaponTypeName);
+  // Every tool starts at level 1 and only goes up: a lower one would strand the game.
+  KeepFitting(state.resources, "resource", 0, ResourceTypeName);
+  KeepFitting(state.weapons, "tool", 1, WeaponTypeName);
 }
