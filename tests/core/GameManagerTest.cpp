@@ -259,12 +259,12 @@ TEST_F(GameManagerTest, ADamagedInventoryKeepsWhatWasReadableAndTellsItOnce) {
       {"an unknown kind", R"([{"key":42,"value":3},{"key":0,"value":4},{"key":1,"value":6}])", 4, 6},
       {"a member given twice", R"([{"key":0,"value":4,"value":70},{"key":1,"value":6}])", 4, 6},
   };
-  // Tools: a level below 1 is left out and the tool keeps a new game's level.
+  // Tools: a level outside 1..1000 is left out and the tool keeps a new game's level.
   {
     SaveStore::ForgetUnreadable();
     Store().DeleteAll();
     Store().SetString("player", R"({"id":"Player","inventory":{"resources":[{"key":0,"value":4}],)"
-                                R"("weapons":[{"key":0,"value":0},{"key":1,"value":-2},{"key":2,"value":3}]}})");
+                                R"("weapons":[{"key":0,"value":0},{"key":1,"value":2000000000},{"key":2,"value":3}]}})");
     engine::ScopedMemoryLog log;
     Load();
     Frame();
@@ -272,7 +272,7 @@ TEST_F(GameManagerTest, ADamagedInventoryKeepsWhatWasReadableAndTellsItOnce) {
     EXPECT_EQ(player->GetInventory().GetWeaponLevelByType(WeaponType::Sword).Value(), 1);
     EXPECT_EQ(player->GetInventory().GetWeaponLevelByType(WeaponType::Pick).Value(), 3);
     EXPECT_EQ(player->GetInventory().GetResourcesByType(ResourceType::Wood).Value(), 4);
-    EXPECT_EQ(log->CountStartingWith("[error] Load player: tool Axe is 0, below 1"), 1);
+    EXPECT_EQ(log->CountStartingWith("[error] Load player: tool Axe is 0, outside 1..1000"), 1);
   }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
