@@ -31,8 +31,9 @@ void from_json(const nlohmann::ordered_json& j, MachineState& state) {
     JsonFields::Report("member 'processingValue': " + std::to_string(state.processingValue) + " is not a progress");
     state.processingValue = 0.0f;
   }
-  if (state.countTasks < 0) {
-    JsonFields::Report("member 'countTasks': " + std::to_string(state.countTasks) + " is below 0");
+  if (state.countTasks < 0 || state.countTasks > MachineState::kMostTasks) {
+    JsonFields::Report("member 'countTasks': " + std::to_string(state.countTasks) + " is outside 0.." +
+                       std::to_string(MachineState::kMostTasks));
     state.countTasks = 0;
     state.isRun = false;
   }

@@ -20,6 +20,8 @@ struct MachineState {
   static constexpr std::uint8_t kStartTimeUnread = 1, kLevelUnread = 2, kActiveUnread = 4;
   /// The latest clock time a record may hold: 9999-12-31 23:59:59.9999999.
   static constexpr std::int64_t kLatestTicks = 3155378975999999999;
+  /// More queued tasks than anyone can pay for; their payout would overflow.
+  static constexpr int kMostTasks = 1000000;
 
   std::string GetId() const { return id; }
 };

@@ -380,6 +380,8 @@ TEST_F(WeaponMachine, StoredNumbersOutOfRangeNeitherFinishNorStrandTheForge) {
       {"tasks below zero while running", R"("countTasks":-3,"startTime":0,"isRun":true,"level":1,"active":true)", 1,
        false, "countTasks"},
       {"level below zero", R"("countTasks":0,"isRun":false,"level":-1,"active":true)", 0, false, "level"},
+      {"more tasks than can be paid for", R"("countTasks":2147483647,"startTime":0,"isRun":true,"level":1,"active":true)",
+       1, false, "countTasks"},
       {"level far beyond the configured ones", R"("countTasks":0,"isRun":false,"level":9,"active":true)", 0, false,
        "stored level 9"},
       {"start time at the very beginning of int64",
