@@ -15,10 +15,6 @@ void Component::SetEnabled(bool enabled) {
   }
 }
 
-bool Component::IsActiveAndEnabled() const {
-  return enabled_ && created_ && !destroyed_ && object_->ActiveInHierarchy();
-}
-
 RoutineHandle Component::StartRoutine(Routine routine) {
   auto& scheduler = object_->GetScene().Routines();
   // Forget handles of routines that already ended so the list stays short.

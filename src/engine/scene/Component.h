@@ -14,6 +14,8 @@
 //   OnDestroyed    once, when the object or the component is destroyed
 // Hooks only run while the component is enabled and its object active in the hierarchy
 // (OnDeactivated and OnDestroyed excepted).
+// The base OnPhysicsStep, OnFrame and OnAfterFrame mark themselves unused: the scene then stops
+// calling that hook on the component, so overrides must not call these base versions.
 #pragma once
 
 #include <string>
@@ -41,7 +43,9 @@ class Component : public Tracked {
   bool Enabled() const { return enabled_; }
   void SetEnabled(bool enabled);
   /// Enabled and its object active in the hierarchy.
-  bool IsActiveAndEnabled() const;
+  bool IsActiveAndEnabled() const {
+    return enabled_ && created_ && !destroyed_ && object_->ActiveInHierarchy();
+  }
 
   template <class T>
   T* GetComponent() const { return object_->GetComponent<T>(); }
@@ -56,9 +60,9 @@ class Component : public Tracked {
   virtual void OnCreate() {}
   virtual void OnActivated() {}
   virtual void OnStart() {}
-  virtual void OnPhysicsStep() {}
-  virtual void OnFrame() {}
-  virtual void OnAfterFrame() {}
+  virtual void OnPhysicsStep() { unusedHooks_ |= kPhysicsStepHook; }
+  virtual void OnFrame() { unusedHooks_ |= kFrameHook; }
+  virtual void OnAfterFrame() { unusedHooks_ |= kAfterFrameHook; }
   virtual void OnTriggerEnter(Collider& /*other*/) {}
   virtual void OnTriggerExit(Collider& /*other*/) {}
   virtual void OnPointerPress() {}
@@ -71,7 +75,13 @@ class Component : public Tracked {
   friend class Scene;
   friend class SceneObject;
 
+  // The per-step hooks the scene keeps a list for, and this component's place in each list.
+  enum : unsigned { kPhysicsStepHook = 1u << 0, kFrameHook = 1u << 1, kAfterFrameHook = 1u << 2 };
+  static constexpr int kHookLists = 3;
+
   SceneObject* object_ = nullptr;
+  unsigned unusedHooks_ = 0;  // hooks found to run only the base version
+  std::size_t hookSlot_[kHookLists] = {0, 0, 0};
   bool enabled_ = true;
   bool created_ = false;
   bool started_ = false;

@@ -27,6 +27,7 @@ Scene::~Scene() {
   }
   objects_.clear();
   components_.clear();
+  for (auto& list : hookLists_) list.clear();
   tweens_.reset();
   physics_.reset();
   if (g_active == this) g_active = previousActive_;
@@ -69,6 +70,10 @@ SceneObject* Scene::Instantiate(const Template& tmpl, const glm::vec3& position,
 void Scene::Register(Component* component) {
   component->slot_ = components_.size();
   components_.push_back(component);
+  for (int h = 0; h < Component::kHookLists; ++h) {
+    component->hookSlot_[h] = hookLists_[h].size();
+    hookLists_[h].push_back(component);
+  }
   ++generation_;
   if (constructing_ > 0) {
     pendingCreate_.emplace_back(component);
@@ -168,11 +173,29 @@ void Scene::WalkActive(F&& hook) {
   }
 }
 
+template <class F>
+void Scene::WalkHook(int list, unsigned bit, F&& hook) {
+  std::vector<Component*>& components = hookLists_[list];
+  const std::size_t count = components.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    Component* c = components[i];
+    if (!c || !c->IsActiveAndEnabled()) continue;
+    EnsureStarted(*c);
+    if (components[i] != c || !c->IsActiveAndEnabled()) continue;
+    hook(*c);
+    // A component finished by the hook has already left the list.
+    if (components[i] == c && (c->unusedHooks_ & bit)) {
+      components[i] = nullptr;
+      needsCompact_ = true;
+    }
+  }
+}
+
 void Scene::Frame(float deltaSeconds) {
   Time::BeginFrame(deltaSeconds);
   inputPhase_.Raise();
   RunPendingStarts();
-  WalkActive([](Component& c) { c.OnFrame(); });
+  WalkHook(1, Component::kFrameHook, [](Component& c) { c.OnFrame(); });
   routines_.ResumeDue();
 
   physicsAccumulator_ += Time::DeltaTime();
@@ -185,12 +208,12 @@ void Scene::Frame(float deltaSeconds) {
   }
   for (int i = 0; i < steps; ++i) {
     Time::EnterPhysicsStep();
-    WalkActive([](Component& c) { c.OnPhysicsStep(); });
+    WalkHook(0, Component::kPhysicsStepHook, [](Component& c) { c.OnPhysicsStep(); });
     if (physics_) physics_->Step(Time::kFixedStep);
     Time::LeavePhysicsStep();
   }
 
-  WalkActive([](Component& c) { c.OnAfterFrame(); });
+  WalkHook(2, Component::kAfterFrameHook, [](Component& c) { c.OnAfterFrame(); });
   if (tweens_) tweens_->Update(Time::DeltaTime(), Time::UnscaledDeltaTime());
 
   auto queue = std::move(destroyQueue_);
@@ -258,6 +281,10 @@ void Scene::FinishComponent(Component& c) {
   if (c.created_) c.OnDestroyed();
   c.Expire();
   if (c.slot_ < components_.size() && components_[c.slot_] == &c) components_[c.slot_] = nullptr;
+  for (int h = 0; h < Component::kHookLists; ++h) {
+    auto& list = hookLists_[h];
+    if (c.hookSlot_[h] < list.size() && list[c.hookSlot_[h]] == &c) list[c.hookSlot_[h]] = nullptr;
+  }
   ++generation_;
   needsCompact_ = true;
 }
@@ -316,6 +343,17 @@ void Scene::Compact() {
     ++n;
   }
   components_.resize(n);
+  for (int h = 0; h < Component::kHookLists; ++h) {
+    auto& list = hookLists_[h];
+    n = 0;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      if (!list[i]) continue;
+      list[n] = list[i];
+      list[n]->hookSlot_[h] = n;
+      ++n;
+    }
+    list.resize(n);
+  }
 }
 
 SceneObject* Scene::FindWithTag(const std::string& tag) const {

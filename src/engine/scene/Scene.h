@@ -125,6 +125,8 @@ class Scene {
   void EnsureStarted(Component& c);
   template <class F>
   void WalkActive(F&& hook);
+  template <class F>
+  void WalkHook(int list, unsigned bit, F&& hook);
   void FinishObject(SceneObject& object);
   void FinishComponent(Component& c);
   void FreeObject(SceneObject* object);
@@ -162,6 +164,9 @@ class Scene {
   RoutineScheduler routines_;
   std::vector<std::unique_ptr<SceneObject>> objects_;
   std::vector<Component*> components_;
+  // Per hook, the components that may override it, in scene order (a component leaves a list the
+  // first time the base version runs): most components have no per-step hooks at all.
+  std::vector<Component*> hookLists_[Component::kHookLists];
   std::vector<Ref<Component>> pendingCreate_;
   std::vector<Ref<Component>> pendingStart_;
   std::vector<Ref<SceneObject>> destroyQueue_;
