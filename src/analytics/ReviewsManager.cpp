@@ -23,8 +23,7 @@ void ReviewsManager::ShowReview() {
 }
 
 void ReviewsManager::HandleResultStart(int result) {
-  StoredDamage::BeforeWrite(SHOW_RATE);
-  engine::Prefs().SetInt(SHOW_RATE, result);
+  if (StoredDamage::BeforeWrite(SHOW_RATE)) engine::Prefs().SetInt(SHOW_RATE, result);
   // An earlier prompt may finish after the one tracked now was already dealt with.
   if (Reviews* prompt = reviews.Get()) {
     prompt->OnResultStart.Unsubscribe(this, &ReviewsManager::HandleResultStart);

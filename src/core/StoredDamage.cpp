@@ -140,6 +140,6 @@ void Damaged(const std::string& key, const engine::StoredEntry& entry, const std
   StoredDamage::Report(key, entry.value, problem + " (stored as " + kind + ")");
 }
 
-void BeforeWrite(const std::string& key) { StoredDamage::BeforeWrite(key); }
+bool BeforeWrite(const std::string& key) { return StoredDamage::BeforeWrite(key); }
 
 }  // namespace stored_value_detail

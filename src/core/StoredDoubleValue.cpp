@@ -37,11 +37,9 @@ double StoredDoubleValue::GetValue() {
 
 void StoredDoubleValue::SetValue(double value) {
   _value = value;
-  stored_value_detail::BeforeWrite(_key);
-  engine::Prefs().SetString(_key, engine::FormatNumber(value, "N"));
+  if (stored_value_detail::BeforeWrite(_key)) engine::Prefs().SetString(_key, engine::FormatNumber(value, "N"));
 }
 
 void StoredDoubleValue::Clear() {
-  stored_value_detail::BeforeWrite(_key);
-  engine::Prefs().SetString(_key, engine::FormatNumber(_defaultValue, "N"));
+  if (stored_value_detail::BeforeWrite(_key)) engine::Prefs().SetString(_key, engine::FormatNumber(_defaultValue, "N"));
 }

@@ -25,11 +25,9 @@ void StoredFloatValue::SetValue(float value) {
   // A NaN distance compares false, so NaN is always written.
   if (std::fabs(value - _value) <= std::numeric_limits<float>::denorm_min() && !_unsaved) return;
   _value = value;
-  stored_value_detail::BeforeWrite(_key);
-  _unsaved = !engine::Prefs().SetFloat(_key, value);
+  _unsaved = !stored_value_detail::BeforeWrite(_key) || !engine::Prefs().SetFloat(_key, value);
 }
 
 void StoredFloatValue::Clear() {
-  stored_value_detail::BeforeWrite(_key);
-  engine::Prefs().SetFloat(_key, _defaultValue);
+  if (stored_value_detail::BeforeWrite(_key)) engine::Prefs().SetFloat(_key, _defaultValue);
 }

@@ -23,11 +23,9 @@ int StoredIntValue::GetValue() {
 void StoredIntValue::SetValue(int value) {
   if (value == _value && !_unsaved) return;
   _value = value;
-  stored_value_detail::BeforeWrite(_key);
-  _unsaved = !engine::Prefs().SetInt(_key, value);
+  _unsaved = !stored_value_detail::BeforeWrite(_key) || !engine::Prefs().SetInt(_key, value);
 }
 
 void StoredIntValue::Clear() {
-  stored_value_detail::BeforeWrite(_key);
-  engine::Prefs().SetInt(_key, _defaultValue);
+  if (stored_value_detail::BeforeWrite(_key)) engine::Prefs().SetInt(_key, _defaultValue);
 }

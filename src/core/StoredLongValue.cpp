@@ -25,11 +25,9 @@ std::int64_t StoredLongValue::GetValue() {
 void StoredLongValue::SetValue(std::int64_t value) {
   if (value == _value && !_unsaved) return;
   _value = value;
-  stored_value_detail::BeforeWrite(_key);
-  _unsaved = !engine::Prefs().SetString(_key, engine::FormatInteger(value));
+  _unsaved = !stored_value_detail::BeforeWrite(_key) || !engine::Prefs().SetString(_key, engine::FormatInteger(value));
 }
 
 void StoredLongValue::Clear() {
-  stored_value_detail::BeforeWrite(_key);
-  engine::Prefs().SetString(_key, engine::FormatInteger(_defaultValue));
+  if (stored_value_detail::BeforeWrite(_key)) engine::Prefs().SetString(_key, engine::FormatInteger(_defaultValue));
 }

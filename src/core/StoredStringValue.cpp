@@ -13,11 +13,9 @@ void StoredStringValue::SetValue(std::string value) {
   if (hasLast_ && value == _value && !_unsaved) return;
   hasLast_ = true;
   _value = value;
-  stored_value_detail::BeforeWrite(_key);
-  _unsaved = !engine::Prefs().SetString(_key, value);
+  _unsaved = !stored_value_detail::BeforeWrite(_key) || !engine::Prefs().SetString(_key, value);
 }
 
 void StoredStringValue::Clear() {
-  stored_value_detail::BeforeWrite(_key);
-  engine::Prefs().SetString(_key, _defaultValue);
+  if (stored_value_detail::BeforeWrite(_key)) engine::Prefs().SetString(_key, _defaultValue);
 }

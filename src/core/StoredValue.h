@@ -17,8 +17,9 @@ namespace stored_value_detail {
 std::optional<engine::StoredEntry> Entry(const std::string& key);
 /// Reports `problem` for `key` with the stored text.
 void Damaged(const std::string& key, const engine::StoredEntry& entry, const std::string& problem);
-/// Keeps a damaged text of `key` before it is written.
-void BeforeWrite(const std::string& key);
+/// Keeps a damaged text of `key` before it is written; false when that failed (the key must
+/// then not be written, or the damaged text would be lost).
+bool BeforeWrite(const std::string& key);
 }  // namespace stored_value_detail
 
 template <class E>

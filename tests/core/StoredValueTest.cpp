@@ -43,6 +43,22 @@ class FailingStore : public engine::SettingsStore {
   void Rollback() override { inner->Rollback(); }
 };
 
+TEST(StoredValueWrites, ADamagedTextIsNotWrittenOverWhileItCannotBeKept) {
+  FailingStore store;
+  engine::SetPrefs(&store);
+  store.SetString("l", "garbage");
+  StoredLongValue value("l", 0);
+  EXPECT_EQ(value.Value(), 0);
+  store.failWrites = true;
+  value.SetValue(9);
+  store.failWrites = false;
+  EXPECT_EQ(store.GetString("l", ""), "garbage") << "not written while the text could not be kept";
+  value.SetValue(9);
+  EXPECT_EQ(store.GetString("l", ""), "9");
+  EXPECT_EQ(store.GetString("l.unreadable", ""), "garbage");
+  engine::SetPrefs(nullptr);
+}
+
 TEST(StoredValueWrites, AFailedWriteIsMadeAgainByTheNextEqualValue) {
   FailingStore store;
   engine::SetPrefs(&store);
