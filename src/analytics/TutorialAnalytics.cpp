@@ -25,6 +25,17 @@ void TutorialAnalytics::InitTutorialAnalytics(Inventory& playerInventory, std::w
   playerTracked_ = !alive.expired();
   playerAlive_ = std::move(alive);
   InitListenerNextStep(tutorialStep.Value());
+  CompleteOpenedStep();
+}
+
+void TutorialAnalytics::CompleteOpenedStep() {
+  // A tile opened before its step began (the first tile can cost less wood than the wood step
+  // asks) raises no more events: the step is done already.
+  const int step = tutorialStep.Value();
+  if (step == 1 && firstOpenTile.IsOpen())
+    HandleFirstTileOpened();
+  else if (step == 2 && climberTile.IsOpen())
+    HandleClimberTileOpened();
 }
 
 bool TutorialAnalytics::InventoryExists() const { return player && (!playerTracked_ || !playerAlive_.expired()); }
@@ -67,7 +78,10 @@ void TutorialAnalytics::HandleWoodChanged(int value) {
       player->GetResourcesByType(ResourceType::Wood).UnsubscribeValueChanged(this, &TutorialAnalytics::HandleWoodChanged);
       listeningWood_ = false;
       ChangeTutorialStep(1);
+      currentWoodValue = value;
       SendStep(Step::get_resource_wood);
+      CompleteOpenedStep();
+      return;
     }
   }
   currentWoodValue = value;
@@ -77,6 +91,7 @@ void TutorialAnalytics::HandleFirstTileOpened() {
   if (firstOpenTile.Exists()) firstOpenTile.OpenEvent().Unsubscribe(this, &TutorialAnalytics::HandleFirstTileOpened);
   ChangeTutorialStep(2);
   SendStep(Step::open_new_tile);
+  CompleteOpenedStep();
 }
 
 void TutorialAnalytics::HandleClimberTileOpened() {

@@ -27,6 +27,8 @@ class TutorialAnalytics : public engine::Component {
 
   /// The last step reached, as stored.
   int CurrentStep() { return tutorialStep.Value(); }
+  /// Wood collected towards the first step, as stored.
+  int CollectedWood() { return collectionWoodQuantity.Value(); }
 
  protected:
   void OnDestroyed() override;
@@ -34,6 +36,9 @@ class TutorialAnalytics : public engine::Component {
  private:
   void InitListenerNextStep(int s);
   void ChangeTutorialStep(int v);
+  /// Completes the current step at once when it waits for a tile that is already open; the
+  /// finished step's event is sent first, so the events keep their order.
+  void CompleteOpenedStep();
   void HandleWoodChanged(int value);
   void HandleFirstTileOpened();
   void HandleClimberTileOpened();

@@ -24,8 +24,12 @@ class WatchedTile {
       w.openEvent_ = &tile.OpenEvent;
     }
     w.isOpen_ = [t = &tile] { return t->Visibility(); };
+    w.object_ = &tile.Object();
     return w;
   }
+
+  /// The watched tile's scene object, while it exists (a hint may point at it).
+  const void* Object() const { return Exists() ? object_ : nullptr; }
 
   /// The tile has not been destroyed (an empty watch never exists).
   bool Exists() const { return openEvent_ != nullptr && !alive_.expired(); }
@@ -38,4 +42,5 @@ class WatchedTile {
   std::weak_ptr<char> alive_;
   engine::Event<>* openEvent_ = nullptr;
   std::function<bool()> isOpen_;
+  const void* object_ = nullptr;
 };

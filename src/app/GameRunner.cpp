@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include <nlohmann/json.hpp>
@@ -17,6 +18,8 @@
 #include "app/LevelOpening.h"
 #include "app/Signals.h"
 #include "app/autoplay/AutoPlayer.h"
+#include "core/GameManager.h"
+#include "planet/Hexsphere.h"
 #include "engine/assets/Assets.h"
 #include "engine/log/Log.h"
 #include "engine/physics/Collider.h"
@@ -45,6 +48,8 @@ bool PrepareDataDir(const std::string& dir, std::string& error) {
   return true;
 }
 
+bool NewGameStarted(const engine::Scene& scene);
+
 // ---- display side -------------------------------------------------------------------------
 
 /// True when there is something a window could open on (or the user picked a video driver).
@@ -58,7 +63,8 @@ bool DisplayAvailable() {
 
 /// Plays in a window in real time until it closes or `--seconds` of game time pass. Returns false,
 /// after one line on stderr, when no window can open: the caller then runs headless.
-bool RunWindowed(const CommandLine& cl, engine::Scene& scene, int& status) {
+bool RunWindowed(const CommandLine& cl, std::unique_ptr<engine::Scene>& current,
+                 const std::function<bool()>& reloadIfNewGame, int& status) {
   if (!DisplayAvailable()) {
     std::fprintf(stderr, "hexplanet: no display (DISPLAY and WAYLAND_DISPLAY are unset), running headless\n");
     return false;
@@ -71,20 +77,28 @@ bool RunWindowed(const CommandLine& cl, engine::Scene& scene, int& status) {
   }
   engine::DisplayLoopOptions loop;
   loop.gameSeconds = cl.seconds;
-  loop.stopRequested = [] { return Signals::QuitRequested(); };
+  loop.stopRequested = [&current] { return Signals::QuitRequested() || NewGameStarted(*current); };
   loop.playerInput = !cl.autoplay;  // the built-in player steers
   // A press outside the interface presses the collider under it.
-  loop.pointerRay = [&scene](const glm::vec3& origin, const glm::vec3& direction, float length) {
+  loop.pointerRay = [&current](const glm::vec3& origin, const glm::vec3& direction, float length) {
     engine::RaycastHit hit;
     if (engine::Physics::Raycast(origin, direction, length, engine::Layers::kAll, &hit) && hit.collider)
-      scene.SendPointerPress(hit.collider->Object());
+      current->SendPointerPress(hit.collider->Object());
   };
-  engine::RunDisplayLoop(display, scene, loop);
+  // A confirmed new game ends the loop; the level is built again in the same window.
+  while (engine::RunDisplayLoop(display, *current, loop), reloadIfNewGame()) {
+  }
   if (!cl.screenshotPath.empty() && !display.SaveScreenshot(cl.screenshotPath, error)) {
     std::fprintf(stderr, "hexplanet: screenshot failed: %s\n", error.c_str());
     status = 1;
   }
   return true;
+}
+
+/// True once the player confirmed a new game in this scene: its save is cleared, it is to be reloaded.
+bool NewGameStarted(const engine::Scene& scene) {
+  const GameManager* manager = scene.FindFirst<GameManager>();
+  return manager && manager->NewGameStarted();
 }
 
 /// Draws the scene once on an offscreen surface and writes it; false after one line on stderr.
@@ -154,32 +168,64 @@ int RunGame(const CommandLine& cl) {
   summary.level = level.sceneName;
   auto wallStart = std::chrono::steady_clock::now();
   {
-    engine::Scene scene(summary.level);
-    try {
-      BuildLevel(scene, level);
-    } catch (const LevelError& e) {
+    std::unique_ptr<AutoPlayer> bot;
+    std::unique_ptr<engine::Scene> scene;
+    // Builds the level in a fresh scene (the first time, and after a confirmed new game, whose
+    // cleared save the old scene must not write again: it is dropped without quitting).
+    auto load = [&]() -> bool {
+      bot.reset();
+      scene.reset();
+      Hexsphere::planetInstances.clear();
+      scene = std::make_unique<engine::Scene>(summary.level);
+      try {
+        BuildLevel(*scene, level);
+      } catch (const LevelError& e) {
+        std::fprintf(stderr, "hexplanet: %s\n", e.what());
+        return false;
+      }
+      if (cl.autoplay) bot = std::make_unique<AutoPlayer>(*scene);
+      return true;
+    };
+    bool built = load();
+    auto reloadIfNewGame = [&]() -> bool {
+      if (Signals::QuitRequested() || !NewGameStarted(*scene)) return false;
+      engine::Log::Info("Loading " + summary.level + " for a new game");
+      built = load();
+      return built;
+    };
+    if (!built) {
+      scene.reset();
       engine::AnalyticsOutbox::SetPath({});
       engine::Log::ClearSinks();
       engine::SetPrefs(nullptr);
-      std::fprintf(stderr, "hexplanet: %s\n", e.what());
       return 1;
     }
-    std::unique_ptr<AutoPlayer> bot;
-    if (cl.autoplay) bot = std::make_unique<AutoPlayer>(scene);
-    if (cl.headless || !RunWindowed(cl, scene, status)) {
+    if (cl.headless || !RunWindowed(cl, scene, reloadIfNewGame, status)) {
       const double limit = cl.seconds.value_or(60.0);
       // The built-in player's game is over once it has won.
-      while (!Signals::QuitRequested() && engine::Time::GameTime() + 1e-9 < limit && !(bot && bot->Won()))
-        scene.Frame(kHeadlessFrameTime);
-      if (!cl.screenshotPath.empty() && !WriteOffscreenScreenshot(scene, cl.screenshotPath)) status = 1;
+      do {
+        while (!Signals::QuitRequested() && engine::Time::GameTime() + 1e-9 < limit && !(bot && bot->Won()) &&
+               !NewGameStarted(*scene))
+          scene->Frame(kHeadlessFrameTime);
+      } while (reloadIfNewGame());
+      if (built && !cl.screenshotPath.empty() && !WriteOffscreenScreenshot(*scene, cl.screenshotPath)) status = 1;
+    }
+    if (!built) {
+      bot.reset();
+      scene.reset();
+      engine::AnalyticsOutbox::SetPath({});
+      engine::Log::ClearSinks();
+      engine::SetPrefs(nullptr);
+      return 1;
     }
     Signals::ReportQuit();
-    summary.won = LevelWon(scene);
-    summary.tilesOpened = OpenedTileCount(scene);
-    scene.ApplicationQuit();
+    summary.won = LevelWon(*scene);
+    summary.tilesOpened = OpenedTileCount(*scene);
+    scene->ApplicationQuit();
     bot.reset();
     summary.gameSeconds = engine::Time::GameTime();
     summary.frames = engine::Time::FrameCount();
+    scene.reset();
   }
   summary.wallSeconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();

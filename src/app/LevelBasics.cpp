@@ -8,6 +8,8 @@
 #include "app/LevelModels.h"
 #include "app/LevelNpcs.h"
 #include "core/Constants.h"
+#include "app/GoalHints.h"
+#include "core/AutoSave.h"
 #include "core/GameManager.h"
 #include "core/Haptics.h"
 #include "engine/assets/Assets.h"
@@ -88,4 +90,10 @@ void BuildLevelBasics(LevelContext& context) {
   auto* manager = scene.CreateObject("GameManager")->AddComponent<GameManager>();
   manager->inputPlacePrefab = levelbasics::InputPlaceTemplate();
   manager->simpleGroupConditionView = levelbasics::GroupConditionTemplate();
+  scene.CreateObject("Goals")->AddComponent<GoalHints>();
+  auto* autosave = manager->Object().AddComponent<AutoSave>();
+  engine::Ref<GameManager> saver(manager);
+  autosave->save = [saver] {
+    if (GameManager* m = saver.Get()) m->SaveGame();
+  };
 }

@@ -14,8 +14,10 @@
 #include "app/LevelOpening.h"
 #include "app/LevelPlanet.h"
 #include "app/LevelPlayer.h"
+#include "app/LevelReach.h"
 #include "app/LevelSources.h"
 #include "app/LevelWater.h"
+#include "engine/log/Log.h"
 
 namespace {
 
@@ -94,8 +96,12 @@ void BuildLevel(engine::Scene& scene, const LevelFile& level) {
   try {
     scene.Build([&] {
       LevelContext context{scene};
-      BuildSections(context, LevelNode(level.json, ""));
+      const LevelNode root(level.json, "");
+      BuildSections(context, root);
       BuildLevelBasics(context);
+      // Loaded all the same: an unreachable corner may be meant.
+      for (const std::string& line : UnreachablePlacements(context, root))
+        engine::Log::Write(engine::LogLevel::Warning, level.path + ": " + line);
     });
   } catch (const LevelError& e) {
     throw LevelError(level.path + ": " + e.what());

@@ -1,6 +1,7 @@
 // A place in a level file: reads members with their JSON path, so every refusal names where.
 #include "app/LevelNode.h"
 
+#include <charconv>
 #include <cmath>
 
 namespace {
@@ -14,6 +15,16 @@ std::string KindOf(const nlohmann::json& j) {
     case nlohmann::json::value_t::null: return "null";
     default: return "a number";
   }
+}
+
+/// A range end as a level's author wrote it: 0.02, not the float's long double expansion; whole
+/// numbers keep one decimal (1000.0).
+std::string Bound(float value) {
+  char buffer[32];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+  std::string text(buffer, result.ptr);
+  if (text.find('.') == std::string::npos) text += ".0";
+  return text;
 }
 
 }  // namespace
@@ -84,8 +95,7 @@ float LevelNode::Number(float min, float max) const {
   const double value = value_->get<double>();
   if (!std::isfinite(value) || value < min || value > max) {
     std::string shown = value_->dump();
-    Fail("expected a number from " + nlohmann::json(min).dump() + " to " + nlohmann::json(max).dump() + ", found " +
-         shown);
+    Fail("expected a number from " + Bound(min) + " to " + Bound(max) + ", found " + shown);
   }
   return static_cast<float>(value);
 }

@@ -11,6 +11,11 @@
 #include "engine/visual/Button.h"
 #include "planet/Tile.h"
 #include "ui/GameOverScreen.h"
+#include "ui/hud/HudTemplates.h"
+#include "analytics/AnalyticsTimerService.h"
+#include "app/LevelOpening.h"
+#include "core/GameManager.h"
+#include "engine/time/Time.h"
 
 namespace levelpieces {
 
@@ -97,12 +102,16 @@ void AddZone(engine::SceneObject& object, float radius) {
 GameOverScreen& EnsureGameOverScreen(engine::Scene& scene) {
   for (engine::SceneObject* object : scene.AllObjects())
     if (auto* existing = object->GetComponent<GameOverScreen>()) return *existing;
-  engine::SceneObject* root = scene.CreateObject("GameOver");
-  engine::SceneObject* screen = scene.CreateObject("Screen", &root->GetTransform());
-  engine::SceneObject* rate = scene.CreateObject("rate", &screen->GetTransform());
-  auto* gameOver = root->AddComponent<GameOverScreen>();
-  gameOver->screen = screen;
-  gameOver->rate = rate->AddComponent<engine::Button>();
+  engine::SceneObject* root = scene.Instantiate(HudTemplates::GameOver());
+  auto* gameOver = root->GetComponent<GameOverScreen>();
+  engine::Scene* in = &scene;
+  gameOver->summary = [in] {
+    const AnalyticsTimerService* timer = AnalyticsTimerService::Instance();
+    return GameOverScreen::Summary{timer ? timer->TotalTime() : engine::Time::GameTime(), OpenedTileCount(*in)};
+  };
+  gameOver->OnNewGameConfirmed.Subscribe(engine::Callback<>([in] {
+    if (GameManager* manager = in->FindFirst<GameManager>()) manager->StartNewGame();
+  }));
   return *gameOver;
 }
 

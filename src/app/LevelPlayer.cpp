@@ -19,7 +19,7 @@
 #include "player/UnitMovementAsTransformVelocity.h"
 
 void BuildLevelPlayer(LevelContext& context, const LevelNode& node) {
-  node.Expect({"tile"});
+  node.Expect({"tile", "bodyRadius"});
   const LevelNode index = node["tile"];
   Tile& tile = context.TileAt(index);
   const std::string name = "tile " + std::to_string(index.Json().get<int>());
@@ -33,7 +33,9 @@ void BuildLevelPlayer(LevelContext& context, const LevelNode& node) {
 
   const glm::vec3 feet = tile.FaceCenter();
   const glm::vec3 up = glm::normalize(feet - planet.GetTransform().Position());
-  units::Character character = units::BuildCharacter(context.scene, feet, up, units::kWalkerBodyRadius);
+  const float bodyRadius = node.Number("bodyRadius", units::kWalkerBodyRadius, units::kSmallestBodyRadius,
+                                       units::kWidestBodyRadius);
+  units::Character character = units::BuildCharacter(context.scene, feet, up, bodyRadius);
   character.unit.movement->planetScale = planet.planetScale;
   character.player->SetTileSpawn(&tile.Object());
   AddCharacterModel(*character.unit.model);

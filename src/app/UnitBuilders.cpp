@@ -114,9 +114,9 @@ Character BuildCharacter(engine::Scene& scene, const glm::vec3& feet, const glm:
 }
 
 Foe BuildEnemy(engine::Scene& scene, engine::SceneObject& home, const glm::vec3& feet, const glm::vec3& up,
-               int weaponLevel, float watchRadius, const std::string& name) {
+               int weaponLevel, float watchRadius, const std::string& name, float bodyRadius) {
   Foe f;
-  f.unit = BuildUnit(scene, name, feet, up, &home.GetTransform(), 0.5f);
+  f.unit = BuildUnit(scene, name, feet, up, &home.GetTransform(), 0.5f, bodyRadius);
   Unit& u = f.unit;
   u.root->SetTag(Constants::Tags::ENEMY);
   u.locator->SetTag(Constants::Tags::LOCATOR_ENEMY);
@@ -129,8 +129,8 @@ Foe BuildEnemy(engine::Scene& scene, engine::SceneObject& home, const glm::vec3&
   engine::SceneObject* sword = scene.CreateObject(name + " sword", &u.hand->GetTransform());
   sword->SetTag(Constants::Tags::ENEMY_WEAPON);
   auto* blade = sword->AddComponent<engine::BoxCollider>();
-  blade->SetSize({0.1f, 0.1f, 0.9f});
-  blade->SetCenter({0.0f, 0.0f, 0.45f});
+  blade->SetSize(kEnemySwordSize);
+  blade->SetCenter(kEnemySwordCenter);
   blade->SetTrigger(true);
   blade->SetEnabled(false);
   f.sword = sword->AddComponent<Weapon>();

@@ -29,8 +29,17 @@ class WeaponSwitcher;
 
 namespace units {
 
-/// The character climbs a step only when its body is narrower than the 0.1 step ray.
+/// Every unit's body: the character climbs a step only when its body is narrower than the 0.1
+/// step ray, and enemies share its size so their swings and the character's meet at the same reach.
 inline constexpr float kWalkerBodyRadius = 0.08f;
+/// The body radii a level may give its units (world units): below the step ray, so they climb.
+inline constexpr float kSmallestBodyRadius = 0.02f;
+inline constexpr float kWidestBodyRadius = 0.09f;
+
+/// The space an enemy's sword sweeps in one swing, in its hand's frame (the hand sits 0.3 to the
+/// unit's right): across the unit's front, from its body to 0.9 ahead.
+inline constexpr glm::vec3 kEnemySwordSize{0.7f, 0.3f, 0.9f};
+inline constexpr glm::vec3 kEnemySwordCenter{-0.3f, 0.0f, 0.25f};
 
 struct Unit {
   engine::SceneObject* root = nullptr;
@@ -48,7 +57,8 @@ struct Unit {
 /// A unit standing with its feet at `feet` (origin one unit above them along `up`). Call inside
 /// Scene::Build so the fields are in place before the creation hooks.
 Unit BuildUnit(engine::Scene& scene, const std::string& name, const glm::vec3& feet, const glm::vec3& up,
-               engine::Transform* parent = nullptr, float locatorRadius = 0.6f, float bodyRadius = 0.3f);
+               engine::Transform* parent = nullptr, float locatorRadius = 0.6f,
+               float bodyRadius = kWalkerBodyRadius);
 
 struct Character {
   Unit unit;
@@ -60,7 +70,7 @@ struct Character {
 
 /// The character tagged "Player" with its tool switcher, camera controller, bar and effects.
 Character BuildCharacter(engine::Scene& scene, const glm::vec3& feet, const glm::vec3& up = {0, 1, 0},
-                         float bodyRadius = 0.3f);
+                         float bodyRadius = kWalkerBodyRadius);
 
 struct Foe {
   Unit unit;
@@ -76,6 +86,7 @@ struct Foe {
 /// An enemy named `name` standing on `home` (its parent) with a watch zone of `watchRadius` around
 /// it and a locator zone in front; its sword sits in the hand, hit window closed.
 Foe BuildEnemy(engine::Scene& scene, engine::SceneObject& home, const glm::vec3& feet, const glm::vec3& up,
-               int weaponLevel, float watchRadius = 3.0f, const std::string& name = "Enemy");
+               int weaponLevel, float watchRadius = 3.0f, const std::string& name = "Enemy",
+               float bodyRadius = kWalkerBodyRadius);
 
 }  // namespace units

@@ -17,12 +17,14 @@ struct Shape {
   glm::vec3 center;
 };
 
-// Blade or head reach beyond the hand along the local forward axis. The axe and the pick sweep
-// down from the hand to the ground, so low rocks, gems and ore are in reach as well as trees.
+// The space one swing sweeps, in the hand's frame. The hand sits to the unit's right, so each box
+// reaches across the unit's front from its own body outwards: a unit as narrow as the character,
+// pressed against the holder, is inside it. The axe and the pick also sweep down from the hand to
+// the ground, so low rocks, gems and ore are in reach as well as trees.
 constexpr std::array<Shape, 3> kShapes = {{
-    {"Axe", {0.25f, 1.1f, 0.5f}, {0.0f, -0.5f, 0.3f}},
-    {"Sword", {0.12f, 0.05f, 0.8f}, {0.0f, 0.0f, 0.45f}},
-    {"Pick", {0.35f, 1.1f, 0.45f}, {0.0f, -0.5f, 0.3f}},
+    {"Axe", {0.7f, 1.1f, 0.75f}, {-0.3f, -0.5f, 0.175f}},
+    {"Sword", {0.7f, 0.3f, 0.9f}, {-0.3f, 0.0f, 0.25f}},
+    {"Pick", {0.7f, 1.1f, 0.75f}, {-0.3f, -0.5f, 0.175f}},
 }};
 
 }  // namespace

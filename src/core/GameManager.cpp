@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "analytics/TutorialAnalytics.h"
+#include "core/AutoSave.h"
 #include "core/Constants.h"
 #include "crafting/CraftStationsStore.h"
 #include "core/JsonHelper.h"
@@ -222,9 +223,34 @@ void GameManager::HandleHexAllConditionsMet(HexOpeningCondition* holder, TileFor
     holder->UnsubscribeOnAllConditionsMet(
         HexOpeningCondition::AllConditionsMetCallback::Bind(this, &GameManager::HandleHexAllConditionsMet));
   HexOpeningConditionsActivate(Holders(), GetClosedTiles(), &NotActiveWithNextTile);
+  AutoSave::Request(GetScene());
+}
+
+bool GameManager::StartNewGame() {
+  const std::string scene = engine::ActiveSceneName();
+  engine::Log::Info("New game on scene " + scene);
+  std::vector<std::string> keys{Constants::PLAYER};
+  // The map is read under the name without "AntiSpill_" and written under the name itself.
+  for (const std::string& s : {scene, WithoutAntiSpill(scene)})
+    for (const std::string* prefix : {&Constants::OPENED_TILES, &Constants::ALL_HEX_OPENING_CONDITION,
+                                      &Constants::RESOURCE_MACHINES, &Constants::WEAPON_MACHINES, &Constants::NPCS})
+      keys.push_back(*prefix + s);
+  engine::SettingsStore& store = engine::Prefs();
+  engine::StoreTransaction transaction(store);
+  for (const std::string& key : keys) {
+    store.DeleteKey(key);
+    store.DeleteKey(key + ".unreadable");
+  }
+  if (!transaction.Commit()) {
+    engine::Log::Error("New game on scene " + scene + ": the saved game could not be cleared; it is kept");
+    return false;
+  }
+  newGameStarted_ = true;
+  return true;
 }
 
 void GameManager::SaveMyGame() {
+  if (newGameStarted_) return;  // the cleared save stays cleared until the level reloads
   const std::string scene = engine::ActiveSceneName();
   engine::Log::Info("Save my game on scene " + scene);
   engine::StoreTransaction transaction(engine::Prefs());

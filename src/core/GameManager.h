@@ -31,6 +31,16 @@ class GameManager : public engine::Component {
   /// the candidates that became eligible.
   void HandleHexAllConditionsMet(HexOpeningCondition* holder, TileForOpening* candidate);
 
+  /// The whole save, in one store transaction, as on quit (the autosave's action).
+  void SaveGame() { SaveMyGame(); }
+
+  /// Clears this level's saved game (the map, machines, NPCs and the player; settings, analytics
+  /// and other levels stay) in one transaction; from then on this scene saves nothing, so it can
+  /// be reloaded fresh. False, with an error line and saving left on, when the store refused.
+  bool StartNewGame();
+  /// True once StartNewGame cleared the save: the level is to be reloaded.
+  bool NewGameStarted() const { return newGameStarted_; }
+
  protected:
   void OnCreate() override;
   void OnStart() override;
@@ -51,6 +61,7 @@ class GameManager : public engine::Component {
   void SavePlayer();
   void BindingInventory();
   std::vector<HiddenTile*> GetClosedTiles() const;
+  bool newGameStarted_ = false;
   std::vector<HexOpeningCondition*> Holders() const;
   Activation FindAndActivatedTile(const std::vector<HexOpeningCondition*>& hexOpeningCondition,
                                   const std::vector<HiddenTile*>& hiddenTiles, Filter filter);

@@ -11,6 +11,7 @@
 
 #include <glm/vec3.hpp>
 
+#include "core/AutoSave.h"
 #include "core/Constants.h"
 #include "core/MachineState.h"
 #include "core/ObservableValue.h"
@@ -82,6 +83,7 @@ class ACraftStation : public engine::Component, public StateSerializable<Machine
     }
     countTasks.SetValue(countTasks.Value() + CalcCountTasks(delivery));
     Run();
+    AutoSave::Request(GetScene());
     return true;
   }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "core/AutoSave.h"
 #include "core/StateIdError.h"
 #include "engine/log/Log.h"
 #include "engine/scene/Scene.h"
@@ -119,6 +120,7 @@ void ANpc::Complete() {
   UnInitObserverConditions();
   DestroyGroupView();
   HandleAllConditionsMet();
+  AutoSave::Request(GetScene());
 }
 
 void ANpc::DestroyGroupView() {

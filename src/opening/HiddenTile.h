@@ -1,5 +1,6 @@
 // A hex that stays deactivated until it is opened; opening pops it in, spawns its resources and
-// plays a haptic.
+// plays a haptic. While closed, a raised cover stands in its place: it looks closed and nothing
+// walks onto it.
 #pragma once
 
 #include <string>
@@ -11,9 +12,17 @@
 #include "core/StateSerializable.h"
 #include "engine/events/Event.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Tracked.h"
+
+namespace engine {
+class SceneObject;
+}
 
 class HiddenTile : public engine::Component, public IVisibility, public StateSerializable<HiddenTileState> {
  public:
+  /// How far the cover of a closed tile rises above the tile's own top, in planet units.
+  static constexpr float kCoverRise = 0.03f;
+
   float freq = 1.0f;
 
   /// Whether the tile is open.
@@ -31,12 +40,27 @@ class HiddenTile : public engine::Component, public IVisibility, public StateSer
   void SubscribeOpenEvent(engine::Callback<> callback) { OpenEvent.Subscribe(std::move(callback)); }
   void UnsubscribeOpenEvent(const engine::Callback<>& callback) { OpenEvent.Unsubscribe(callback); }
 
+  /// The cover shown while the tile's object is inactive; nullptr before the first closing.
+  engine::SceneObject* Cover() const { return cover_.Get(); }
+  /// Where what is shown above the tile goes: a little over the cover's top while it stands (so
+  /// the price is not half buried in it), else the middle of the tile's face.
+  glm::vec3 TopCenter() const;
+
+ protected:
+  void OnActivated() override;
+  void OnDeactivated() override;
+  void OnDestroyed() override;
+
  private:
+  /// The pop-in scales only the drawn tile: what stands on it keeps its place and size.
   void ShowAnimationOpen();
   /// Spawns every active spawner on or below the tile, then destroys the spawner's object.
   void FindAndSpawnResources();
+  void ShowCover(bool shown);
+  void BuildCover();
 
   bool visibility = false;
-  glm::vec3 oldScale{1.0f};
   engine::Event<> OpenEvent;
+  engine::Ref<engine::SceneObject> cover_;
+  float coverRise_ = 0.0f;  // world units above the tile's face
 };

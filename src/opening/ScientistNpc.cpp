@@ -13,3 +13,11 @@ void ScientistNpc::HandleAllConditionsMet() {
     engine::Log::Warning("NPC " + Name() + " finds no game-over screen");
   }
 }
+
+void ScientistNpc::SetState(const NpcState& state) {
+  const bool wasCompleted = IsCompleted();
+  ANpc::SetState(state);
+  if (wasCompleted || !IsCompleted()) return;
+  if (!gameOverScreen) gameOverScreen = GetScene().FindFirst<GameOverScreen>();
+  if (GameOverScreen* screen = gameOverScreen.Get()) screen->Show();
+}

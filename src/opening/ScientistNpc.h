@@ -9,6 +9,9 @@ class ScientistNpc : public ANpc {
  public:
   engine::Ref<GameOverScreen> gameOverScreen;
 
+  /// A restored completed scientist shows the game-over screen again: the game stays won.
+  void SetState(const NpcState& state) override;
+
  protected:
   /// Logs the satisfaction line and shows the scene's game-over screen.
   void HandleAllConditionsMet() override;

@@ -29,6 +29,8 @@ Tile* TileForOpening::GetCacheTile() {
 }
 
 glm::vec3 TileForOpening::GetPositionTile() {
+  // A closed tile shows its price on its cover, not buried in it.
+  if (HiddenTile* hidden = nextTile.Get(); hidden && GetCacheTile()) return hidden->TopCenter();
   if (Tile* tile = GetCacheTile()) return tile->FaceCenter();
   if (HiddenTile* hidden = nextTile.Get()) return hidden->GetTransform().Position();
   return glm::vec3(0.0f);

@@ -45,7 +45,8 @@ class TileForOpening : public StateSerializable<TileForOpeningState>, public Dem
   const std::vector<engine::Ref<HiddenTile>>& GetTilesForActivation() const { return tilesForActivation; }
   /// The planet tile on the next tile's object, looked up once; nullptr when there is none.
   Tile* GetCacheTile();
-  /// The top-face middle of the next tile's planet tile (the object's position without one).
+  /// The top-face middle of the next tile's planet tile, on its cover while it is closed (the
+  /// object's position without a planet tile).
   glm::vec3 GetPositionTile();
   glm::vec3 GetTileFaceCenter() { return GetPositionTile(); }
   /// The up direction of the next tile's planet tile.

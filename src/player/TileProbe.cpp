@@ -8,15 +8,18 @@
 #include "engine/physics/Layers.h"
 #include "engine/physics/Physics.h"
 #include "planet/Tile.h"
+#include "planet/TileCover.h"
 
 namespace tileprobe {
 
 Tile* Cast(const glm::vec3& origin, const glm::vec3& direction, float length, std::uint32_t mask,
-           std::string* hitName, glm::vec3* hitNormal) {
+           std::string* hitName, glm::vec3* hitNormal, bool* hitCover) {
+  if (hitCover) *hitCover = false;
   engine::RaycastHit hit;
   if (!engine::Physics::Raycast(origin, direction, length, mask, &hit) || !hit.collider) return nullptr;
   if (hitName) *hitName = hit.collider->Object().Name();
   if (hitNormal) *hitNormal = hit.normal;
+  if (hitCover) *hitCover = hit.collider->Object().GetComponent<TileCover>() != nullptr;
   return hit.collider->Object().GetComponentInParent<Tile>();
 }
 

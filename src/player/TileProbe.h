@@ -11,9 +11,9 @@ class Tile;
 namespace tileprobe {
 
 /// The Tile hit by a ray on the layers of `mask` (nullptr for no hit or a hit without a Tile);
-/// `hitName` gets the name of the object hit.
+/// `hitName` gets the name of the object hit, `hitCover` whether it is the cover of a closed tile.
 Tile* Cast(const glm::vec3& origin, const glm::vec3& direction, float length, std::uint32_t mask,
-           std::string* hitName = nullptr, glm::vec3* hitNormal = nullptr);
+           std::string* hitName = nullptr, glm::vec3* hitNormal = nullptr, bool* hitCover = nullptr);
 /// The height of the tile within `length` below `position`, 0 over no tile.
 float HeightBelow(const glm::vec3& position, const glm::vec3& up, float length, std::uint32_t mask);
 /// The mask of the "Tiles" layer (registered on first use).

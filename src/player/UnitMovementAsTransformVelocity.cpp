@@ -126,8 +126,17 @@ UnitMovementAsTransformVelocity::StepProbe UnitMovementAsTransformVelocity::Prob
   const glm::vec3 up = self.Up();
   const glm::vec3 forward = body ? body->GetTransform().Forward() : self.Forward();
   glm::vec3 normal(0.0f);
-  Tile* ahead =
-      tileprobe::Cast(self.Position() - feet + up * 0.02f, forward, stepMaxDistance, maskTiles, nullptr, &normal);
+  bool cover = false;
+  Tile* ahead = tileprobe::Cast(self.Position() - feet + up * 0.02f, forward, stepMaxDistance, maskTiles, nullptr,
+                                &normal, &cover);
+  // The wall faces the unit walking into it, whichever side its surface was made to face.
+  if (glm::dot(normal, forward) > 0.0f) normal = -normal;
+  if (cover) {
+    // A tile that is not open yet stops the walk like one too high to climb.
+    result.blocked = true;
+    result.wall = normal;
+    return result;
+  }
   if (!ahead) return result;
   const float h = (ahead->ExtrudedHeight - GetCurrentHeightTile()) * planetScale;
   if (h > kEpsilon && h <= maxSizeHeight) {

@@ -99,7 +99,7 @@ TEST_F(TutorialAnalyticsTest, StepsResumeAfterRestartsUntilTheTutorialIsComplete
   Launch(10);
   EXPECT_EQ(Wood().SubscriberCount(), 0u);
   EXPECT_EQ(first->OpenEvent.Count(), 1u);
-  climber->Open();  // not the step being waited for
+  climber->OpenEvent.Raise();  // another tile's event (the tile itself stays closed): not this step
   EXPECT_TRUE(spy->sent.empty());
   first->Open();
   EXPECT_TRUE(first->OpenEvent.Empty());
@@ -122,6 +122,40 @@ TEST_F(TutorialAnalyticsTest, StepsResumeAfterRestartsUntilTheTutorialIsComplete
   first->Open();
   player->inventory.AddResourceByType(ResourceType::Plank, 1);
   EXPECT_TRUE(spy->sent.empty());
+}
+
+// The first tile can cost less wood than the wood step asks: a player who pays early has the
+// tiles open before their steps begin, and each such step completes at once, in order.
+TEST_F(TutorialAnalyticsTest, StepsWaitingForATileAlreadyOpenCompleteAtOnce) {
+  Launch(0);
+  first->Open();
+  climber->Open();
+  EXPECT_TRUE(spy->sent.empty()) << "still on the wood step";
+  player->inventory.AddResourceByType(ResourceType::Wood, 10);
+  EXPECT_EQ(Store().GetInt("TutorialAnalytics.step"), 3);
+  EXPECT_EQ(spy->sent, (std::vector<std::string>{"tutorial{step=1,step_name=get_resource_wood,time=0}",
+                                                 "tutorial{step=2,step_name=open_new_tile,time=0}",
+                                                 "tutorial{step=3,step_name=open_climber,time=0}"}));
+  EXPECT_TRUE(first->OpenEvent.Empty());
+  EXPECT_TRUE(climber->OpenEvent.Empty());
+  EXPECT_EQ(Planks().SubscriberCount(), 1u);
+
+  // A save left on step 1 with its tile open (the old fault) finishes that step at the next start.
+  Store().SetInt("TutorialAnalytics.step", 1);
+  engine::Scene& scene = NewScene("Level_1");
+  scene.Build([&] {
+    first = scene.CreateObject("Hex_first")->AddComponent<FakeTile>();
+    climber = scene.CreateObject("Hex_climber")->AddComponent<FakeTile>();
+    player = scene.CreateObject("Player")->AddComponent<FakePlayer>();
+    tutorial = scene.CreateObject("Tutorial")->AddComponent<TutorialAnalytics>();
+    tutorial->firstOpenTile = WatchedTile::Of(*first);
+    tutorial->climberTile = WatchedTile::Of(*climber);
+  });
+  scene.Frame(0.0f);
+  first->open = true;  // restored open, no event
+  tutorial->InitTutorialAnalytics(player->inventory, player->LifeToken());
+  EXPECT_EQ(Store().GetInt("TutorialAnalytics.step"), 2);
+  EXPECT_EQ(climber->OpenEvent.Count(), 1u);
 }
 
 TEST_F(TutorialAnalyticsTest, EventCarriesThePlayMinutesOfTheTimerService) {

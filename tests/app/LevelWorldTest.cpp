@@ -2,6 +2,13 @@
 // built does its job headless.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
 #include <glm/geometric.hpp>
 
 #include "analytics/CustomReviews.h"
@@ -147,6 +154,9 @@ TEST_F(LevelWorldTest, RefusalsNameThePlaceAndWhatIsWrong) {
       {R"("enemies": [{"tile": 12}])", "enemies[0]: missing member 'weaponLevel'"},
       {R"("enemies": [{"tile": 12, "weaponLevel": 0}])",
        "enemies[0].weaponLevel: expected a whole number from 1 to 1000, found 0"},
+      {R"("enemies": [{"tile": 12, "weaponLevel": 1, "bodyRadius": 0.01}])",
+       "enemies[0].bodyRadius: expected a number from 0.02 to 0.09, found 0.01"},
+      {R"("player": {"tile": 5, "bodyRadius": 0.3})", "player.bodyRadius: expected a number from 0.02 to 0.09, found 0.3"},
       {R"("water": [{"tile": 3}, {"tile": 3}])", "water[1].tile: tile 3 is water already"},
       {R"("water": [{"tile": 3, "radius": -1}])", "water[0].radius: expected a number from 0.0 to 1000.0, found -1"},
       {R"("analytics": {"progress": [4]})", "analytics.progress[0]: tile 4 is not a hidden tile"},
@@ -376,6 +386,43 @@ TEST(LevelWorldProgram, AWorldLevelPlaysHeadlessAndItsMinuteReachesTheOutbox) {
   EXPECT_NE(run.out.find(R"("won":false)"), std::string::npos) << run.out;
   EXPECT_NE(ReadFile(data.File("analytics.jsonl")).find(R"("name":"timer","properties":{"time":"1"})"),
             std::string::npos);
+}
+
+TEST(LevelWorldProgram, WhatStandsWhereNoOpeningReachesLoadsWithOneWarningPerTile) {
+  // Without the holder on 3, nothing opens 3's candidates or anything behind them.
+  nlohmann::json level = nlohmann::json::parse(ReadFile(std::string(HEXPLANET_SOURCE_DIR) + "/levels/demo.json"));
+  auto& holders = level["holders"];
+  holders.erase(std::remove_if(holders.begin(), holders.end(), [](const auto& h) { return h["tile"] == 3; }),
+                holders.end());
+  TempDir data;
+  const std::string path = data.File("cut.json");
+  WriteFile(path, level.dump());
+  ProgramResult run = RunHexplanet({"--headless", "--level", path, "--data-dir", data.Path(), "--seconds", "0.1",
+                                    "--log-level", "warning"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  std::vector<std::string> warnings;
+  std::istringstream lines(run.err);
+  for (std::string line; std::getline(lines, line);)
+    if (line.find("is hidden and no holder ever opens it") != std::string::npos) warnings.push_back(line);
+  // Sources first, then NPCs, then enemies; tile 9 holds a source and a guard and is named once.
+  const std::string w = "[warning] " + path;
+  const std::vector<std::string> expected = {
+      w + ": sources[6].tile: tile 5 is hidden and no holder ever opens it; the source there is never reached",
+      w + ": sources[7].tile: tile 0 is hidden and no holder ever opens it; the source there is never reached",
+      w + ": sources[8].tile: tile 9 is hidden and no holder ever opens it; the source there is never reached",
+      w + ": npcs[0].tile: tile 1 is hidden and no holder ever opens it; the NPC there is never reached",
+      w + ": npcs[1].tile: tile 126 is hidden and no holder ever opens it; the NPC there is never reached",
+      w + ": enemies[0].tile: tile 10 is hidden and no holder ever opens it; the enemy there is never reached"};
+  EXPECT_EQ(warnings, expected) << run.err;
+}
+
+TEST(LevelWorldProgram, AUnitSizeOutOfRangeIsRefusedWithOneLine) {
+  TempDir data;
+  const std::string path = data.File("wide.json");
+  WriteFile(path, R"({"planet": {"detailLevel": 2, "planetScale": 6}, "player": {"tile": 5, "bodyRadius": 0.5}})");
+  ProgramResult run = RunHexplanet({"--headless", "--level", path, "--data-dir", data.Path(), "--seconds", "0.1"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "hexplanet: " + path + ": player.bodyRadius: expected a number from 0.02 to 0.09, found 0.5\n");
 }
 
 }  // namespace

@@ -96,7 +96,7 @@ TEST_F(EnemyTest, TheCharactersToolsHurtBySwordLevelOrByOne) {
   for (Case c : {Case{WeaponType::Sword, 4}, Case{WeaponType::Axe, 1}, Case{WeaponType::Pick, 1}}) {
     SCOPED_TRACE(WeaponTypeName(c.tool));
     // The enemy's own sword is level 0: only the character's hits count here.
-    Make({0, 0, 1.0f}, 0, 0.5f);
+    Make({0, 0, 0.6f}, 0, 0.5f);
     std::vector<int> hp;
     foe->enemy->SubscribeHPChange([&](int v) { hp.push_back(v); });
     hero->player->TakeWeapon(c.tool);

@@ -18,6 +18,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/storage/SettingsStore.h"
 #include "engine/time/Time.h"
+#include "engine/visual/MeshRenderer.h"
 #include "inventory/ResourceController.h"
 #include "opening/HexOpeningCondition.h"
 #include "opening/HiddenTile.h"
@@ -211,14 +212,18 @@ TEST_F(FirstLevel, GatherDeliverOpenSaveAndRestoreThroughTheJoystickAlone) {
 
   // The last arrival opens 42: it pops in, then its tree appears; 14 and 43 are offered.
   ASSERT_TRUE(RunUntil([&] { return Hidden(kFirstHidden).Visibility(); }, 3.0));
+  Frame();
+  EXPECT_EQ(store->GetString("openedTilesfirst", "{}"), R"({"Items":["Tile_42"]})")
+      << "the opening is saved by the end of the next frame, before any quit";
   EXPECT_EQ(wood.CurrentValue().Value(), 8);
-  EXPECT_LT(Hidden(kFirstHidden).GetTransform().LocalScale().x, 0.5f) << "growing from nothing";
+  EXPECT_LT(Hidden(kFirstHidden).GetComponent<engine::MeshRenderer>()->DrawScale(), 0.5f) << "growing from nothing";
   EXPECT_EQ(SourceOn(kFirstHidden), nullptr) << "resources come when the animation ends";
   EXPECT_EQ(PlaceFor(kHolderTile, kFirstHidden), nullptr);
   EXPECT_NE(PlaceFor(kHolderTile, kNeedsFirst), nullptr);
   EXPECT_NE(PlaceFor(kFirstHidden, kBehindFirst), nullptr);
   Run(0.6);
-  EXPECT_FLOAT_EQ(Hidden(kFirstHidden).GetTransform().LocalScale().x, 1.0f);
+  EXPECT_FLOAT_EQ(Hidden(kFirstHidden).GetComponent<engine::MeshRenderer>()->DrawScale(), 1.0f);
+  EXPECT_EQ(Hidden(kFirstHidden).GetTransform().LocalScale(), glm::vec3(1.0f)) << "nothing on it was scaled";
   ASSERT_NE(SourceOn(kFirstHidden), nullptr);
   EXPECT_EQ(SourceOn(kFirstHidden)->GetResourceType(), ResourceType::Wood);
   EXPECT_FLOAT_EQ(haptics.device.lastIntensity, 0.2f) << "the opening's haptic";

@@ -10,6 +10,7 @@
 #include "core/StateIdError.h"
 #include "engine/log/Log.h"
 #include "engine/math/MathUtil.h"
+#include "engine/visual/MeshRenderer.h"
 #include "inventory/ResourceSpawner.h"
 #include "opening/OpeningFixture.h"
 
@@ -251,7 +252,11 @@ TEST_F(HexOpeningTest, OpeningPopsTheTileInThenSpawnsThenPlaysTheHaptic) {
   tile->SetVisibility(true);
   EXPECT_TRUE(tile->Object().ActiveSelf());
   EXPECT_EQ(opened, 1);
-  EXPECT_EQ(tile->GetTransform().LocalScale(), glm::vec3(0.0f));
+  // Only the drawn tile pops in: what stands on the tile keeps its place and size.
+  auto* look = tile->GetComponent<engine::MeshRenderer>();
+  ASSERT_NE(look, nullptr);
+  EXPECT_EQ(look->DrawScale(), 0.0f);
+  EXPECT_EQ(tile->GetTransform().LocalScale(), scale);
   Run(0.3f);
   EXPECT_EQ(scene.Find("Tree"), nullptr);
   EXPECT_EQ(device.played, 0);
@@ -259,7 +264,7 @@ TEST_F(HexOpeningTest, OpeningPopsTheTileInThenSpawnsThenPlaysTheHaptic) {
   ASSERT_NE(scene.Find("Tree"), nullptr);
   EXPECT_EQ(scene.Find("Tree")->Parent(), &tile->Object());
   EXPECT_EQ(scene.Find("Spawner"), nullptr);
-  EXPECT_EQ(tile->GetTransform().LocalScale(), scale);
+  EXPECT_EQ(look->DrawScale(), 1.0f);
   EXPECT_EQ(device.played, 1);
   EXPECT_FLOAT_EQ(device.lastIntensity, 0.2f);
   EXPECT_FLOAT_EQ(device.lastSharpness, 0.7f);

@@ -104,7 +104,7 @@ TEST_F(NpcStoreTest, CompletedRecordsRemoveTheGroupAndNeverRerunTheReaction) {
     EXPECT_TRUE(scientist->Object().ActiveSelf());
     EXPECT_TRUE(scientist->IsCompleted());
     EXPECT_EQ(scientist->groupConditionView.Get(), nullptr);
-    EXPECT_FALSE(ScreenShown());
+    EXPECT_TRUE(ScreenShown()) << "a won game shows its ending again, without rerunning the reaction";
     Arrive(Of(scientist, 0), -1);
     Arrive(Of(scientist, 0), 1);
     EXPECT_EQ(Count(R::Plank), 0);

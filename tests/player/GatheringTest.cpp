@@ -91,8 +91,8 @@ TEST_F(Gathering, AnEnemyNearKeepsTheSwordAndItsDeathHandsTheTreeTheAxe) {
   std::unique_ptr<unitfixture::Foe> foe;
   Build([&] {
     engine::SceneObject* home = scene->CreateObject("Home");
-    home->GetTransform().SetPosition({0, 0, 1.0f});
-    foe = unitfixture::BuildEnemy(*scene, *home, {0, 0, 1.0f}, {0, 1, 0}, 0, 0.5f);
+    home->GetTransform().SetPosition({0, 0, 0.6f});
+    foe = unitfixture::BuildEnemy(*scene, *home, {0, 0, 0.6f}, {0, 1, 0}, 0, 0.5f);
     foe->enemy->fullHP = 12;
     // Stands its ground: neither shoves the character off the tree nor is knocked out of reach.
     foe->unit.movement->speed = 0.0f;

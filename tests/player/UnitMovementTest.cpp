@@ -25,7 +25,7 @@ class PlanetWalk : public ::testing::Test {
  protected:
   void SetUp() override { Hexsphere::planetInstances.clear(); }
 
-  void Make(const glm::vec3& direction, float bodyRadius = 0.08f) {
+  void Make(const glm::vec3& direction) {
     scene.Build([&] {
       SceneObject* holder = scene.CreateObject("Planet");
       holder->SetTag(Constants::Tags::PLANET);
@@ -37,7 +37,7 @@ class PlanetWalk : public ::testing::Test {
       planet->BuildPlanet();
       stick = scene.CreateObject("Joystick")->AddComponent<engine::Joystick>();
       start = Nearest(direction);
-      unit = BuildUnit(scene, "Unit", start->FaceCenter(), Radial(start->FaceCenter()), nullptr, 0.6f, bodyRadius);
+      unit = BuildUnit(scene, "Unit", start->FaceCenter(), Radial(start->FaceCenter()));
       unit.movement->planetScale = kScale;
     });
   }

@@ -19,6 +19,9 @@
 #include "inventory/Inventory.h"
 #include "inventory/ResourcesHelper.h"
 #include "ui/GameOverScreen.h"
+#include "ui/GoalLine.h"
+#include "core/AutoSave.h"
+#include "engine/storage/SettingsStore.h"
 #include "ui/GameUI.h"
 #include "ui/RecordingPainter.h"
 #include "ui/hud/HudTemplates.h"
@@ -237,26 +240,111 @@ TEST_F(GameHudTest, StandaloneCraftButtonsAndOffersDrawAtTheirPlaceAndClickTheir
 
 TEST_F(GameHudTest, GameOverCoversTheScreenOnceShownAndItsRateButtonPutsItAway) {
   SceneObject* root = scene.Instantiate(HudTemplates::GameOver("All done"));
+  auto* over = root->GetComponent<GameOverScreen>();
+  over->summary = [] { return GameOverScreen::Summary{247.4, 15}; };
+  int confirmed = 0;
+  over->OnNewGameConfirmed.Subscribe(engine::Callback<>([&] { ++confirmed; }));
   ui->InventoryResources()->SetVisibility(false);
   ui->InventoryWeapons()->SetVisibility(false);
   scene.Frame(kStep);
   EXPECT_TRUE(Draw().empty()) << "hidden until shown";
 
-  root->GetComponent<GameOverScreen>()->Show();
+  over->Show();
+  scene.Frame(kStep);
   Draw();
   ASSERT_FALSE(painter.calls.empty());
   EXPECT_EQ(painter.calls[0].kind, Kind::Rect);
   EXPECT_EQ(painter.calls[0].min, glm::vec2(0.0f));
   EXPECT_EQ(painter.calls[0].max, painter.screen);
-  EXPECT_EQ(painter.Texts(), std::vector<std::string>{"All done"}) << "the caption belongs to the button";
-  const auto buttons = painter.Of(Kind::Button);
-  ASSERT_EQ(buttons.size(), 1u);
+  EXPECT_EQ(painter.Texts(), (std::vector<std::string>{"All done", "Play time 4 min 07 s, 15 tiles opened"}))
+      << "captions belong to their buttons; the question waits";
+  auto buttons = painter.Of(Kind::Button);
+  ASSERT_EQ(buttons.size(), 2u);
   EXPECT_EQ(buttons[0].text, "Rate");
+  EXPECT_EQ(buttons[1].text, "New game");
 
+  // New game only asks; cancelling goes back; confirming raises the event once.
+  painter.release = buttons[1].Centre();
+  Draw();
+  EXPECT_TRUE(over->IsConfirming());
+  Draw();
+  ASSERT_EQ(painter.Texts().size(), 1u);
+  EXPECT_NE(painter.Texts()[0].find("progress is lost"), std::string::npos);
+  auto question = painter.Of(Kind::Button);
+  ASSERT_EQ(question.size(), 2u);
+  EXPECT_EQ(question[0].text, "Start over");
+  EXPECT_EQ(question[1].text, "Cancel");
+  painter.release = question[1].Centre();
+  Draw();
+  EXPECT_FALSE(over->IsConfirming());
+  EXPECT_EQ(confirmed, 0);
+  painter.release = buttons[1].Centre();
+  Draw();
+  painter.release = question[0].Centre();
+  Draw();
+  EXPECT_EQ(confirmed, 1);
+
+  Draw();
+  buttons = painter.Of(Kind::Button);
+  ASSERT_EQ(buttons.size(), 2u);
   painter.release = buttons[0].Centre();
   Draw();
-  EXPECT_FALSE(root->ActiveSelf());
+  EXPECT_FALSE(root->ActiveSelf()) << "rate puts the whole screen away";
   EXPECT_TRUE(Draw().empty());
+}
+
+TEST_F(GameHudTest, TheGoalLineStandsTopCentreWithAPinOverItsTargetUnlessHidden) {
+  ui->InventoryResources()->SetVisibility(false);
+  ui->InventoryWeapons()->SetVisibility(false);
+  SceneObject* tree = scene.CreateObject("tree");
+  tree->GetTransform().SetPosition({2.0f, 0.0f, 0.0f});
+  auto* goal = scene.CreateObject("goals")->AddComponent<GoalLine>();
+  goal->kind = GoalLine::Kind::Gather;
+  goal->text = "Gather Wood";
+  goal->target = tree;
+  scene.Frame(kStep);
+  Draw();
+  ASSERT_EQ(painter.Texts(), (std::vector<std::string>{"Gather Wood", "!"}));
+  const auto texts = painter.Of(Kind::Text);
+  EXPECT_NEAR(texts[0].min.x, painter.screen.x * 0.5f, 1.0f);
+  EXPECT_GT(texts[0].min.y, painter.screen.y * 0.85f) << "at the top";
+  engine::Camera* camera = engine::Camera::Main();
+  const glm::vec3 foot = camera->WorldToScreenPoint(tree->GetTransform().Position() + glm::vec3(0, 0.3f, 0));
+  EXPECT_NEAR(texts[1].min.x, foot.x, 1.0f) << "the pin stands over the target";
+  EXPECT_GT(texts[1].min.y, foot.y);
+
+  painter.covered = {{2.0f, 0.3f, 0.0f}, {2.0f, 1.0f, 0.0f}};
+  Draw();
+  ASSERT_EQ(painter.Texts().size(), 2u) << "the pin rises above what covers the target's foot";
+  EXPECT_GT(painter.Of(Kind::Text)[1].min.y, texts[1].min.y);
+  painter.covered = {{2.0f, 0.3f, 0.0f}, {2.0f, 1.0f, 0.0f}, {2.0f, 2.0f, 0.0f}, {2.0f, 4.0f, 0.0f}};
+  Draw();
+  EXPECT_EQ(painter.Texts(), std::vector<std::string>{"Gather Wood"}) << "a target out of sight has no pin";
+
+  goal->shown = false;
+  EXPECT_TRUE(Draw().empty()) << "hidden by the setting";
+}
+
+TEST_F(GameHudTest, AnAutosaveShowsGameSavedForAMoment) {
+  ui->InventoryResources()->SetVisibility(false);
+  ui->InventoryWeapons()->SetVisibility(false);
+  auto store = engine::SettingsStore::OpenInMemory();
+  engine::SetPrefs(store.get());
+  struct Unset {
+    ~Unset() { engine::SetPrefs(nullptr); }
+  } unset;
+  auto* autosave = scene.CreateObject("saver")->AddComponent<AutoSave>();
+  int saves = 0;
+  autosave->save = [&] { ++saves; };
+  scene.Frame(kStep);
+  EXPECT_TRUE(Draw().empty()) << "nothing saved yet";
+  autosave->RequestSave();
+  scene.Frame(kStep);
+  EXPECT_EQ(saves, 1);
+  Draw();
+  EXPECT_EQ(painter.Texts(), std::vector<std::string>{"Game saved"});
+  for (int i = 0; i < 150; ++i) scene.Frame(kStep);
+  EXPECT_TRUE(Draw().empty()) << "gone after two seconds";
 }
 
 TEST_F(GameHudTest, BarsStandOverTheirObjectsWhenInSight) {

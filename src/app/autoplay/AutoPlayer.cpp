@@ -1,5 +1,6 @@
 #include "app/autoplay/AutoPlayer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <glm/geometric.hpp>
 
@@ -10,14 +11,18 @@
 #include "crafting/ResourceCraftStationMenuView.h"
 #include "crafting/WeaponCraftMachine.h"
 #include "crafting/WeaponCraftStationMenuView.h"
+#include "inventory/Inventory.h"
+#include "inventory/InventoryState.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/time/Time.h"
 #include "opening/HexOpeningCondition.h"
 #include "opening/HiddenTile.h"
+#include "opening/InputPlace.h"
 #include "opening/ScientistNpc.h"
 #include "planet/Hexsphere.h"
 #include "player/JoystickInput.h"
 #include "player/Player.h"
+#include "player/UnitMovementAsTransformVelocity.h"
 
 namespace {
 
@@ -31,6 +36,9 @@ constexpr double kShunFor = 15.0;       // a target that could not be reached is
 constexpr double kBanFor = 20.0;        // a tile the character stuck on is kept off this long
 constexpr double kYieldWait = 1.5;      // a swing at a source yields within this long once in reach
 constexpr double kGiveUpAfter = 120.0;  // a goal not reached in this long is left for a while
+constexpr float kFacingCos = 0.9f;      // a foe within about 25 degrees of ahead is faced
+constexpr double kStalemateAfter = 60.0;  // game seconds with no health, inventory or tile change
+constexpr double kStalemateShun = 60.0;   // what led into a stalemate is left alone this long
 
 bool Within(const engine::SceneObject& object, const engine::SceneObject& root) {
   for (const engine::Transform* t = &object.GetTransform(); t; t = t->Parent())
@@ -179,9 +187,66 @@ void AutoPlayer::OnInputPhase() {
   lastHeld_ = held;
   if (now + 1e-9 >= nextPlan_) {
     nextPlan_ = now + kPlanEvery;
+    WatchForStalemate(now);
     Plan(now);
   }
   Steer();
+}
+
+std::string AutoPlayer::Describe(const Goal& goal) const {
+  const engine::SceneObject* target = goal.target.Get();
+  std::string at = target ? " " + target->Name() : "";
+  // Input places share one name: say whose it is.
+  if (target && target->Parent() && target->GetComponent<InputPlace>()) at += " of " + target->Parent()->Name();
+  switch (goal.kind) {
+    case Goal::Kind::None:
+      return "standing with nothing to do";
+    case Goal::Kind::Wait:
+      return "waiting for" + (at.empty() ? std::string(" a machine") : at);
+    case Goal::Kind::Gather:
+      return "gathering " + ResourceTypeName(goal.resource) + " at" + at;
+    case Goal::Kind::Deliver:
+      return "delivering at" + at;
+    case Goal::Kind::Craft:
+      return "crafting " + ResourceTypeName(goal.resource) + " at" + at;
+    case Goal::Kind::Upgrade:
+      return "upgrading at" + at;
+    case Goal::Kind::Fight:
+      return "fighting" + at;
+  }
+  return "?";
+}
+
+void AutoPlayer::WatchForStalemate(double now) {
+  Player& player = *player_;
+  std::string state = std::to_string(player.GetCurrentHP()) + "/" + std::to_string(OpenedTiles());
+  const InventoryState held = player.GetInventory().GetState();
+  for (const auto& p : held.resources) state += "/" + std::to_string(p.value);
+  for (const auto& p : held.weapons) state += "/" + std::to_string(p.value);
+  for (Enemy* enemy : scene_.FindAll<Enemy>()) state += "/" + std::to_string(enemy->GetCurrentHP());
+  if (state != lastState_ || lastState_.empty()) {
+    lastState_ = std::move(state);
+    stateSince_ = now;
+    return;
+  }
+  if (now - stateSince_ < kStalemateAfter) return;
+  // The same picture for a minute: whatever the plan is, it does not work. Leave its target and
+  // the tile the walk was heading for alone a while, so the next plan goes somewhere else.
+  std::string change = "trying something else";
+  if (engine::SceneObject* target = goal_.target.Get()) {
+    planner_->Shun(target, now + kStalemateShun);
+    change = "leaving " + target->Name() + " alone for " + std::to_string(static_cast<int>(kStalemateShun)) + " s";
+  }
+  if (!follower_.Arrived() && follower_.NextTile() >= 0) bannedTiles_[follower_.NextTile()] = now + kStalemateShun;
+  std::string holding;
+  for (const auto& p : player.GetInventory().GetState().resources)
+    if (p.value > 0) holding += (holding.empty() ? "" : ", ") + std::to_string(p.value) + " " + ResourceTypeName(p.key);
+  output_("autoplay: stalemate: no health, inventory or tile change for " +
+          std::to_string(static_cast<int>(now - stateSince_)) + " s while " + Describe(goal_) + ", holding " +
+          (holding.empty() ? "nothing" : holding) + "; " + change);
+  follower_.Clear();
+  goal_ = Goal{};
+  stateSince_ = now;
 }
 
 void AutoPlayer::Plan(double now) {
@@ -205,7 +270,7 @@ void AutoPlayer::Plan(double now) {
     lastSpotTime_ = now;
   }
   goal_ = next;
-  if (goal_.Moves() && goal_.kind != Goal::Kind::Fight) Route(now);
+  if (goal_.Moves() && !CloseToFoe()) Route(now);
   Act();
 
   // Stuck: steered for a while without getting anywhere.
@@ -241,6 +306,16 @@ void AutoPlayer::Route(double now) {
     return;
   }
   follower_.Follow(std::move(path));
+}
+
+bool AutoPlayer::CloseToFoe() const {
+  if (goal_.kind != Goal::Kind::Fight || !goal_.target || here_ < 0) return false;
+  const auto* enemy = goal_.target->GetComponent<Enemy>();
+  const int there = enemy ? planner_->GroundTile(*enemy) : -1;
+  if (there < 0) return false;
+  if (there == here_) return true;
+  const std::vector<int>& beside = router_->NeighboursOf(here_);
+  return std::find(beside.begin(), beside.end(), there) != beside.end();
 }
 
 bool AutoPlayer::Engaged() const {
@@ -312,18 +387,43 @@ void AutoPlayer::Steer() {
   // At a source the tool may reach less far than the eye: close in until the swings yield.
   const bool closeIn = engaged && goal_.kind == Goal::Kind::Gather &&
                        engine::Time::GameTime() - lastGain_ > kYieldWait;
+  const engine::Transform& body = player_->GetTransform();
+  if (engaged && goal_.kind == Goal::Kind::Fight && target) {
+    // Swings reach ahead only: a foe that slipped to the side is turned to, as a player would.
+    const glm::vec2 want = PathFollower::AxesToward(body, target->GetTransform().Position());
+    glm::vec2 facing = want;
+    if (UnitMovementAsTransformVelocity* movement = player_->unitMovement.Get())
+      if (engine::SceneObject* model = movement->body.Get()) {
+        const glm::vec3 f = model->GetTransform().LocalRotation() * glm::vec3(0.0f, 0.0f, 1.0f);
+        if (glm::length(glm::vec2(f.x, f.z)) > 1e-4f) facing = glm::normalize(glm::vec2(f.x, f.z));
+      }
+    if (!player_->isAttack && glm::length(want) > 0.0f) {
+      // The sword went away (leaving a source's zone sheathes it) while the foe stayed in reach:
+      // step off until the foe is out of the zone, then walk at it again to draw the sword.
+      stick->SetAxes(-want.x, -want.y);
+    } else if (glm::length(want) > 0.0f && glm::dot(want, facing) < kFacingCos) {
+      stick->SetAxes(want.x, want.y);
+    } else {
+      stick->Release();
+    }
+    return;
+  }
   if (!goal_.Moves() || !target || (engaged && !closeIn)) {
     stick->Release();
     return;
   }
-  const engine::Transform& body = player_->GetTransform();
   glm::vec3 point = target->GetTransform().Position();
   if (closeIn) {
     const glm::vec2 axes = PathFollower::AxesToward(body, point);
     stick->SetAxes(axes.x, axes.y);
     return;
   }
-  if (goal_.kind != Goal::Kind::Fight) {
+  if (CloseToFoe()) {
+    // A foe on the next tile is walked at through that tile's middle: a straight line to the foe
+    // could cut across the corner of a closed tile.
+    const int there = planner_->GroundTile(*target->GetComponent<Enemy>());
+    if (there != here_) point = router_->CenterOf(there);
+  } else {
     if (follower_.Empty()) {
       stick->Release();
       return;

@@ -61,6 +61,11 @@ class AutoPlayer {
   void Act();
   void Steer();
   bool Engaged() const;
+  /// Fighting a foe on the character's tile or the next one: walked at straight, not routed.
+  bool CloseToFoe() const;
+  /// Nothing a player could see has changed for a minute: drop the plan that led here.
+  void WatchForStalemate(double now);
+  std::string Describe(const Goal& goal) const;
   engine::Joystick* Stick() const;
   glm::vec3 Feet() const;
 
@@ -92,4 +97,7 @@ class AutoPlayer {
   // What the source being worked has yielded: the last count and when it last rose.
   int lastHeld_ = 0;
   double lastGain_ = 0.0;
+  // Stalemate watch: health of every unit, the inventory and the opened tiles as last seen.
+  std::string lastState_;
+  double stateSince_ = 0.0;
 };

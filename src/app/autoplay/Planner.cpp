@@ -6,6 +6,7 @@
 
 #include "app/autoplay/TileRouter.h"
 #include "combat/Enemy.h"
+#include "combat/Weapon.h"
 #include "core/Constants.h"
 #include "crafting/ResourceCraftMachine.h"
 #include "crafting/WeaponCraftMachine.h"
@@ -24,6 +25,7 @@ constexpr int kDeepest = 4;            // crafting chains deeper than this are n
 constexpr int kRoutesPerKind = 4;      // reachability checks per resource kind and choice
 constexpr double kReachValidFor = 3.0; // seconds a reachability answer is trusted
 constexpr float kEnemyMargin = 1.0f;   // kept beyond an enemy's watch zone
+constexpr float kSurfaceBand = 0.5f;   // how far a unit's feet may be from its tile's face and count as standing on it
 
 std::size_t At(ResourceType type) { return static_cast<std::size_t>(type); }
 
@@ -203,21 +205,47 @@ Goal Planner::Choose(Player& player, int here, const glm::vec3& position, double
   now_ = now;
   previous_ = previous;
 
-  // An enemy on the character's heels that the sword beats is fought first.
-  for (Enemy* enemy : Live(enemies_))
-    if (enemy->GetCurrentHP() > 0 && enemy->target.Get() == &player.Object() &&
-        CanWin(held_, player.GetCurrentHP(), *enemy)) {
-      Goal g;
-      g.kind = Goal::Kind::Fight;
-      g.target = &enemy->Object();
-      return g;
-    }
+  if (Goal g = Fight(player); g.kind != Goal::Kind::None) return g;
 
   for (const Demand& demand : Demands(held_)) {
     if (!Usable(*demand.standAt)) continue;
     Reserved reserved{};
     Goal g = Further(demand, reserved, 0);
     if (g.kind != Goal::Kind::None) return g;
+  }
+  return Goal{};
+}
+
+int Planner::GroundTile(const Enemy& enemy) const {
+  if (enemy.GetCurrentHP() <= 0) return -1;
+  const engine::Transform& body = enemy.GetTransform();
+  const glm::vec3 feet = body.Position() - body.Up() * body.LossyScale().y;
+  const int tile = router_.Nearest(feet, false);
+  if (tile < 0 || !router_.Open(tile)) return -1;
+  const glm::vec3 centre = router_.PlanetCenter();
+  const float surface = glm::distance(router_.CenterOf(tile), centre);
+  return std::abs(glm::distance(feet, centre) - surface) <= kSurfaceBand ? tile : -1;
+}
+
+Goal Planner::Fight(Player& player) {
+  const int hp = player.GetCurrentHP();
+  for (Enemy* enemy : Live(enemies_)) {
+    if (enemy->GetCurrentHP() <= 0) {
+      beaten_.insert(enemy);
+      continue;
+    }
+    const int there = GroundTile(*enemy);
+    if (!CanWin(held_, hp, *enemy) || !Usable(enemy->Object()) || there < 0) continue;
+    // Like a player, the character takes on a guard it can beat that comes for it, once; later it
+    // only fights back when the guard draws its sword on it. A guard that merely follows is left
+    // behind then: fighting every guard that revives near the character would never end.
+    const bool chasing = enemy->target.Get() == &player.Object();
+    const bool attacking = chasing && enemy->weapon && enemy->weapon->Visibility();
+    if (!attacking && (!chasing || beaten_.count(enemy))) continue;
+    Goal g;
+    g.kind = Goal::Kind::Fight;
+    g.target = &enemy->Object();
+    return g;
   }
   return Goal{};
 }

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -66,6 +67,10 @@ class Planner {
   /// The walkable tile to stand on to reach `target`, and a walk there from `here` exists; -1 if not.
   int ReachableTile(const engine::SceneObject& target, int here);
 
+  /// The open tile `enemy` stands on, at its surface; -1 while it is dead, off the open ground
+  /// or sunk below it (the character would have to leave the open tiles to reach it).
+  int GroundTile(const Enemy& enemy) const;
+
   static Holdings Read(Player& player);
   /// The character can beat `enemy` with its sword before it falls itself.
   static bool CanWin(const Holdings& held, int playerHp, const Enemy& enemy);
@@ -81,6 +86,9 @@ class Planner {
   using Reserved = std::array<int, 9>;
 
   Goal Further(const Demand& demand, Reserved& reserved, int depth);
+  /// A guard to fight now, one the character beats: it attacks the character, or it comes for
+  /// the character and has not been beaten yet.
+  Goal Fight(Player& player);
   Goal Obtain(ResourceType kind, int amount, Reserved& reserved, int depth);
   Goal FromSource(ResourceType kind, int amount);
   Goal FromMachine(ResourceType kind, int amount, Reserved& reserved, int depth);
@@ -105,6 +113,7 @@ class Planner {
   std::vector<engine::Ref<ResourceCraftMachine>> resourceMachines_;
   std::vector<engine::Ref<WeaponCraftMachine>> weaponMachines_;
   std::map<const engine::SceneObject*, double> shunned_;
+  std::set<const Enemy*> beaten_;  // fallen once: walked up to only when they chase the character
   struct Reach {
     int tile = -1;
     int from = -1;

@@ -215,7 +215,7 @@ bool SceneRenderer::Init(std::string& error) {
 
 void SceneRenderer::WriteEntry(BatchEntry& e) {
   const Mesh& mesh = *e.mesh;
-  const glm::mat4 model = e.renderer->GetTransform().LocalToWorldMatrix();
+  const glm::mat4 model = e.renderer->DrawMatrix();
   const glm::mat3 normalMatrix = NormalMatrix(model);
   std::vector<glm::vec3> scratch;
   const std::vector<glm::vec3>& normals = NormalsOf(mesh, scratch);
@@ -340,7 +340,8 @@ void SceneRenderer::UpdateBatch(std::vector<BatchEntry>& next) {
       e.radius = old.radius;
       e.axis = old.axis;
       e.spread = old.spread;
-      if (e.meshVersion == old.meshVersion && e.transformVersion == old.transformVersion && e.color == old.color)
+      if (e.meshVersion == old.meshVersion && e.transformVersion == old.transformVersion && e.color == old.color &&
+          e.drawScale == old.drawScale)
         continue;
       WriteEntry(e);
       glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(e.firstVertex * sizeof(Vertex)),
@@ -405,7 +406,7 @@ void SceneRenderer::SetMeshUniforms(const glm::mat4& model, const Color& tint, b
 
 void SceneRenderer::DrawSeparate(const Separate& s) {
   GpuMesh& g = Upload(s.mesh);
-  SetMeshUniforms(s.renderer->GetTransform().LocalToWorldMatrix(), s.color, false);
+  SetMeshUniforms(s.renderer->DrawMatrix(), s.color, false);
   glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
 }
 
@@ -503,6 +504,7 @@ void SceneRenderer::Render(Scene& scene, const glm::ivec2& pixels, const glm::ve
     e.renderer = r;
     e.meshVersion = mesh->Version();
     e.transformVersion = r->GetTransform().Version();
+    e.drawScale = r->DrawScale();
     e.color = color;
     e.vertexCount = static_cast<std::uint32_t>(mesh->vertices.size());
     e.indexCount = IndexCount(*mesh);

@@ -77,6 +77,7 @@ class SceneRenderer {
     std::shared_ptr<const Mesh> mesh;  // held so its address stays unique while listed
     std::uint64_t meshVersion = 0;
     unsigned transformVersion = 0;
+    float drawScale = 1.0f;
     Color color;
     std::uint32_t firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;
     // World bounding sphere and the cone holding every normal (for skipping what cannot show).

@@ -50,6 +50,14 @@ Tween& ScaleTo(Transform& transform, const glm::vec3& localScale, float duration
   });
 }
 
+Tween& DrawScaleTo(MeshRenderer& renderer, float scale, float duration) {
+  Tween& tween = ManagerOf(renderer.Object()).Add(renderer.Object(), duration, [&renderer, scale] {
+    const float from = renderer.DrawScale();
+    return Tween::Motion{[&renderer, from, scale](float k) { renderer.SetDrawScale(from + (scale - from) * k); }};
+  });
+  return tween.Watch(renderer);
+}
+
 Tween& ShakeRotation(Transform& transform, float duration, const glm::vec3& strength, int vibrato, float randomness) {
   Tween& tween = ManagerOf(transform.Object()).Add(transform.Object(), duration, [&transform, duration, strength, vibrato, randomness] {
     const glm::quat rest = transform.LocalRotation();

@@ -10,6 +10,7 @@
 #include "engine/tween/Tween.h"
 #include "engine/tween/TweenHandle.h"
 #include "engine/visual/Color.h"
+#include "engine/visual/MeshRenderer.h"
 
 namespace engine::tweens {
 
@@ -23,6 +24,8 @@ Tween& MoveTo(Transform& transform, const glm::vec3& worldTarget, float duration
 Tween& LocalMoveTo(Transform& transform, const glm::vec3& localTarget, float duration);
 /// Changes the local scale to `localScale`.
 Tween& ScaleTo(Transform& transform, const glm::vec3& localScale, float duration);
+/// Changes the draw scale of `renderer` to `scale` (its transform stays as it is).
+Tween& DrawScaleTo(MeshRenderer& renderer, float scale, float duration);
 /// Shakes the local rotation around its start with swings of up to `strength` Euler degrees per
 /// axis, `vibrato` swings per second, fading out and ending exactly on the start rotation.
 /// `randomness` in degrees (0 to 180) loosens the pattern. Eases linearly unless set.

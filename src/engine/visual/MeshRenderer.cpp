@@ -22,6 +22,13 @@ const std::shared_ptr<Material>& MeshRenderer::OwnMaterial() {
   return material_;
 }
 
+glm::mat4 MeshRenderer::DrawMatrix() const {
+  glm::mat4 m = GetTransform().LocalToWorldMatrix();
+  if (drawScale_ != 1.0f)
+    for (int c = 0; c < 3; ++c) m[c] *= drawScale_;
+  return m;
+}
+
 Bounds MeshRenderer::WorldBounds() const {
   const Transform& t = GetTransform();
   auto* filter = GetComponent<MeshFilter>();

@@ -3,6 +3,8 @@
 
 #include <memory>
 
+#include <glm/mat4x4.hpp>
+
 #include "engine/scene/Component.h"
 #include "engine/visual/Color.h"
 #include "engine/visual/Material.h"
@@ -21,6 +23,13 @@ class MeshRenderer : public Component, public Colored {
   /// World-space box around the mesh of the object's MeshFilter (a point at the object without one).
   Bounds WorldBounds() const;
 
+  /// The mesh is drawn scaled by this about the object's origin; the transform, the children and
+  /// the colliders are left alone (a pop-in that moves nothing standing on the object).
+  float DrawScale() const { return drawScale_; }
+  void SetDrawScale(float scale) { drawScale_ = scale; }
+  /// The object's world matrix with the draw scale applied.
+  glm::mat4 DrawMatrix() const;
+
   /// Main colour of the material (white without one).
   Color GetColor() const override;
   /// Sets the colour of this renderer's own material, leaving shared ones untouched.
@@ -29,6 +38,7 @@ class MeshRenderer : public Component, public Colored {
  private:
   std::shared_ptr<Material> material_;
   bool ownsMaterial_ = false;
+  float drawScale_ = 1.0f;
 };
 
 }  // namespace engine

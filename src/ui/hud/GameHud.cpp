@@ -3,6 +3,7 @@
 #include "ui/hud/GameHud.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,10 @@
 #include "engine/visual/HealthBar.h"
 #include "engine/visual/InterfaceLayer.h"
 #include "engine/visual/Slider.h"
+#include "core/AutoSave.h"
+#include "engine/time/Time.h"
 #include "ui/GameOverScreen.h"
+#include "ui/GoalLine.h"
 #include "ui/GameUI.h"
 
 using engine::HudPainter;
@@ -204,6 +208,8 @@ void GameHud::Gather() {
   found_.offers.clear();
   found_.gameOver = nullptr;
   found_.frameRate = nullptr;
+  found_.goal = nullptr;
+  found_.autosave = nullptr;
   for (engine::Component* c : GetScene().FindAll<engine::Component>()) {
     switch (KindOf(*c)) {
       case Kind::Other: break;
@@ -216,6 +222,12 @@ void GameHud::Gather() {
         break;
       case Kind::FrameRate:
         if (!found_.frameRate) found_.frameRate = static_cast<FPSMonitoring*>(c);
+        break;
+      case Kind::Goal:
+        if (!found_.goal) found_.goal = static_cast<GoalLine*>(c);
+        break;
+      case Kind::AutoSave:
+        if (!found_.autosave) found_.autosave = static_cast<AutoSave*>(c);
         break;
     }
   }
@@ -231,6 +243,8 @@ GameHud::Kind GameHud::KindOf(engine::Component& c) {
   else if (dynamic_cast<CraftByADSButton*>(&c)) kind = Kind::Offer;
   else if (dynamic_cast<GameOverScreen*>(&c)) kind = Kind::GameOver;
   else if (dynamic_cast<FPSMonitoring*>(&c)) kind = Kind::FrameRate;
+  else if (dynamic_cast<GoalLine*>(&c)) kind = Kind::Goal;
+  else if (dynamic_cast<AutoSave*>(&c)) kind = Kind::AutoSave;
   kinds_.emplace(type, kind);
   return kind;
 }
@@ -243,8 +257,72 @@ void GameHud::OnHud(HudPainter& painter) {
     DrawMenus(painter, *root);
   }
   DrawSingleButtons(painter);
+  // The ending covers the goal; the save indicator stays visible over it.
+  if (!found_.gameOver || !Shown(found_.gameOver->screen.Get())) DrawGoal(painter);
   DrawGameOver(painter);
   DrawFrameRate(painter);
+  DrawSaved(painter);
+}
+
+void GameHud::DrawGoal(HudPainter& painter) {
+  const GoalLine* goal = found_.goal;
+  if (!goal || !goal->shown || goal->text.empty()) return;
+  const glm::vec2 screen = painter.ScreenSize();
+  const glm::vec2 size = painter.TextSize(goal->text, kGoalText);
+  const float mid = screen.y - kMargin - kItemHeight * 0.5f;
+  const glm::vec2 min{screen.x * 0.5f - size.x * 0.5f - kPad * 3.0f, mid - kItemHeight * 0.5f};
+  const glm::vec2 max{screen.x * 0.5f + size.x * 0.5f + kPad * 3.0f, mid + kItemHeight * 0.5f};
+  painter.Rect(min, max, kBacking, 10.0f);
+  painter.Rect({min.x, min.y}, {min.x + 6.0f, max.y}, kMarkerColor, 3.0f);
+  painter.Text({screen.x * 0.5f, mid}, goal->text, engine::Color::White(), kGoalText, engine::TextLabel::Alignment::Center);
+
+  const engine::SceneObject* target = goal->target.Get();
+  const engine::Camera* camera = engine::Camera::Main();
+  if (!target || !target->ActiveInHierarchy() || !camera) return;
+  // The object's own point lies at its foot, inside the ground or its own model: the marker goes
+  // over the lowest point above it, along the object's up, that the view does not cover.
+  const engine::Transform& t = target->GetTransform();
+  glm::vec2 at;
+  bool seen = false;
+  for (float lift : {0.3f, 1.0f, 2.0f, 4.0f}) {
+    const glm::vec3 p = t.Position() + t.Up() * lift;
+    const glm::vec3 s = camera->WorldToScreenPoint(p);
+    if (s.z <= camera->nearClip || s.z > camera->farClip || s.x < 0.0f || s.y < 0.0f || s.x > screen.x ||
+        s.y > screen.y || painter.Occluded(p))
+      continue;
+    at = {s.x, s.y};
+    seen = true;
+    break;
+  }
+  if (!seen) return;
+  // A pin standing over the target, bobbing gently so it catches the eye.
+  const float bob = 6.0f * static_cast<float>(std::sin(engine::Time::UnscaledTime() * 4.0));
+  const float r = 16.0f;
+  const glm::vec2 head{at.x, at.y + 56.0f + bob};
+  painter.Rect({at.x - 2.0f, at.y + 6.0f}, {at.x + 2.0f, head.y - r}, kMarkerColor, 2.0f);
+  painter.Rect(head - glm::vec2(r + 3.0f), head + glm::vec2(r + 3.0f), {0.0f, 0.0f, 0.0f, 0.6f}, r + 3.0f);
+  painter.Rect(head - glm::vec2(r), head + glm::vec2(r), kMarkerColor, r);
+  painter.Text(head, "!", {0.1f, 0.1f, 0.1f, 1.0f}, 26.0f, engine::TextLabel::Alignment::Center);
+  painter.Rect({at.x - 5.0f, at.y - 5.0f}, {at.x + 5.0f, at.y + 5.0f}, kMarkerColor, 5.0f);
+}
+
+void GameHud::DrawSaved(HudPainter& painter) {
+  const AutoSave* autosave = found_.autosave;
+  if (!autosave || autosave->LastSaveTime() < 0.0) return;
+  const double since = engine::Time::GameTime() - autosave->LastSaveTime();
+  if (since < 0.0 || since > kSavedSeconds) return;
+  const float alpha = static_cast<float>(std::min(1.0, (kSavedSeconds - since) / 0.5));  // fades out at the end
+  const std::string text = "Game saved";
+  constexpr float kSize = 22.0f;
+  const glm::vec2 screen = painter.ScreenSize();
+  const glm::vec2 t = painter.TextSize(text, kSize);
+  const glm::vec2 max{screen.x - kMargin, kMargin + t.y + kPad * 2.0f};
+  const glm::vec2 min{max.x - t.x - kPad * 4.0f - 14.0f, kMargin};
+  painter.Rect(min, max, {0.0f, 0.0f, 0.0f, 0.45f * alpha}, 8.0f);
+  const float midY = (min.y + max.y) * 0.5f;
+  painter.Rect({min.x + kPad * 1.5f, midY - 5.0f}, {min.x + kPad * 1.5f + 10.0f, midY + 5.0f},
+               {0.35f, 0.85f, 0.4f, alpha}, 5.0f);
+  painter.Text({max.x - kPad * 1.5f, midY}, text, {1.0f, 1.0f, 1.0f, alpha}, kSize, engine::TextLabel::Alignment::Right);
 }
 
 void GameHud::DrawBars(HudPainter& painter) {
@@ -300,26 +378,42 @@ void GameHud::DrawGameOver(HudPainter& painter) {
   if (!over || !Shown(over->screen.Get())) return;
   const glm::vec2 screen = painter.ScreenSize();
   painter.Rect({0.0f, 0.0f}, screen, kDim);
-  engine::Button* rate = over->rate.Get();
-  const engine::SceneObject* rateObject = rate ? &rate->Object() : nullptr;
-  auto underRate = [rateObject](const engine::TextLabel& label) {
-    for (const engine::Transform* t = &label.GetTransform(); t && rateObject; t = t->Parent())
-      if (&t->Object() == rateObject) return true;
+  // While the new-game question is up only it is drawn; otherwise everything but it.
+  const bool asking = Shown(over->confirm.Get());
+  const engine::SceneObject* part = asking ? over->confirm.Get() : over->screen.Get();
+  std::vector<engine::Button*> buttons;
+  for (const auto& b : asking ? std::vector{over->confirmYes, over->confirmNo} : std::vector{over->rate, over->newGame})
+    if (b && b->IsActiveAndEnabled()) buttons.push_back(b.Get());
+  auto drawnHere = [&](const engine::TextLabel& label) {
+    for (const engine::Transform* t = &label.GetTransform(); t; t = t->Parent()) {
+      const engine::SceneObject* o = &t->Object();
+      if (o == part) return true;
+      if (!asking && o == over->confirm.Get()) return false;
+      for (const engine::Button* b : buttons)
+        if (o == &b->Object()) return false;  // a caption
+    }
     return false;
   };
-  // The screen's own texts, top to bottom in tree order.
+  // The texts, top to bottom in tree order.
   float y = screen.y * 0.66f;
   for (engine::TextLabel* label : over->screen->GetComponentsInChildren<engine::TextLabel>()) {
-    if (!label->Enabled() || label->Text().empty() || underRate(*label)) continue;
+    if (!label->Enabled() || label->Text().empty() || !drawnHere(*label)) continue;
     const float size = std::clamp(label->FontSize(), 16.0f, 96.0f);
     painter.Text({screen.x * 0.5f, y}, label->Text(), label->GetColor(), size, engine::TextLabel::Alignment::Center);
     y -= size * 1.4f;
   }
-  if (!rate || !rate->IsActiveAndEnabled()) return;
-  const engine::TextLabel* caption = rateObject->GetComponentInChildren<engine::TextLabel>();
-  const std::string text = caption && !caption->Text().empty() ? caption->Text() : "Rate";
-  const glm::vec2 centre{screen.x * 0.5f, screen.y * 0.3f};
-  if (painter.Button(text, centre - kRateSize * 0.5f, centre + kRateSize * 0.5f, kRateColor)) rate->Click();
+  // The buttons side by side, the first (rate, or yes) in the screen's blue.
+  const float total = static_cast<float>(buttons.size()) * (kRateSize.x + kGap * 3.0f) - kGap * 3.0f;
+  float x = screen.x * 0.5f - total * 0.5f;
+  const float bottom = screen.y * 0.3f - kRateSize.y * 0.5f;
+  for (std::size_t i = 0; i < buttons.size(); ++i) {
+    engine::Button* button = buttons[i];
+    const engine::TextLabel* caption = button->Object().GetComponentInChildren<engine::TextLabel>();
+    const std::string text = caption && !caption->Text().empty() ? caption->Text() : (button == over->rate.Get() ? "Rate" : "");
+    if (painter.Button(text, {x, bottom}, {x + kRateSize.x, bottom + kRateSize.y}, i == 0 ? kRateColor : kIdleColor))
+      button->Click();
+    x += kRateSize.x + kGap * 3.0f;
+  }
 }
 
 void GameHud::DrawFrameRate(HudPainter& painter) {

@@ -18,6 +18,8 @@ class CraftByADSButton;
 class FPSMonitoring;
 class GameUI;
 class GameOverScreen;
+class GoalLine;
+class AutoSave;
 class Progress;
 
 namespace engine {
@@ -49,6 +51,9 @@ class GameHud : public engine::HudPanel {
   static constexpr engine::Color kHealthFill{0.86f, 0.16f, 0.14f, 1.0f};
   static constexpr engine::Color kDim{0.0f, 0.0f, 0.0f, 0.62f};
   static constexpr engine::Color kRateColor{0.16f, 0.45f, 0.85f, 1.0f};
+  static constexpr engine::Color kMarkerColor{1.0f, 0.84f, 0.1f, 1.0f};
+  static constexpr float kGoalText = 28.0f;
+  static constexpr float kSavedSeconds = 2.0f;  // how long the save indicator stays
 
   /// The interface root whose counters and menus are drawn; the shared root when empty.
   engine::Ref<GameUI> ui;
@@ -73,8 +78,10 @@ class GameHud : public engine::HudPanel {
     std::vector<CraftByADSButton*> offers;
     GameOverScreen* gameOver = nullptr;
     FPSMonitoring* frameRate = nullptr;
+    GoalLine* goal = nullptr;
+    AutoSave* autosave = nullptr;
   };
-  enum class Kind { Other, Progress, Health, CraftButton, Offer, GameOver, FrameRate };
+  enum class Kind { Other, Progress, Health, CraftButton, Offer, GameOver, FrameRate, Goal, AutoSave };
   void Gather();
   /// What a component is, remembered per dynamic type (a cast per component and frame is too slow).
   Kind KindOf(engine::Component& component);
@@ -86,6 +93,10 @@ class GameHud : public engine::HudPanel {
   void DrawSingleButtons(engine::HudPainter& painter);
   void DrawGameOver(engine::HudPainter& painter);
   void DrawFrameRate(engine::HudPainter& painter);
+  /// The goal line (top centre) and its marker over the target in the world.
+  void DrawGoal(engine::HudPainter& painter);
+  /// "Game saved" bottom right for a moment after each autosave.
+  void DrawSaved(engine::HudPainter& painter);
 
   Found found_;
   std::unordered_map<const std::type_info*, Kind> kinds_;

@@ -96,9 +96,19 @@ Template HudTemplates::GameOver(const std::string& title) {
     SceneObject& screen = Child(root, "Screen");
     over->screen = &screen;
     ScreenText(Child(screen, "Title"), title, 72.0f);
-    SceneObject& rate = Child(screen, "Rate");
-    over->rate = rate.AddComponent<engine::Button>();
-    ScreenText(rate, "Rate", 36.0f);
+    over->details = ScreenText(Child(screen, "Details"), "", 32.0f);
+    auto button = [](SceneObject& parent, const std::string& name, const std::string& caption) {
+      SceneObject& object = Child(parent, name);
+      ScreenText(object, caption, 36.0f);
+      return object.AddComponent<engine::Button>();
+    };
+    over->rate = button(screen, "Rate", "Rate");
+    over->newGame = button(screen, "NewGame", "New game");
+    SceneObject& confirm = Child(screen, "Confirm");
+    over->confirm = &confirm;
+    ScreenText(Child(confirm, "Question"), "Start again from the beginning? This level's progress is lost.", 32.0f);
+    over->confirmYes = button(confirm, "Yes", "Start over");
+    over->confirmNo = button(confirm, "No", "Cancel");
   });
 }
 

@@ -17,8 +17,9 @@ class HudTemplates {
   /// The resource machines' menu (a minimal and a maximal craft button) and the weapon machines' one.
   static engine::Template ResourceCraftMenu();
   static engine::Template WeaponCraftMenu();
-  /// The game-over screen: `title` above a rate button.
-  static engine::Template GameOver(const std::string& title = "You did it!");
+  /// The game-over screen: `title`, a details line, the rate and new-game buttons, and the
+  /// new-game question with its two buttons.
+  static engine::Template GameOver(const std::string& title = "You won the level!");
   /// The frame-rate label with its monitor.
   static engine::Template FrameRate();
 

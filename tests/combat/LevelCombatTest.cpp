@@ -1,0 +1,117 @@
+// Fights between units as a level builds them: the character and a guard at the demo planet's
+// scale, placed by the level loader on neighbouring tiles.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "app/LevelLoader.h"
+#include "combat/Enemy.h"
+#include "combat/WeaponSwitcher.h"
+#include "engine/storage/SettingsStore.h"
+#include "inventory/Inventory.h"
+#include "planet/Hexsphere.h"
+#include "planet/Tile.h"
+#include "player/Player.h"
+#include "player/UnitAnimatorEvents.h"
+#include "player/UnitFixture.h"
+#include "support/RunProgram.h"
+
+namespace {
+
+// The demo's planet; the character starts on tile 21 and the guard on tile 22 beside it sees it.
+constexpr int kStand = 21;
+constexpr int kGuardTile = 22;
+
+class LevelCombat : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Hexsphere::planetInstances.clear();
+    store = engine::SettingsStore::OpenInMemory();
+    engine::SetPrefs(store.get());
+  }
+  void TearDown() override {
+    scene.reset();
+    engine::SetPrefs(nullptr);
+  }
+  void Load(int weaponLevel, int fullHP) {
+    const std::string path = dir.File("level.json");
+    WriteFile(path, R"({"planet": {"detailLevel": 2, "planetScale": 12}, "player": {"tile": )" +
+                        std::to_string(kStand) + R"(}, "enemies": [{"name": "Guard", "tile": )" +
+                        std::to_string(kGuardTile) + R"(, "weaponLevel": )" + std::to_string(weaponLevel) +
+                        R"(, "watchRadius": 5, "fullHP": )" + std::to_string(fullHP) + "}]}");
+    LevelFile level = ReadLevelFile(path);
+    scene = std::make_unique<engine::Scene>(level.sceneName);
+    BuildLevel(*scene, level);
+    scene->Frame(0.0f);
+    player = scene->FindFirst<Player>();
+    guard = scene->FindFirst<Enemy>();
+    ASSERT_NE(player, nullptr);
+    ASSERT_NE(guard, nullptr);
+    const Hexsphere& planet = *scene->FindFirst<Hexsphere>();
+    const Tile& stand = *planet.tiles[kStand];
+    ASSERT_TRUE(std::any_of(stand.neighborTiles.begin(), stand.neighborTiles.end(),
+                            [&](const auto& t) { return t.Get() == planet.tiles[kGuardTile].Get(); }));
+  }
+  void Run(float seconds) {
+    for (float t = 0; t < seconds; t += 0.02f) scene->Frame(0.02f);
+  }
+
+  unitfixture::HapticsProbe haptics;
+  unitfixture::GameAssets assets;
+  TempDir dir;
+  std::unique_ptr<engine::SettingsStore> store;
+  std::unique_ptr<engine::Scene> scene;
+  Player* player = nullptr;
+  Enemy* guard = nullptr;
+};
+
+}  // namespace
+
+TEST_F(LevelCombat, AGuardBesideTheStandingCharacterHitsItWithinThreeSwings) {
+  for (int level : {1, 3}) {
+    SCOPED_TRACE(level);
+    Load(level, 20);
+    std::vector<int> hp;
+    int swings = 0;
+    int swingsAtFirstHit = -1;
+    player->SubscribeHPChange([&](int v) {
+      hp.push_back(v);
+      if (swingsAtFirstHit < 0) swingsAtFirstHit = swings;
+    });
+    guard->unitAnimatorEvents->SubscribeOnAttack([&] { ++swings; });
+    Run(8.0f);
+    ASSERT_GT(swings, 0) << "the guard never reached the character";
+    ASSERT_FALSE(hp.empty()) << swings << " swings and no hit";
+    EXPECT_LE(swingsAtFirstHit, 3);
+    EXPECT_EQ(hp.front(), 100 - level);
+    // Most swings connect once the guard stands at the character.
+    EXPECT_GE(static_cast<int>(hp.size()), swings / 2) << swings << " swings";
+  }
+}
+
+TEST_F(LevelCombat, TheCharactersToolsHurtAGuardInFrontOfIt) {
+  struct Case {
+    WeaponType tool;
+    int level;
+    int damage;
+  };
+  for (Case c : {Case{WeaponType::Sword, 2, 4}, Case{WeaponType::Axe, 3, 1}, Case{WeaponType::Pick, 1, 1}}) {
+    SCOPED_TRACE(WeaponTypeName(c.tool));
+    Load(1, 1000);
+    player->GetInventory().SetWeaponLevel(c.tool, c.level);
+    Run(3.0f);  // the guard walks up to the character, which draws its sword
+    std::vector<int> hp;
+    guard->SubscribeHPChange([&](int v) { hp.push_back(v); });
+    player->TakeWeapon(c.tool);
+    ASSERT_NE(player->weaponSwitcher->CurrentWeapon(), nullptr);
+    player->SetAttack(true);
+    Run(3.0f);
+    ASSERT_FALSE(hp.empty()) << "no tool hit the guard";
+    int previous = hp.front() + c.damage;
+    for (int v : hp) {
+      EXPECT_EQ(previous - v, c.damage);
+      previous = v;
+    }
+  }
+}
