@@ -15,16 +15,22 @@ TimerAnalytics* TimerAnalytics::Instance() { return instance.Get(); }
 
 void TimerAnalytics::OnCreate() {
   if (!instance) instance = this;
+  // The service announces a minute owed from earlier sessions as soon as it starts, which can
+  // come before this component's start: listen from creation when the service is already there.
+  Subscribe();
 }
 
 void TimerAnalytics::OnStart() {
+  if (subscribed_) return;
+  if (!Subscribe()) engine::Log::Error("TimerAnalytics: no timer service in the scene; minutes are not reported");
+}
+
+bool TimerAnalytics::Subscribe() {
   AnalyticsTimerService* timer = AnalyticsTimerService::Instance();
-  if (!timer) {
-    engine::Log::Error("TimerAnalytics: no timer service in the scene; minutes are not reported");
-    return;
-  }
+  if (!timer) return false;
   timer->OnMinutePassed.Subscribe(this, &TimerAnalytics::HandleMinutePassed);
   subscribed_ = true;
+  return true;
 }
 
 void TimerAnalytics::OnDestroyed() {

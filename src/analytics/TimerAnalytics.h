@@ -15,5 +15,7 @@ class TimerAnalytics : public engine::Component {
 
  private:
   void HandleMinutePassed(int currentMinute, int sessionNum);
+  /// Listens to the registered timer service; false when there is none yet.
+  bool Subscribe();
   bool subscribed_ = false;
 };

@@ -1,7 +1,5 @@
 #include "app/GameRunner.h"
 
-#include <sys/stat.h>
-
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -12,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/DataDir.h"
 #include "app/InstallDir.h"
 #include "app/LevelLoader.h"
 #include "app/LevelNpcs.h"
@@ -29,24 +28,16 @@
 #include "engine/services/AnalyticsOutbox.h"
 #include "engine/services/Random.h"
 #include "engine/storage/SettingsStore.h"
+#include "engine/storage/SqliteSettingsStore.h"
 #include "engine/time/Time.h"
 
 namespace {
 
 constexpr float kHeadlessFrameTime = 1.0f / 60.0f;
 
-
-/// Creates the data directory owner-only; false with a message when it cannot be made.
-bool PrepareDataDir(const std::string& dir, std::string& error) {
-  std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
-  if (ec || !std::filesystem::is_directory(dir)) {
-    error = "cannot create data directory " + dir + ": " + (ec ? ec.message() : "not a directory");
-    return false;
-  }
-  ::chmod(dir.c_str(), 0700);
-  return true;
-}
+// While playing, a write waits only briefly for another program's lock on the store: one that
+// fails waits for the next save instead of stalling frames. The quit's save waits the full time.
+constexpr int kPlayWriteWaitMs = 50;
 
 bool NewGameStarted(const engine::Scene& scene);
 
@@ -129,8 +120,14 @@ std::string SummaryJson(const RunSummary& s) {
 
 int RunGame(const CommandLine& cl) {
   Signals::InstallQuitHandlers();  // SIGINT and SIGTERM quit (and save) like closing the window
-  std::string error;
-  if (!PrepareDataDir(cl.dataDir, error)) {
+  std::string error, dirWarning;
+  if (!PrepareDataDir(cl.dataDir, error, dirWarning)) {
+    std::fprintf(stderr, "hexplanet: %s\n", error.c_str());
+    return 1;
+  }
+  // One game per data directory, before the store is opened; held until the process ends.
+  DataDirLock lock;
+  if (!lock.Acquire(cl.dataDir, 0.0, error)) {
     std::fprintf(stderr, "hexplanet: %s\n", error.c_str());
     return 1;
   }
@@ -142,23 +139,28 @@ int RunGame(const CommandLine& cl) {
     return 1;
   }
 
-  std::unique_ptr<engine::SettingsStore> store;
+  const std::string storePath = cl.dataDir + "/prefs.sqlite3";
+  std::unique_ptr<engine::SqliteSettingsStore> store;
   try {
-    store = engine::SettingsStore::Open(cl.dataDir + "/prefs.sqlite3");
+    store = engine::SqliteSettingsStore::OpenFile(storePath);
   } catch (const engine::StoreError& e) {
     std::fprintf(stderr, "hexplanet: %s\n", e.what());
     return 1;
   }
+  const int fullWriteWaitMs = store->WriteWaitMs();
+  store->SetWriteWaitMs(kPlayWriteWaitMs);
   engine::SetPrefs(store.get());
 
   engine::Log::SetMinimumLevel(cl.logLevel);
   auto console = std::make_shared<engine::ConsoleLogSink>();
   auto file = std::make_shared<engine::FileLogSink>(cl.dataDir + "/hexplanet.log");
   engine::Log::AddSink(console);
-  if (file->IsOpen()) {
+  if (file->IsOpen())
     engine::Log::AddSink(file);
-    ::chmod((cl.dataDir + "/hexplanet.log").c_str(), 0600);
-  }
+  else
+    engine::Log::Warning("cannot write the log file " + cl.dataDir + "/hexplanet.log (" + file->OpenError() +
+                         "); logging to the console only");
+  if (!dirWarning.empty()) engine::Log::Warning(dirWarning);
   engine::Random::Seed(cl.seed);
   engine::Assets::SetRoot(InstallDir() + "/assets");
   engine::AnalyticsOutbox::SetPath(cl.dataDir + "/analytics.jsonl");
@@ -221,18 +223,26 @@ int RunGame(const CommandLine& cl) {
     Signals::ReportQuit();
     summary.won = LevelWon(*scene);
     summary.tilesOpened = OpenedTileCount(*scene);
+    store->SetWriteWaitMs(fullWriteWaitMs);
     scene->ApplicationQuit();
     bot.reset();
     summary.gameSeconds = engine::Time::GameTime();
     summary.frames = engine::Time::FrameCount();
     scene.reset();
   }
+  // Writes that failed during play or the quit get one more full try; what still fails is lost.
+  const bool saved = store->Flush();
   summary.wallSeconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
 
   engine::AnalyticsOutbox::SetPath({});
   engine::Log::ClearSinks();
   engine::SetPrefs(nullptr);
+  if (!saved) {
+    std::fprintf(stderr, "hexplanet: the game could not be saved to %s: %s\n", storePath.c_str(),
+                 store->LastError().c_str());
+    status = 1;
+  }
   std::printf("%s\n", SummaryJson(summary).c_str());
   return status;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/LevelPieces.h"
+#include "combat/WeaponConfig.h"
 #include "core/Constants.h"
 #include "crafting/CraftStationView.h"
 #include "crafting/Progress.h"
@@ -57,7 +58,14 @@ std::vector<Pair<WeaponType, int>> WeaponLevels(const LevelNode& list) {
   std::vector<Pair<WeaponType, int>> levels;
   for (const LevelNode& entry : list.Items()) {
     entry.Expect({"weapon", "level"});
-    levels.emplace_back(levelpieces::WeaponOf(entry["weapon"]), entry["level"].Int(1, 1000));
+    const WeaponType weapon = levelpieces::WeaponOf(entry["weapon"]);
+    const int level = entry["level"].Int(1, 1000);
+    // A level nobody can hold would leave the character empty-handed after the upgrade.
+    const std::string path = WeaponConfig::PathFor(weapon, level);
+    if (!WeaponConfig::Load(path))
+      entry["level"].Fail("no weapon configuration " + path + " for " + WeaponTypeName(weapon) + " level " +
+                          std::to_string(level));
+    levels.emplace_back(weapon, level);
   }
   if (levels.empty()) list.Fail("expected at least one weapon level");
   return levels;

@@ -80,6 +80,13 @@ bool LevelNode::Bool() const {
 }
 
 int LevelNode::Int(int min, int max) const {
+  if (value_->is_number_float()) {
+    // Name the fraction itself: "found a number" would not tell what is wrong with 0.5.
+    const std::string range = min == INT32_MIN && max == INT32_MAX
+                                  ? std::string()
+                                  : " from " + std::to_string(min) + " to " + std::to_string(max);
+    Fail("expected a whole number" + range + ", found " + value_->dump());
+  }
   if (!value_->is_number_integer()) Fail("expected a whole number, found " + KindOf(*value_));
   const auto wide = value_->get<std::int64_t>();
   if (value_->is_number_unsigned() && value_->get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX))

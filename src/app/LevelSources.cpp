@@ -62,7 +62,8 @@ void BuildLevelSources(LevelContext& context, const LevelNode& sources) {
     s.model = DefaultSourceModel(s.type);
     if (auto model = entry.Optional("model"))
       s.model = static_cast<SourceModel>(model->Choice({std::begin(kModelNames), std::end(kModelNames)}));
-    s.capacity = entry.Number("capacity", s.capacity, 1.0f, 1000000.0f);
+    // Hits take whole units: a fractional rest would be a stock that yields "+0" for ever.
+    s.capacity = static_cast<float>(entry.Int("capacity", 100, 1, 1000000));
     s.level = entry.Int("level", s.level, 0, 1000);
     s.replenishmentTime = entry.Int("replenishmentTime", s.replenishmentTime, 0, 86400);
 

@@ -8,9 +8,13 @@
 #include <iostream>
 #include <optional>
 
+#include "app/DataDir.h"
 #include "engine/storage/SettingsStore.h"
 
 namespace {
+
+// How long a prefs command waits for a running game to let go of the data directory.
+constexpr double kLockWaitSeconds = 2.0;
 
 constexpr const char* kUsage =
     "usage: hexplanet prefs list|get KEY|set KEY VALUE [--kind int|float|text]|delete KEY|reset";
@@ -145,6 +149,21 @@ int RunPrefsCommand(const std::vector<std::string>& args, const std::string& dat
   try {
     PrefsRequest request = ParseRequest(args);
     std::string path = (std::filesystem::path(dataDir) / "prefs.sqlite3").string();
+    // The same lock as a game's: a running game would overwrite whatever is changed under it.
+    DataDirLock lock;
+    std::string error, warning;
+    const bool writes = request.verb == "set" || request.verb == "delete" || request.verb == "reset";
+    if (request.verb == "set" && !PrepareDataDir(dataDir, error, warning)) {
+      err << "hexplanet prefs: " << error << '\n';
+      return 1;
+    }
+    if (FileExists(dataDir) && !lock.Acquire(dataDir, kLockWaitSeconds, error)) {
+      // A folder that cannot take the lock file (read-only) can still be read.
+      if (writes || error.find(" is in use by another hexplanet ") != std::string::npos) {
+        err << "hexplanet prefs: " << error << '\n';
+        return 1;
+      }
+    }
     // Only set creates the store; reading a store that does not exist yet sees it empty.
     std::unique_ptr<engine::SettingsStore> store =
         request.verb != "set" && !FileExists(path) ? engine::SettingsStore::OpenInMemory()

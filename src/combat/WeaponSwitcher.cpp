@@ -1,6 +1,7 @@
 #include "combat/WeaponSwitcher.h"
 
 #include "combat/WeaponConfig.h"
+#include "engine/log/Log.h"
 #include "engine/math/MathUtil.h"
 #include "engine/scene/Scene.h"
 
@@ -13,8 +14,15 @@ Weapon* WeaponSwitcher::SetWeapon(WeaponType weaponType, int level) {
     GetScene().Destroy(&current->Object());
     currentWeapon.Reset();
   }
-  auto config = WeaponConfig::Load(WeaponConfig::PathFor(weaponType, level));
-  if (!config || !config->weapon) return nullptr;
+  const std::string path = WeaponConfig::PathFor(weaponType, level);
+  auto config = WeaponConfig::Load(path);
+  if (!config || !config->weapon) {
+    // Asked for again at every swing and every source: one line is enough to find the cause.
+    if (reportedMissing.insert(path).second)
+      engine::Log::Error("WeaponSwitcher: no weapon configuration " + path + " for " + Object().Name() +
+                         "; nothing is held");
+    return nullptr;
+  }
   engine::Transform* hand = weaponSpawn ? &weaponSpawn->GetTransform() : &GetTransform();
   engine::SceneObject* made = GetScene().Instantiate(*config->weapon, hand);
   Weapon* weapon = made->GetComponentInChildren<Weapon>(true);

@@ -1,6 +1,9 @@
 // Holds and shows the unit's current tool or weapon, creating it from its config on a change.
 #pragma once
 
+#include <set>
+#include <string>
+
 #include "combat/Weapon.h"
 #include "core/WeaponType.h"
 #include "engine/scene/Component.h"
@@ -17,4 +20,7 @@ class WeaponSwitcher : public engine::Component {
   Weapon* SetWeapon(WeaponType weaponType, int level);
   /// Hides the held weapon; it keeps its kind and level.
   void HideWeapon();
+
+ private:
+  std::set<std::string> reportedMissing;  // configs already logged as missing, one line each
 };

@@ -14,13 +14,17 @@ using ResourceCounts = std::map<ResourceType, int>;
 
 class CraftMachine : public ITransform {
  public:
+  /// Callbacks of the tariff event learn which machine raised it: standing in two machines'
+  /// zones, the character pays the one whose menu was clicked.
+  using TariffCallback = engine::Callback<CraftMachine&, const Tariff&>;
+
   /// The tariff event, raised when a craft button is clicked. Never registered twice; a
   /// re-subscribed callback moves to the end.
-  void SubscribeOnSelectCraftTariff(const engine::Callback<const Tariff&>& callback) {
+  void SubscribeOnSelectCraftTariff(const TariffCallback& callback) {
     OnSelectCraftTariff.Unsubscribe(callback);
     OnSelectCraftTariff.Subscribe(callback);
   }
-  void UnsubscribeOnSelectCraftTariff(const engine::Callback<const Tariff&>& callback) {
+  void UnsubscribeOnSelectCraftTariff(const TariffCallback& callback) {
     OnSelectCraftTariff.Unsubscribe(callback);
   }
   /// Delivers paid resources to the station.
@@ -37,5 +41,5 @@ class CraftMachine : public ITransform {
   virtual int GetSizeCollectForAnimation() const = 0;
 
  protected:
-  engine::Event<const Tariff&> OnSelectCraftTariff;
+  engine::Event<CraftMachine&, const Tariff&> OnSelectCraftTariff;
 };

@@ -56,6 +56,7 @@ void ResourceCraftMachine::AddToWork(const Tariff& resources) {
 void ResourceCraftMachine::OpenMenu() {
   ResourceCraftStationMenuView* menu = CraftMenus::ResourceMenu();
   if (!menu || !craftStationConfig) return;
+  menu->borrower.Borrow(this, [this] { CloseMenu(); });
   menuView = menu;
   MultiCraftButton::SlotData input, output;
   for (const auto& pair : craftStationConfig->InputExchangeRate())
@@ -76,8 +77,8 @@ void ResourceCraftMachine::CloseMenu() {
   const auto click = engine::Callback<MultiCraftButton*>::Bind(this, &ResourceCraftMachine::HandleOnClickCraftButton);
   if (MultiCraftButton* b = menu->MinimalCraftButton()) b->UnsubscribeOnClick(click);
   if (MultiCraftButton* b = menu->MaximalCraftButton()) b->UnsubscribeOnClick(click);
-  menu->SetVisibility(false);
   menuView.Reset();
+  if (menu->borrower.GiveBack(this)) menu->SetVisibility(false);
 }
 
 void ResourceCraftMachine::UpdateProgressVisibility() {
@@ -128,7 +129,7 @@ void ResourceCraftMachine::HandleOnClickCraftButton(MultiCraftButton* button) {
   const auto& rates = craftStationConfig->InputExchangeRate();
   Tariff tariff;
   for (std::size_t i = 0; i < rates.size() && i < shown.size(); ++i) tariff.emplace_back(rates[i].key, shown[i]);
-  if (!OnSelectCraftTariff.Empty()) OnSelectCraftTariff.Raise(tariff);
+  if (!OnSelectCraftTariff.Empty()) OnSelectCraftTariff.Raise(*this, tariff);
   PlayCraftHaptic();
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/IVisibility.h"
+#include "crafting/MenuBorrower.h"
 #include "crafting/MultiCraftButton.h"
 #include "engine/scene/Component.h"
 
@@ -17,4 +18,7 @@ class ResourceCraftStationMenuView : public engine::Component, public IVisibilit
   /// Whether the menu object is active; showing also lays the rows out anew.
   bool Visibility() const override;
   void SetVisibility(bool visible) override;
+
+  /// The machine that has the menu open.
+  MenuBorrower borrower;
 };

@@ -106,6 +106,7 @@ void WeaponCraftMachine::HandleUpgrade(const Outputs&) {
 void WeaponCraftMachine::OpenMenu() {
   WeaponCraftStationMenuView* menu = CraftMenus::WeaponMenu();
   if (!menu || !craftStationConfig) return;
+  menu->borrower.Borrow(this, [this] { CloseMenu(); });
   menuView = menu;
   MultiCraftButton::SlotData input, output;
   for (const auto& pair : craftStationConfig->InputExchangeRate())
@@ -123,8 +124,8 @@ void WeaponCraftMachine::CloseMenu() {
   if (!menu) return;
   if (MultiCraftButton* b = menu->GetMultiCraftButton())
     b->UnsubscribeOnClick(engine::Callback<MultiCraftButton*>::Bind(this, &WeaponCraftMachine::HandleOnClickCraftButton));
-  menu->SetVisibility(false);
   menuView.Reset();
+  if (menu->borrower.GiveBack(this)) menu->SetVisibility(false);
 }
 
 void WeaponCraftMachine::ShowMenuProducer(const ResourceCounts& counts) {
@@ -162,7 +163,7 @@ void WeaponCraftMachine::HandleOnClickCraftButton(MultiCraftButton*) {
   CloseMenu();
   // A copy: a handler may pay at once, finish the level and swap the configuration.
   const Tariff tariff = craftStationConfig->InputExchangeRate();
-  if (!OnSelectCraftTariff.Empty()) OnSelectCraftTariff.Raise(tariff);
+  if (!OnSelectCraftTariff.Empty()) OnSelectCraftTariff.Raise(*this, tariff);
   PlayCraftHaptic();
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/IVisibility.h"
+#include "crafting/MenuBorrower.h"
 #include "crafting/MultiCraftButton.h"
 #include "engine/scene/Component.h"
 
@@ -14,4 +15,7 @@ class WeaponCraftStationMenuView : public engine::Component, public IVisibility 
   /// Whether the menu object is active; showing also lays the rows out anew.
   bool Visibility() const override;
   void SetVisibility(bool visible) override;
+
+  /// The machine that has the menu open.
+  MenuBorrower borrower;
 };

@@ -25,16 +25,19 @@ void ResourceOutNpc::HandleAllConditionsMet() {
   const ResourcesHelper::PrefabPtr prefab = ResourcesHelper::GetResourcePrefab(outputResourceType);
   const glm::vec3 position = target->GetTransform().Position();
   const glm::vec3 up = target->GetTransform().Up();
+  // The units are the player's from this moment: a save before they land counts them.
+  target->ExpectResources(outputResourceType, outputResourceSize);
   engine::Ref<ResourceOutNpc> self(this);
+  const ResourceType type = outputResourceType;
   for (int i = 0; i < outputResourceSize; ++i) {
-    AnimationResources::GiveResource(GetTransform(), prefab.get(), position, up, [self, receiver] {
-      if (ResourceOutNpc* npc = self.Get()) npc->HandleUnitArrived(receiver);
+    AnimationResources::GiveResource(GetTransform(), prefab.get(), position, up, [self, receiver, type] {
+      if (Player* to = receiver.Get()) to->AcceptExpectedResource(type);
+      if (ResourceOutNpc* npc = self.Get()) npc->HandleUnitArrived();
     });
   }
 }
 
-void ResourceOutNpc::HandleUnitArrived(const engine::Ref<Player>& receiver) {
-  if (Player* target = receiver.Get()) target->AcceptResources(outputResourceType, 1);
+void ResourceOutNpc::HandleUnitArrived() {
   if (balance <= 0) return;
   if (--balance == 0) HandleIsOutputCompleted();
 }

@@ -23,7 +23,7 @@ class ResourceOutNpc : public ANpc {
 
  private:
   void HandleIsOutputCompleted();
-  void HandleUnitArrived(const engine::Ref<Player>& receiver);
+  void HandleUnitArrived();
 
   int balance = 0;
 };

@@ -1,5 +1,7 @@
 #include "player/Player.h"
 
+#include <algorithm>
+
 #include "core/Constants.h"
 #include "core/Haptics.h"
 #include "engine/log/Log.h"
@@ -158,6 +160,21 @@ void Player::AcceptResources(ResourceType resourceType, int value) {
   inventory->AddResourceByType(resourceType, value);
 }
 
+void Player::ExpectResources(ResourceType resourceType, int value) {
+  if (value > 0) expected[resourceType] += value;
+}
+
+void Player::AcceptExpectedResource(ResourceType resourceType) {
+  auto it = expected.find(resourceType);
+  if (it != expected.end() && --it->second <= 0) expected.erase(it);
+  inventory->AddResourceByType(resourceType, 1);
+}
+
+int Player::ExpectedResources(ResourceType resourceType) const {
+  auto it = expected.find(resourceType);
+  return it == expected.end() ? 0 : it->second;
+}
+
 void Player::SetAttack(bool value) {
   isAttack = value;
   if (animator) animator->SetBool(Constants::Animation::ATTACK, value);
@@ -183,6 +200,14 @@ PlayerState Player::GetState() const {
   PlayerState state;
   state.id = Name();
   state.inventory = inventory->GetState();
+  for (const auto& [type, count] : expected) {
+    auto it = std::find_if(state.inventory.resources.begin(), state.inventory.resources.end(),
+                           [type = type](const Pair<ResourceType, int>& pair) { return pair.key == type; });
+    if (it != state.inventory.resources.end())
+      it->value += count;
+    else
+      state.inventory.resources.push_back({type, count});
+  }
   return state;
 }
 

@@ -93,6 +93,12 @@ class Player : public engine::Component, public Entity, public StateSerializable
   /// The tile object the character revives on.
   void SetTileSpawn(engine::SceneObject* tileSpawn) { spawnPoint = tileSpawn; }
   void AcceptResources(ResourceType resourceType, int value);
+  /// Units already paid to the character that are still flying towards it: the saved inventory
+  /// holds them, so a quit before they land loses nothing.
+  void ExpectResources(ResourceType resourceType, int value);
+  /// One expected unit landed: it moves from the expected units into the inventory.
+  void AcceptExpectedResource(ResourceType resourceType);
+  int ExpectedResources(ResourceType resourceType) const;
 
   /// Requests or ends the attack animation.
   void SetAttack(bool value);
@@ -149,7 +155,7 @@ class Player : public engine::Component, public Entity, public StateSerializable
   /// Starts one delivery routine per open condition of the place (only while in a place).
   void GiveResource(InputPlace& inputPlace);
   /// Pays a chosen tariff at the current machine and flies the paid resources to it.
-  void HandleOnSelectCraftTariff(const std::vector<Pair<ResourceType, int>>& tariff);
+  void HandleOnSelectCraftTariff(CraftMachine& machine, const std::vector<Pair<ResourceType, int>>& tariff);
 
   void HandleOnAttack();
   void HandleOnSwing();
@@ -166,6 +172,8 @@ class Player : public engine::Component, public Entity, public StateSerializable
                                       engine::Ref<InputPlace> place);
   /// The machine whose zone the character is in, or nullptr once it is gone.
   CraftMachine* CurrentMachine() const;
+  /// The machines whose zones the character stands in, in the order it entered them.
+  std::vector<CraftMachine*> ZoneMachines();
   std::map<ResourceType, int> CountsFor(const CraftMachine& machine);
   void FollowCounts(const CraftMachine& machine);
   void UnfollowCounts();
@@ -173,10 +181,12 @@ class Player : public engine::Component, public Entity, public StateSerializable
   void ReleaseInteractions();
 
   engine::Ref<engine::Component> currentMachineLife;  // reads empty once the machine is destroyed
+  std::vector<engine::Ref<engine::Component>> machineZones;  // machines whose zones the character is in
   std::vector<ResourceType> followedKinds;           // counts HandleCalculateTariff follows
   std::vector<engine::Ref<ResourceCraftMachine>> resourceMachines;  // machines holding our handlers
   std::vector<engine::Ref<WeaponCraftMachine>> weaponMachines;
 
   std::unique_ptr<Inventory> inventory;
+  std::map<ResourceType, int> expected;  // paid units still in flight, by kind
   bool started_ = false;
 };

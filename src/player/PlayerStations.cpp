@@ -55,14 +55,14 @@ void Player::HandleExitNpc(engine::Collider& /*npc*/) {
 void Player::SubscribeToResourceCraftMachine(ResourceCraftMachine& machine) {
   machine.SubscribeOnPikUpResources(
       engine::Callback<const ResourceCraftMachine::Outputs&>::Bind(this, &Player::HandlerOnPikUpResources));
-  machine.SubscribeOnSelectCraftTariff(engine::Callback<const Tariff&>::Bind(this, &Player::HandleOnSelectCraftTariff));
+  machine.SubscribeOnSelectCraftTariff(CraftMachine::TariffCallback::Bind(this, &Player::HandleOnSelectCraftTariff));
   Remember(resourceMachines, machine);
 }
 
 void Player::SubscribeToWeaponCraftMachine(WeaponCraftMachine& machine) {
   machine.SubscribeOnPikUpWeapon(
       engine::Callback<const WeaponCraftMachine::Outputs&>::Bind(this, &Player::HandlerOnPikUpWeapon));
-  machine.SubscribeOnSelectCraftTariff(engine::Callback<const Tariff&>::Bind(this, &Player::HandleOnSelectCraftTariff));
+  machine.SubscribeOnSelectCraftTariff(CraftMachine::TariffCallback::Bind(this, &Player::HandleOnSelectCraftTariff));
   Remember(weaponMachines, machine);
 }
 
@@ -82,10 +82,13 @@ void Player::HandleEnterWeaponCraftStation(engine::Collider& station) {
     // A finished forge offers nothing to look at.
     turnCamera = forge && forge->IsActive();
   }
+  engine::Component* life = dynamic_cast<engine::Component*>(machine);
+  std::erase_if(machineZones, [&](const engine::Ref<engine::Component>& ref) { return !ref || ref.Get() == life; });
+  machineZones.emplace_back(life);
   machine->ShowMenuProducer(CountsFor(*machine));
   FollowCounts(*machine);
   currentMachine = machine;
-  currentMachineLife = dynamic_cast<engine::Component*>(machine);
+  currentMachineLife = life;
   if (turnCamera) {
     if (auto* camera = station.GetComponent<VirtualCameraController>()) camera->Init(&station.Object(), &Object());
   }
@@ -94,16 +97,46 @@ void Player::HandleEnterWeaponCraftStation(engine::Collider& station) {
 void Player::HandleExitCraftStation(engine::Collider& station) {
   CraftMachine* machine = station.GetComponent<CraftMachine>();
   if (!machine) return;
-  machine->UnsubscribeOnSelectCraftTariff(
-      engine::Callback<const Tariff&>::Bind(this, &Player::HandleOnSelectCraftTariff));
+  machine->UnsubscribeOnSelectCraftTariff(CraftMachine::TariffCallback::Bind(this, &Player::HandleOnSelectCraftTariff));
   machine->HiddenMenuProducer();
+  engine::Component* life = dynamic_cast<engine::Component*>(machine);
+  std::erase_if(machineZones, [&](const engine::Ref<engine::Component>& ref) { return !ref || ref.Get() == life; });
   UnfollowCounts();
   currentMachine = nullptr;
   currentMachineLife.Reset();
+  // Still standing in another machine's zone: that machine's menu comes back.
+  if (!machineZones.empty()) {
+    engine::Component* other = machineZones.back().Get();
+    if (auto* next = dynamic_cast<CraftMachine*>(other)) {
+      if (auto* resourceMachine = dynamic_cast<ResourceCraftMachine*>(next)) SubscribeToResourceCraftMachine(*resourceMachine);
+      bool turnCamera = true;
+      if (auto* weaponMachine = dynamic_cast<WeaponCraftMachine*>(next)) {
+        SubscribeToWeaponCraftMachine(*weaponMachine);
+        turnCamera = weaponMachine->craftStation && weaponMachine->craftStation->IsActive();
+      }
+      next->ShowMenuProducer(CountsFor(*next));
+      currentMachine = next;
+      currentMachineLife = other;
+      for (CraftMachine* zone : ZoneMachines()) FollowCounts(*zone);
+      auto* camera = turnCamera ? other->GetComponent<VirtualCameraController>() : nullptr;
+      if (camera) {
+        camera->Init(&other->Object(), &Object());
+        return;
+      }
+    }
+  }
   if (VirtualCameraController* camera = cmController.Get()) camera->Init(&Object(), &Object());
 }
 
 CraftMachine* Player::CurrentMachine() const { return currentMachineLife ? currentMachine : nullptr; }
+
+std::vector<CraftMachine*> Player::ZoneMachines() {
+  std::erase_if(machineZones, [](const engine::Ref<engine::Component>& ref) { return !ref; });
+  std::vector<CraftMachine*> machines;
+  for (const auto& ref : machineZones)
+    if (auto* machine = dynamic_cast<CraftMachine*>(ref.Get())) machines.push_back(machine);
+  return machines;
+}
 
 std::map<ResourceType, int> Player::CountsFor(const CraftMachine& machine) {
   std::map<ResourceType, int> counts;
@@ -127,21 +160,24 @@ void Player::UnfollowCounts() {
 }
 
 void Player::HandleCalculateTariff(int /*inputValue*/) {
-  CraftMachine* machine = CurrentMachine();
-  if (!machine) return;
-  // A weapon machine that moved to its next level asks for other kinds: follow those too.
-  FollowCounts(*machine);
-  machine->SetInteractable(CountsFor(*machine));
+  // Where two zones meet, a resource menu and a forge menu can both be open.
+  for (CraftMachine* machine : ZoneMachines()) {
+    // A weapon machine that moved to its next level asks for other kinds: follow those too.
+    FollowCounts(*machine);
+    machine->SetInteractable(CountsFor(*machine));
+  }
 }
 
-void Player::HandleOnSelectCraftTariff(const std::vector<Pair<ResourceType, int>>& tariff) {
-  CraftMachine* machine = CurrentMachine();
-  if (!machine) return;
+void Player::HandleOnSelectCraftTariff(CraftMachine& machine, const std::vector<Pair<ResourceType, int>>& tariff) {
+  // The machine whose menu was clicked is paid, never merely the one entered last; and only
+  // while the character stands in its zone.
+  const std::vector<CraftMachine*> zones = ZoneMachines();
+  if (std::find(zones.begin(), zones.end(), &machine) == zones.end()) return;
   if (!inventory->CheckApplyTariff(tariff)) return;
-  machine->AddToWork(tariff);
-  const glm::vec3 target = machine->GetTransform().Position();
-  const glm::vec3 up = machine->GetTransform().Up();
-  const int copies = machine->GetSizeCollectForAnimation();
+  machine.AddToWork(tariff);
+  const glm::vec3 target = machine.GetTransform().Position();
+  const glm::vec3 up = machine.GetTransform().Up();
+  const int copies = machine.GetSizeCollectForAnimation();
   for (const auto& pair : tariff) {
     inventory->AddResourceByType(pair.key, -pair.value);
     const ResourcesHelper::PrefabPtr copy = ResourcesHelper::GetResourcePrefab(pair.key);
@@ -163,20 +199,19 @@ void Player::ReleaseInteractions() {
     if (ResourceCraftMachine* machine = ref.Get()) {
       machine->UnsubscribeOnPikUpResources(
           engine::Callback<const ResourceCraftMachine::Outputs&>::Bind(this, &Player::HandlerOnPikUpResources));
-      machine->UnsubscribeOnSelectCraftTariff(
-          engine::Callback<const Tariff&>::Bind(this, &Player::HandleOnSelectCraftTariff));
+      machine->UnsubscribeOnSelectCraftTariff(CraftMachine::TariffCallback::Bind(this, &Player::HandleOnSelectCraftTariff));
     }
   }
   for (auto& ref : weaponMachines) {
     if (WeaponCraftMachine* machine = ref.Get()) {
       machine->UnsubscribeOnPikUpWeapon(
           engine::Callback<const WeaponCraftMachine::Outputs&>::Bind(this, &Player::HandlerOnPikUpWeapon));
-      machine->UnsubscribeOnSelectCraftTariff(
-          engine::Callback<const Tariff&>::Bind(this, &Player::HandleOnSelectCraftTariff));
+      machine->UnsubscribeOnSelectCraftTariff(CraftMachine::TariffCallback::Bind(this, &Player::HandleOnSelectCraftTariff));
     }
   }
   resourceMachines.clear();
   weaponMachines.clear();
+  machineZones.clear();
   UnfollowCounts();
 }
 

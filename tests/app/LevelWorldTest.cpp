@@ -96,6 +96,7 @@ class LevelWorldTest : public ::testing::Test {
     for (float t = 0; t < seconds; t += 1.0f / 64.0f) scene->Frame(1.0f / 64.0f);
   }
 
+  unitfixture::GameAssets assets;  // the weapon configurations the loader checks levels against
   TempDir dir;
   std::unique_ptr<engine::SettingsStore> store;
   engine::ManualClock clock{638712864000000000LL};
@@ -139,6 +140,10 @@ TEST_F(LevelWorldTest, RefusalsNameThePlaceAndWhatIsWrong) {
       {R"("craftMachines": [{"name": "Forge", "kind": "weapon", "tile": 5, "levels": [{"time": 1, "input": )" + wood +
            R"(, "output": [{"weapon": "Bow", "level": 2}]}]}])",
        "craftMachines[0].levels[0].output[0].weapon: 'Bow' is not one of Axe, Sword, Pick"},
+      {R"("craftMachines": [{"name": "Forge", "kind": "weapon", "tile": 5, "levels": [{"time": 1, "input": )" + wood +
+           R"(, "output": [{"weapon": "Pick", "level": 5}]}, {"time": 1, "input": )" + wood +
+           R"(, "output": [{"weapon": "Pick", "level": 6}]}]}])",
+       "craftMachines[0].levels[1].output[0].level: no weapon configuration Configs/Weapons/Pick_6 for Pick level 6"},
       {R"("npcs": [{"name": "Trader", "kind": "trader", "tile": 400, "conditions": )" + wood +
            R"(, "payout": {"resource": "Plank", "amount": 3}}])",
        "npcs[0].tile: expected a whole number from 0 to 161, found 400"},
@@ -423,6 +428,22 @@ TEST(LevelWorldProgram, AUnitSizeOutOfRangeIsRefusedWithOneLine) {
   ProgramResult run = RunHexplanet({"--headless", "--level", path, "--data-dir", data.Path(), "--seconds", "0.1"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "hexplanet: " + path + ": player.bodyRadius: expected a number from 0.02 to 0.09, found 0.5\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LevelWorldTest, AMinuteOwedFromTheLastSessionIsSentAtTheLevelsStart) {
+  // Killed after announcing minute 10 but stored at minute 5: the start announces 5 again.
+  const std::string outbox = dir.File("analytics.jsonl");
+  engine::AnalyticsOutbox::SetPath(outbox);
+  store->SetString("AnalyticsTimerService.totalTime", "330.00");
+  store->SetInt("AnalyticsTimerService.lastReportedMinutes", 10);
+  Load(R"("analytics": {"timer": true})");
+  const std::string text = ReadFile(outbox);
+  EXPECT_NE(text.find(R"("timer")"), std::string::npos) << text;
+  EXPECT_NE(text.find(R"("time":"5")"), std::string::npos) << text;
 }
 
 }  // namespace

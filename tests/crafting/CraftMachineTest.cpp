@@ -21,13 +21,13 @@ class Payer {
   Payer(Inventory& inventory, CraftMachine& machine) : inventory_(inventory), machine_(machine) {}
 
   void Enter() {
-    machine_.SubscribeOnSelectCraftTariff(engine::Callback<const Tariff&>::Bind(this, &Payer::HandleTariff));
+    machine_.SubscribeOnSelectCraftTariff(CraftMachine::TariffCallback::Bind(this, &Payer::HandleTariff));
     for (R kind : machine_.GetInputResourceTypes())
       inventory_.GetResourcesByType(kind).SubscribeValueChanged(engine::Callback<int>::Bind(this, &Payer::HandleCount));
     machine_.ShowMenuProducer(Counts());
   }
   void Leave() {
-    machine_.UnsubscribeOnSelectCraftTariff(engine::Callback<const Tariff&>::Bind(this, &Payer::HandleTariff));
+    machine_.UnsubscribeOnSelectCraftTariff(CraftMachine::TariffCallback::Bind(this, &Payer::HandleTariff));
     for (R kind : kAllResourceTypes)
       inventory_.GetResourcesByType(kind).UnsubscribeValueChanged(engine::Callback<int>::Bind(this, &Payer::HandleCount));
     machine_.HiddenMenuProducer();
@@ -40,7 +40,7 @@ class Payer {
   std::vector<Tariff> tariffs;
 
  private:
-  void HandleTariff(const Tariff& tariff) {
+  void HandleTariff(CraftMachine& /*machine*/, const Tariff& tariff) {
     tariffs.push_back(tariff);
     if (!inventory_.CheckApplyTariff(tariff)) return;
     machine_.AddToWork(tariff);

@@ -99,7 +99,7 @@ TEST(StoreFaults, AFileWithEntriesPutInPlaceIsTakenAsItIs) {
   EXPECT_EQ(reader->GetInt("n"), 2);
 }
 
-TEST(StoreFaults, AFolderThatCannotBeMadeAgainFailsEachWriteUntilItCan) {
+TEST(StoreFaults, AFolderThatCannotBeMadeAgainKeepsWritesForTheNextSaveThatCan) {
   TempDir dir;
   const std::string folder = dir.File("data"), path = folder + "/prefs.sqlite3";
   auto store = SettingsStore::Open(path);
@@ -114,16 +114,21 @@ TEST(StoreFaults, AFolderThatCannotBeMadeAgainFailsEachWriteUntilItCan) {
             0u)
       << log->Lines()[0];
   EXPECT_FALSE(store->SetInt("c", 3));
-  EXPECT_EQ(ErrorLines(log), 2) << "each failed save is reported";
+  EXPECT_EQ(ErrorLines(log), 1) << "later writes wait for the next save without a line each";
   EXPECT_EQ(store->GetInt("b"), 2) << "play reads what it wrote";
   EXPECT_TRUE(store->DeleteKey("missing") == false);
 
   fs::remove(folder);
   log.sink().Clear();
-  EXPECT_TRUE(store->SetInt("d", 4));
+  EXPECT_FALSE(store->SetInt("d", 4));
+  {
+    StoreTransaction save(*store);
+    store->SetInt("e", 5);
+    EXPECT_TRUE(save.Commit());
+  }
   EXPECT_EQ(ErrorLines(log), 0);
   auto reader = SettingsStore::Open(path);
-  for (const char* key : {"a", "b", "c", "d"}) EXPECT_TRUE(reader->HasKey(key)) << key;
+  for (const char* key : {"a", "b", "c", "d", "e"}) EXPECT_TRUE(reader->HasKey(key)) << key;
   EXPECT_EQ(reader->GetInt("c"), 3);
 }
 
@@ -153,7 +158,7 @@ pid_t HoldLockInChild(const std::string& path, int& release) {
   return pid;
 }
 
-TEST(StoreFaults, ALockHeldByAnotherProcessFailsTheWriteOnceAndTheNextOneAfterItGoes) {
+TEST(StoreFaults, ALockHeldByAnotherProcessFailsTheWriteOnceAndTheNextSaveAfterItGoes) {
   TempDir dir;
   const std::string path = dir.File("prefs.sqlite3");
   auto store = SqliteSettingsStore::OpenFile(path, 50);
@@ -165,12 +170,13 @@ TEST(StoreFaults, ALockHeldByAnotherProcessFailsTheWriteOnceAndTheNextOneAfterIt
   EXPECT_FALSE(store->SetInt("k", 2));
   ASSERT_EQ(log->Lines().size(), 1u);
   EXPECT_NE(log->Lines()[0].find("cannot write 'k': database is locked"), std::string::npos) << log->Lines()[0];
-  EXPECT_EQ(store->GetInt("k"), 1) << "reads go on";
+  EXPECT_EQ(SettingsStore::Open(path)->GetInt("k"), 1) << "the file keeps the last write that went through";
+  EXPECT_FALSE(store->SetInt("k", 3)) << "not tried again before the next save";
 
   ::close(release);
   int status = 0;
   ::waitpid(child, &status, 0);
-  EXPECT_TRUE(store->SetInt("k", 3));
+  EXPECT_TRUE(store->Flush());
   EXPECT_EQ(SettingsStore::Open(path)->GetInt("k"), 3);
   EXPECT_FALSE(SettingsStore::Open(path)->HasKey("child"));
 }
@@ -188,16 +194,17 @@ TEST(StoreFaults, AFullDiskFailsTheWriteWithOneLineAndTheNextFittingWriteIsKept)
   ASSERT_EQ(log->Lines().size(), 1u);
   EXPECT_NE(log->Lines()[0].find("cannot write 'save': database or disk is full"), std::string::npos)
       << log->Lines()[0];
-  EXPECT_EQ(store->GetString("save"), "small") << "the last complete save is intact";
+  EXPECT_EQ(SettingsStore::Open(path)->GetString("save"), "small") << "the last complete save is intact";
   {
     StoreTransaction transaction(*store);
     store->SetString("save", big);
     EXPECT_FALSE(transaction.Commit());
   }
-  EXPECT_EQ(store->GetString("save"), "small");
+  EXPECT_EQ(SettingsStore::Open(path)->GetString("save"), "small");
 
   ASSERT_TRUE(store->LimitPages(1000000));  // space again
-  EXPECT_TRUE(store->SetString("save", big));
+  StoreTransaction next(*store);
+  EXPECT_TRUE(next.Commit()) << "the next save writes what failed";
   EXPECT_EQ(SettingsStore::Open(path)->GetString("save"), big);
 }
 

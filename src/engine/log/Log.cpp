@@ -1,7 +1,13 @@
 #include "engine/log/Log.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace engine {
 namespace {
@@ -14,6 +20,28 @@ struct LogState {
 LogState& State() {
   static LogState state;
   return state;
+}
+
+// Control characters would let a logged text end the line and start a forged one (or drive the
+// terminal); they are written as escapes instead.
+void AppendEscaped(std::string& line, std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7f) {
+      line += c;
+      continue;
+    }
+    switch (c) {
+      case '\n': line += "\\n"; break;
+      case '\r': line += "\\r"; break;
+      case '\t': line += "\\t"; break;
+      default:
+        line += "\\x";
+        line += kHex[byte >> 4];
+        line += kHex[byte & 0xf];
+    }
+  }
 }
 
 }  // namespace
@@ -55,7 +83,24 @@ void ConsoleLogSink::Write(LogLevel, const std::string& line) {
   std::fprintf(stderr, "%s\n", line.c_str());
 }
 
-FileLogSink::FileLogSink(const std::string& path) { file_ = std::fopen(path.c_str(), "a"); }
+FileLogSink::FileLogSink(const std::string& path) {
+  // Never through a link: the log goes into the data folder, not wherever a link points.
+  // Non-blocking open: a pipe put there must not hang the game (it is refused below).
+  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+  if (fd < 0) {
+    openError_ = errno == ELOOP ? "it is a symbolic link" : std::strerror(errno);
+    return;
+  }
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !(file_ = ::fdopen(fd, "a"))) {
+    openError_ = "it is not a regular file";
+    ::close(fd);
+    file_ = nullptr;
+    return;
+  }
+  ::fcntl(fd, F_SETFL, O_WRONLY | O_APPEND);
+  ::fchmod(fd, 0600);
+}
 
 FileLogSink::~FileLogSink() {
   if (file_) std::fclose(file_);
@@ -79,7 +124,7 @@ void Log::Write(LogLevel level, std::string_view text) {
   line += '[';
   line += LogLevelName(level);
   line += "] ";
-  line += text;
+  AppendEscaped(line, text);
   // A sink may remove itself while writing; walk a snapshot.
   auto sinks = state.sinks;
   for (auto& sink : sinks) sink->Write(level, line);

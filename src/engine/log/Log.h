@@ -46,16 +46,19 @@ class ConsoleLogSink : public LogSink {
   void Write(LogLevel level, const std::string& line) override;
 };
 
-/// Appends lines to a file; opening failure leaves the sink silent.
+/// Appends lines to a file, never through a symbolic link; opening failure leaves the sink silent.
 class FileLogSink : public LogSink {
  public:
   explicit FileLogSink(const std::string& path);
   ~FileLogSink() override;
   void Write(LogLevel level, const std::string& line) override;
   bool IsOpen() const { return file_ != nullptr; }
+  /// Why the file could not be opened ("" when it is open).
+  const std::string& OpenError() const { return openError_; }
 
  private:
   std::FILE* file_ = nullptr;
+  std::string openError_;
 };
 
 class Log {

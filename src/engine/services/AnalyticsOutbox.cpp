@@ -43,7 +43,7 @@ bool AnalyticsOutbox::Append(std::string_view line) {
     WarnOnce("no outbox file is configured");
     return false;
   }
-  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) {
     WarnOnce("cannot open " + path + ": " + std::strerror(errno));
     return false;

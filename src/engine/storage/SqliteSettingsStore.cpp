@@ -25,6 +25,10 @@ constexpr const char* kCreateTable =
     "CREATE TABLE prefs (key TEXT PRIMARY KEY, kind TEXT NOT NULL CHECK (kind IN "
     "('int','float','text')), value)";
 
+constexpr const char* kCreateTableIfMissing =
+    "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY, kind TEXT NOT NULL CHECK (kind IN "
+    "('int','float','text')), value)";
+
 // Indexed by SqliteSettingsStore::Statement.
 constexpr const char* kStatementSql[] = {
     "SELECT kind, value FROM prefs WHERE key = ?1",
@@ -39,18 +43,15 @@ constexpr const char* kStatementSql[] = {
 };
 
 constexpr const char* kSidecarSuffixes[] = {"-wal", "-shm", "-journal"};
-constexpr std::size_t kSidecarCount = std::size(kSidecarSuffixes);
+
+// Error lines about one thing come at most this often; the next one says how many were left out.
+constexpr auto kErrorLineGap = std::chrono::minutes(1);
 
 [[noreturn]] void Fail(const std::string& path, const std::string& cause) {
   throw StoreError("cannot open settings store " + path + ": " + cause);
 }
 
 std::string ErrnoText() { return std::strerror(errno); }
-
-bool Exists(const std::string& path) {
-  struct stat st;
-  return ::lstat(path.c_str(), &st) == 0;
-}
 
 // Creates `dir` and its missing parents with mode 0700; an existing folder is left as it is.
 void MakeDirectories(const std::string& storePath, const std::filesystem::path& dir) {
@@ -70,7 +71,7 @@ void MakeDirectories(const std::string& storePath, const std::filesystem::path& 
 // An empty file is a new database to SQLite; anything else must carry its header.
 void CheckHeader(const std::string& path, off_t size) {
   static constexpr char kMagic[] = "SQLite format 3";  // 16 bytes with the terminating NUL
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) Fail(path, "cannot read the file: " + ErrnoText());
   char header[sizeof kMagic] = {};
   ssize_t got = size >= 100 ? ::read(fd, header, sizeof header) : 0;
@@ -79,10 +80,21 @@ void CheckHeader(const std::string& path, off_t size) {
     Fail(path, "the file is not an SQLite database");
 }
 
+// The store and its write-ahead files are never reached through a link: whatever it points at is
+// not ours to write.
+void RefuseLinks(const std::string& path) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) Fail(path, "it is a symbolic link");
+  for (const char* suffix : kSidecarSuffixes)
+    if (::lstat((path + suffix).c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+      Fail(path, path + suffix + " is a symbolic link");
+}
+
 // Checks an existing file, or creates a new one (0600). Returns true when it created the file.
 bool PrepareFile(const std::string& path, const std::string& dir) {
+  RefuseLinks(path);
   struct stat st;
-  if (::stat(path.c_str(), &st) == 0) {
+  if (::lstat(path.c_str(), &st) == 0) {
     if (!S_ISREG(st.st_mode)) Fail(path, "it is not a regular file");
     if (st.st_size > 0) CheckHeader(path, st.st_size);
     if (::access(path.c_str(), W_OK) != 0) Fail(path, "the file is read-only");
@@ -92,10 +104,20 @@ bool PrepareFile(const std::string& path, const std::string& dir) {
   }
   if (errno != ENOENT) Fail(path, ErrnoText());
   if (::access(dir.c_str(), W_OK | X_OK) != 0) Fail(path, "the folder " + dir + " is read-only");
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+  // Another program made it first: it is an existing file then, checked as such.
+  if (fd < 0 && errno == EEXIST) return PrepareFile(path, dir);
   if (fd < 0) Fail(path, "cannot create the file: " + ErrnoText());
   ::close(fd);
   return true;
+}
+
+// Removes a file this attempt created, unless someone else has taken it up meanwhile.
+void RemoveIfStillEmpty(const std::string& path, const struct stat& created) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) == 0 && st.st_dev == created.st_dev && st.st_ino == created.st_ino &&
+      st.st_size == 0)
+    ::unlink(path.c_str());
 }
 
 void ThrowQueryError(sqlite3* db, const std::string& path, int rc) {
@@ -165,7 +187,8 @@ void Configure(sqlite3* db, const std::string& path, bool createTable) {
   if (::strcasecmp(mode.c_str(), "wal") != 0)
     Fail(path, "cannot switch the database to write-ahead logging");
   Query(db, path, "PRAGMA synchronous=FULL", [](sqlite3_stmt*) {});
-  if (createTable) Query(db, path, kCreateTable, [](sqlite3_stmt*) {});
+  // A second program may make the table at the same moment; either one's table will do.
+  if (createTable) Query(db, path, kCreateTableIfMissing, [](sqlite3_stmt*) {});
 }
 
 // Binds text by pointer: every statement is stepped and reset before the text goes away. An
@@ -205,9 +228,8 @@ std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::OpenFile(const std::st
   MakeDirectories(path, dirPath);
   std::string dir = dirPath.empty() ? std::string(".") : dirPath.string();
   bool created = PrepareFile(path, dir);
-  bool sidecarExisted[kSidecarCount];
-  for (std::size_t i = 0; i < kSidecarCount; ++i)
-    sidecarExisted[i] = Exists(path + kSidecarSuffixes[i]);
+  struct stat createdFile {};
+  if (created && ::lstat(path.c_str(), &createdFile) != 0) created = false;
 
   sqlite3* db = nullptr;
   try {
@@ -222,15 +244,16 @@ std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::OpenFile(const std::st
     db = nullptr;  // the store owns it now
     store->file_ = true;
     store->busyTimeoutMs_ = busyTimeoutMs;
+    store->writeWaitMs_ = busyTimeoutMs;
+    sqlite3_busy_handler(store->db_, &SqliteSettingsStore::OnBusy, store.get());
     store->RecordFileIdentity();
     store->PrepareStatements();
     return store;
   } catch (...) {
-    if (db) sqlite3_close_v2(db);
-    // Leave nothing behind that was not there before the attempt.
-    for (std::size_t i = 0; i < kSidecarCount; ++i)
-      if (!sidecarExisted[i]) ::unlink((path + kSidecarSuffixes[i]).c_str());
-    if (created) ::unlink(path.c_str());
+    if (db) sqlite3_close_v2(db);  // SQLite removes the write-ahead files it made itself
+    // The write-ahead files are never removed here: a program that opened the store meanwhile
+    // may be using them.
+    if (created) RemoveIfStillEmpty(path, createdFile);
     throw;
   }
 }
@@ -368,6 +391,7 @@ bool SqliteSettingsStore::Reattach(std::string& error) {
   fileInode_ = fresh->fileInode_;
   fresh->db_ = nullptr;
   fresh->statements_ = {};
+  sqlite3_busy_handler(db_, &SqliteSettingsStore::OnBusy, this);
   detached_ = false;
   Log::Warning("settings store " + path_ +
                (replaced ? ": the file was replaced while the game ran; saving to the new file from now on"
@@ -385,7 +409,32 @@ void SqliteSettingsStore::PrepareStatements() {
 }
 
 void SqliteSettingsStore::LogError(const std::string& what, const char* cause) {
-  Log::Error("settings store " + path_ + ": " + what + ": " + cause);
+  lastError_ = what + ": " + cause;
+  const auto now = clock_();
+  Throttle& throttle = throttle_[what];
+  if (throttle.logged && now - throttle.last < kErrorLineGap) {
+    ++throttle.leftOut;
+    return;
+  }
+  std::string line = "settings store " + path_ + ": " + lastError_;
+  if (throttle.leftOut > 0)
+    line += " (" + std::to_string(throttle.leftOut) + " more like it in the last minute)";
+  throttle = {now, 0, true};
+  Log::Error(line);
+}
+
+int SqliteSettingsStore::OnBusy(void* self, int count) {
+  auto* store = static_cast<SqliteSettingsStore*>(self);
+  const auto now = std::chrono::steady_clock::now();
+  if (count == 0) store->busyDeadline_ = now + std::chrono::milliseconds(store->writeWaitMs_);
+  if (now >= store->busyDeadline_) return 0;
+  // A signal ends the sleep early; the deadline, not the number of naps, decides when to give up.
+  const auto nap = std::min<std::chrono::steady_clock::duration>(
+      store->busyDeadline_ - now, std::chrono::milliseconds(count < 10 ? 1 + count : 10));
+  const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(nap).count();
+  struct timespec pause {static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+  ::nanosleep(&pause, nullptr);
+  return 1;
 }
 
 bool SqliteSettingsStore::Run(sqlite3_stmt* stmt, const std::string& what) {
@@ -417,7 +466,24 @@ sqlite3_stmt* SqliteSettingsStore::SelectRow(std::string_view key, StoredKind& k
   return nullptr;
 }
 
+const SqliteSettingsStore::Write* SqliteSettingsStore::PendingFor(std::string_view key, bool& absent) const {
+  absent = false;
+  // Inside a save that took them up, the database already holds the waiting writes.
+  if (!HasUnsavedWrites() || (depth_ > 0 && transactionHoldsPending_ && doom_ == Doom::None)) return nullptr;
+  auto it = pending_.find(key);
+  if (it == pending_.end()) {
+    absent = clearAllPending_;
+    return nullptr;
+  }
+  absent = it->second.erase;
+  return absent ? nullptr : &it->second;
+}
+
 int SqliteSettingsStore::GetInt(std::string_view key, int defaultValue) {
+  bool absent = false;
+  if (const Write* write = PendingFor(key, absent))
+    return write->kind == StoredKind::Int ? static_cast<int>(write->integer) : defaultValue;
+  if (absent) return defaultValue;
   StoredKind kind;
   sqlite3_stmt* row = SelectRow(key, kind);
   if (!row) return defaultValue;
@@ -431,6 +497,10 @@ int SqliteSettingsStore::GetInt(std::string_view key, int defaultValue) {
 }
 
 float SqliteSettingsStore::GetFloat(std::string_view key, float defaultValue) {
+  bool absent = false;
+  if (const Write* write = PendingFor(key, absent))
+    return write->kind == StoredKind::Float ? static_cast<float>(write->number) : defaultValue;
+  if (absent) return defaultValue;
   StoredKind kind;
   sqlite3_stmt* row = SelectRow(key, kind);
   if (!row) return defaultValue;
@@ -441,6 +511,10 @@ float SqliteSettingsStore::GetFloat(std::string_view key, float defaultValue) {
 }
 
 std::string SqliteSettingsStore::GetString(std::string_view key, std::string_view defaultValue) {
+  bool absent = false;
+  if (const Write* write = PendingFor(key, absent))
+    return write->kind == StoredKind::Text ? write->text : std::string(defaultValue);
+  if (absent) return std::string(defaultValue);
   StoredKind kind;
   sqlite3_stmt* row = SelectRow(key, kind);
   if (!row) return std::string(defaultValue);
@@ -458,37 +532,96 @@ sqlite3_stmt* SqliteSettingsStore::PrepareUpsert(std::string_view key, StoredKin
   return stmt;
 }
 
-bool SqliteSettingsStore::SetInt(std::string_view key, int value) {
-  if (WritesRefused()) return false;
+bool SqliteSettingsStore::Apply(const std::string& key, const Write& write) {
+  if (write.all) return Run(statements_[kDeleteAll], "cannot delete all keys");
+  const std::string what = (write.erase ? "cannot delete '" : "cannot write '") + key + "'";
+  if (write.erase) {
+    sqlite3_stmt* stmt = statements_[kDelete];
+    BindText(stmt, 1, key);
+    return Run(stmt, what);
+  }
+  sqlite3_stmt* stmt = PrepareUpsert(key, write.kind);
+  switch (write.kind) {
+    case StoredKind::Int: sqlite3_bind_int64(stmt, 3, write.integer); break;
+    // A double holds every float exactly, so the value reads back bit for bit (NaN becomes NULL).
+    case StoredKind::Float: sqlite3_bind_double(stmt, 3, write.number); break;
+    case StoredKind::Text: BindText(stmt, 3, write.text); break;
+  }
+  return Run(stmt, what);
+}
+
+void SqliteSettingsStore::Queue(const std::string& key, const Write& write) {
+  if (write.all) {
+    pending_.clear();
+    clearAllPending_ = true;
+    return;
+  }
+  pending_[key] = write;
+}
+
+bool SqliteSettingsStore::DoWrite(std::string_view key, const Write& write) {
+  const std::string name(key);
+  if (depth_ > 0) {
+    // Kept even when refused: a save that fails is made again by the next one.
+    transactionWrites_.emplace_back(name, write);
+    if (WritesRefused()) return false;
+    return Apply(name, write);
+  }
+  // Once writes fail they wait for the next save rather than stall every frame on the store.
+  if (HasUnsavedWrites()) {
+    Queue(name, write);
+    return false;
+  }
   BeforeWrite();
-  sqlite3_stmt* stmt = PrepareUpsert(key, StoredKind::Int);
-  sqlite3_bind_int64(stmt, 3, value);
-  const std::string what = "cannot write '" + std::string(key) + "'";
-  return Durable(Run(stmt, what), what);
+  const std::string what = write.all ? "cannot delete all keys"
+                                        : (write.erase ? "cannot delete '" : "cannot write '") + name + "'";
+  if (Durable(Apply(name, write), what)) return true;
+  if (file_) Queue(name, write);
+  return false;
+}
+
+bool SqliteSettingsStore::SetInt(std::string_view key, int value) {
+  Write write;
+  write.kind = StoredKind::Int;
+  write.integer = value;
+  return DoWrite(key, write);
 }
 
 bool SqliteSettingsStore::SetFloat(std::string_view key, float value) {
-  if (WritesRefused()) return false;
-  BeforeWrite();
-  sqlite3_stmt* stmt = PrepareUpsert(key, StoredKind::Float);
-  // A double holds every float exactly, so the value reads back bit for bit (NaN becomes NULL).
-  sqlite3_bind_double(stmt, 3, static_cast<double>(value));
-  const std::string what = "cannot write '" + std::string(key) + "'";
-  return Durable(Run(stmt, what), what);
+  Write write;
+  write.kind = StoredKind::Float;
+  write.number = static_cast<double>(value);
+  return DoWrite(key, write);
 }
 
 bool SqliteSettingsStore::SetString(std::string_view key, std::string_view value) {
-  if (WritesRefused()) return false;
-  BeforeWrite();
-  sqlite3_stmt* stmt = PrepareUpsert(key, StoredKind::Text);
-  BindText(stmt, 3, value);
-  const std::string what = "cannot write '" + std::string(key) + "'";
-  return Durable(Run(stmt, what), what);
+  Write write;
+  write.kind = StoredKind::Text;
+  write.text = std::string(value);
+  return DoWrite(key, write);
 }
 
 bool SqliteSettingsStore::HasKey(std::string_view key) { return Find(key).has_value(); }
 
+namespace {
+
+std::string WriteText(StoredKind kind, long long integer, double number, const std::string& text) {
+  switch (kind) {
+    case StoredKind::Int: return std::to_string(integer);
+    case StoredKind::Float: return FormatFloat(static_cast<float>(number));
+    case StoredKind::Text: return text;
+  }
+  return text;
+}
+
+}  // namespace
+
 std::optional<StoredEntry> SqliteSettingsStore::Find(std::string_view key) {
+  bool absent = false;
+  if (const Write* write = PendingFor(key, absent))
+    return StoredEntry{std::string(key), write->kind,
+                       WriteText(write->kind, write->integer, write->number, write->text)};
+  if (absent) return std::nullopt;
   StoredKind kind;
   std::string oddKind;
   sqlite3_stmt* row = SelectRow(key, kind, &oddKind);
@@ -504,37 +637,51 @@ std::optional<StoredEntry> SqliteSettingsStore::Find(std::string_view key) {
 }
 
 bool SqliteSettingsStore::DeleteKey(std::string_view key) {
-  if (WritesRefused()) return false;
-  BeforeWrite();
-  sqlite3_stmt* stmt = statements_[kDelete];
-  BindText(stmt, 1, key);
-  const std::string what = "cannot delete '" + std::string(key) + "'";
-  return Durable(Run(stmt, what), what);
+  Write write;
+  write.erase = true;
+  return DoWrite(key, write);
 }
 
 bool SqliteSettingsStore::DeleteAll() {
-  if (WritesRefused()) return false;
-  BeforeWrite();
-  return Durable(Run(statements_[kDeleteAll], "cannot delete all keys"), "cannot delete all keys");
+  Write write;
+  write.erase = write.all = true;
+  return DoWrite({}, write);
 }
 
 std::vector<StoredEntry> SqliteSettingsStore::List() {
   std::vector<StoredEntry> entries;
-  sqlite3_stmt* stmt = statements_[kList];
-  int rc;
-  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-    StoredEntry entry;
-    if (!KindFromColumn(stmt, 1, entry.kind)) continue;
-    entry.key = ColumnString(stmt, 0);
-    float number = 0.0f;
-    if (entry.kind == StoredKind::Float && ColumnFloat(stmt, 2, number))
-      entry.value = FormatFloat(number);
-    else
-      entry.value = ColumnString(stmt, 2);
-    entries.push_back(std::move(entry));
+  const bool overlay =
+      HasUnsavedWrites() && !(depth_ > 0 && transactionHoldsPending_ && doom_ == Doom::None);
+  if (!(overlay && clearAllPending_)) {
+    sqlite3_stmt* stmt = statements_[kList];
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+      StoredEntry entry;
+      if (!KindFromColumn(stmt, 1, entry.kind)) continue;
+      entry.key = ColumnString(stmt, 0);
+      float number = 0.0f;
+      if (entry.kind == StoredKind::Float && ColumnFloat(stmt, 2, number))
+        entry.value = FormatFloat(number);
+      else
+        entry.value = ColumnString(stmt, 2);
+      entries.push_back(std::move(entry));
+    }
+    if (rc != SQLITE_DONE) LogError("cannot list the keys", sqlite3_errmsg(db_));
+    sqlite3_reset(stmt);
   }
-  if (rc != SQLITE_DONE) LogError("cannot list the keys", sqlite3_errmsg(db_));
-  sqlite3_reset(stmt);
+  if (!overlay) return entries;
+  // The waiting writes replace what the file holds, in key order.
+  std::map<std::string, StoredEntry> merged;
+  for (StoredEntry& entry : entries) merged.emplace(entry.key, std::move(entry));
+  for (const auto& [key, write] : pending_) {
+    if (write.erase) {
+      merged.erase(key);
+      continue;
+    }
+    merged[key] = StoredEntry{key, write.kind, WriteText(write.kind, write.integer, write.number, write.text)};
+  }
+  entries.clear();
+  for (auto& [key, entry] : merged) entries.push_back(std::move(entry));
   return entries;
 }
 
@@ -546,7 +693,19 @@ void SqliteSettingsStore::BeginTransaction() {
   BeforeWrite();
   ++depth_;
   doom_ = Doom::None;
-  Run(statements_[kBegin], "cannot start a transaction");  // a failure dooms it
+  transactionWrites_.clear();
+  transactionHoldsPending_ = false;
+  if (!Run(statements_[kBegin], "cannot start a transaction")) return;  // a failure dooms it
+  if (!HasUnsavedWrites()) return;
+  // The writes that failed before go first, so this save holds them too.
+  transactionHoldsPending_ = true;
+  if (clearAllPending_) {
+    Write all;
+    all.erase = all.all = true;
+    Apply({}, all);
+  }
+  for (const auto& [key, write] : pending_)
+    if (doom_ == Doom::None) Apply(key, write);
 }
 
 bool SqliteSettingsStore::Commit() {
@@ -557,11 +716,25 @@ bool SqliteSettingsStore::Commit() {
   if (--depth_ > 0) return doom_ == Doom::None;
   Doom doom = doom_;
   doom_ = Doom::None;
-  if (doom == Doom::None && Run(statements_[kCommit], "cannot commit")) return Durable(true, "cannot commit");
+  transactionHoldsPending_ = false;
+  auto writes = std::move(transactionWrites_);
+  transactionWrites_.clear();
+  if (doom == Doom::None && Run(statements_[kCommit], "cannot commit")) {
+    pending_.clear();
+    clearAllPending_ = false;
+    if (Durable(true, "cannot commit")) return true;
+    for (auto& [key, write] : writes) Queue(key, write);
+    return false;
+  }
   // SQLite may already have rolled back after a failed write.
   if (!sqlite3_get_autocommit(db_)) Run(statements_[kRollback], "cannot roll back");
-  if (doom == Doom::InnerRollback)
+  if (doom == Doom::InnerRollback) {
     LogError("cannot commit", "an inner transaction was rolled back, so all of it was");
+    return false;
+  }
+  // The save failed on the store: it is made again at the next one.
+  if (file_)
+    for (auto& [key, write] : writes) Queue(key, write);
   return false;
 }
 
@@ -572,7 +745,16 @@ void SqliteSettingsStore::Rollback() {
     return;
   }
   doom_ = Doom::None;
+  transactionHoldsPending_ = false;
+  transactionWrites_.clear();
   if (!sqlite3_get_autocommit(db_)) Run(statements_[kRollback], "cannot roll back");
+}
+
+bool SqliteSettingsStore::Flush() {
+  if (!HasUnsavedWrites()) return true;
+  if (depth_ > 0) return false;
+  BeginTransaction();
+  return Commit();
 }
 
 }  // namespace engine

@@ -2,7 +2,11 @@
 #pragma once
 
 #include <array>
+#include <chrono>
+#include <functional>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "engine/storage/SettingsStore.h"
 
@@ -41,6 +45,23 @@ class SqliteSettingsStore : public SettingsStore {
   bool DeleteAll() override;
   std::vector<StoredEntry> List() override;
 
+  /// How long a write waits for another program's lock before it fails, in wall time whatever
+  /// signals arrive meanwhile (a short wait keeps play smooth, the quit's save takes the full one).
+  void SetWriteWaitMs(int ms) { writeWaitMs_ = ms; }
+  int WriteWaitMs() const { return writeWaitMs_; }
+
+  /// Writes that failed wait here for the next save (the next outermost transaction, or Flush)
+  /// instead of being tried again at once; reads see them meanwhile.
+  bool HasUnsavedWrites() const { return clearAllPending_ || !pending_.empty(); }
+  /// Writes the waiting writes in one transaction; false (logged) when they still fail.
+  bool Flush();
+  /// What the last failed write or commit said, "" when none failed.
+  const std::string& LastError() const { return lastError_; }
+
+  /// The clock error lines are rate-limited by (tests).
+  using Clock = std::function<std::chrono::steady_clock::time_point()>;
+  void SetClock(Clock clock) { clock_ = std::move(clock); }
+
   /// Caps the database at `pages` pages, so a write that would grow it fails as on a full disk
   /// (tests); false when SQLite refused the cap.
   bool LimitPages(int pages);
@@ -53,6 +74,16 @@ class SqliteSettingsStore : public SettingsStore {
  private:
   enum Statement { kSelect, kUpsert, kDelete, kDeleteAll, kList, kBegin, kCommit, kRollback,
                    kStatementCount };
+
+  // One write: an upsert of a value of `kind`, or the removal of the key.
+  struct Write {
+    bool erase = false;
+    bool all = false;  // with erase: every key
+    StoredKind kind = StoredKind::Text;
+    long long integer = 0;
+    double number = 0.0;
+    std::string text;
+  };
 
   // Why the open transaction can no longer commit.
   enum class Doom { None, Failed, InnerRollback };
@@ -85,7 +116,19 @@ class SqliteSettingsStore : public SettingsStore {
   bool Run(sqlite3_stmt* stmt, const std::string& what);
   /// Writes inside a transaction that is already lost fail silently (its cause was logged).
   bool WritesRefused() const { return depth_ > 0 && doom_ != Doom::None; }
+  /// Error lines are limited to one per `what` a minute; the next one counts those left out.
   void LogError(const std::string& what, const char* cause);
+  /// Runs one write; queues it for the next save when it fails (or while others wait).
+  bool DoWrite(std::string_view key, const Write& write);
+  /// Runs one write against the database as it is now.
+  bool Apply(const std::string& key, const Write& write);
+  /// Adds a write to the ones waiting for the next save.
+  void Queue(const std::string& key, const Write& write);
+  /// The waiting write for `key` reads see instead of the database; null when there is none.
+  /// `absent` is set when the key reads as absent.
+  const Write* PendingFor(std::string_view key, bool& absent) const;
+  /// Waits for a lock until the write wait has passed on the clock; SQLite's busy callback.
+  static int OnBusy(void* self, int count);
 
   sqlite3* db_ = nullptr;
   std::string path_;  // the file, also named in messages
@@ -96,6 +139,22 @@ class SqliteSettingsStore : public SettingsStore {
   std::array<sqlite3_stmt*, kStatementCount> statements_{};
   int depth_ = 0;  // nesting of BeginTransaction
   Doom doom_ = Doom::None;
+  int writeWaitMs_ = kDefaultBusyTimeoutMs;
+  std::chrono::steady_clock::time_point busyDeadline_{};
+  // Failed writes waiting for the next save, by key; clearAllPending_: every key goes first.
+  std::map<std::string, Write, std::less<>> pending_;
+  bool clearAllPending_ = false;
+  // The open transaction's writes, kept until its commit so a failed save is retried later.
+  std::vector<std::pair<std::string, Write>> transactionWrites_;
+  bool transactionHoldsPending_ = false;  // the waiting writes were applied inside it
+  std::string lastError_;
+  struct Throttle {
+    std::chrono::steady_clock::time_point last{};
+    int leftOut = 0;
+    bool logged = false;
+  };
+  std::map<std::string, Throttle> throttle_;
+  Clock clock_ = [] { return std::chrono::steady_clock::now(); };
 };
 
 }  // namespace engine

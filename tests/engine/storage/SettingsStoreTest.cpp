@@ -307,7 +307,7 @@ TEST(SettingsStoreTransaction, LockedStoreFailsWritesWithOneLogLineAndNoThrow) {
   ASSERT_EQ(log->Lines().size(), 1u);
   EXPECT_EQ(log->Lines()[0].rfind("[error] settings store " + path + ": cannot write 'k': ", 0), 0u)
       << log->Lines()[0];
-  EXPECT_EQ(blocked->GetInt("k", -1), -1) << "reads still work";
+  EXPECT_EQ(blocked->GetInt("k", -1), 2) << "play reads what it wrote while the write waits";
 
   log.sink().Clear();
   blocked->BeginTransaction();
@@ -317,8 +317,13 @@ TEST(SettingsStoreTransaction, LockedStoreFailsWritesWithOneLogLineAndNoThrow) {
   EXPECT_EQ(log->Lines().size(), 1u) << "one line for the failed begin, nothing more";
 
   EXPECT_TRUE(holder->Commit());
-  EXPECT_TRUE(blocked->SetInt("k", 4));
+  EXPECT_FALSE(blocked->SetInt("k", 4)) << "a failed store is tried again at the next save, not every write";
+  EXPECT_EQ(log->Lines().size(), 1u);
+  EXPECT_EQ(holder->GetInt("k"), 1);
+  EXPECT_TRUE(blocked->Flush());
+  EXPECT_FALSE(blocked->HasUnsavedWrites());
   EXPECT_EQ(holder->GetInt("k"), 4);
+  EXPECT_EQ(holder->GetString("t"), "x") << "the failed save was made again";
 }
 
 }  // namespace
