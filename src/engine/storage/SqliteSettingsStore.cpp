@@ -620,7 +620,7 @@ std::optional<StoredEntry> SqliteSettingsStore::Find(std::string_view key) {
   bool absent = false;
   if (const Write* write = PendingFor(key, absent))
     return StoredEntry{std::string(key), write->kind,
-                       WriteText(write->kind, write->integer, write->number, write->text)};
+                       WriteText(write->kind, write->integer, write->number, write->text), {}};
   if (absent) return std::nullopt;
   StoredKind kind;
   std::string oddKind;
@@ -678,7 +678,7 @@ std::vector<StoredEntry> SqliteSettingsStore::List() {
       merged.erase(key);
       continue;
     }
-    merged[key] = StoredEntry{key, write.kind, WriteText(write.kind, write.integer, write.number, write.text)};
+    merged[key] = StoredEntry{key, write.kind, WriteText(write.kind, write.integer, write.number, write.text), {}};
   }
   entries.clear();
   for (auto& [key, entry] : merged) entries.push_back(std::move(entry));
