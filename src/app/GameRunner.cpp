@@ -30,6 +30,7 @@
 #include "engine/storage/SettingsStore.h"
 #include "engine/storage/SqliteSettingsStore.h"
 #include "engine/time/Time.h"
+#include "player/CameraOrbit.h"
 
 namespace {
 
@@ -185,7 +186,11 @@ int RunGame(const CommandLine& cl) {
         std::fprintf(stderr, "hexplanet: %s\n", e.what());
         return false;
       }
-      if (cl.autoplay) bot = std::make_unique<AutoPlayer>(*scene);
+      if (cl.autoplay) {
+        bot = std::make_unique<AutoPlayer>(*scene);
+        // The built-in player steers in the character's frame; turning the view must not bend its walk.
+        for (CameraOrbit* orbit : scene->FindAll<CameraOrbit>()) orbit->steerWithView = false;
+      }
       return true;
     };
     bool built = load();

@@ -16,6 +16,7 @@
 #include "debug/FPSMonitoring.h"
 #include "engine/scene/Scene.h"
 #include "engine/visual/Button.h"
+#include "engine/visual/InterfaceLayer.h"
 #include "engine/visual/TextLabel.h"
 #include "opening/HiddenTile.h"
 #include "planet/Tile.h"
@@ -71,6 +72,9 @@ void BuildTutorial(LevelContext& context, engine::SceneObject& root, const Level
 
 void BuildFpsLabel(engine::Scene& scene) {
   engine::SceneObject* object = scene.CreateObject("FPS");
+  // The HUD shows the rate in its corner; on the interface layer the world view leaves it alone
+  // (it would float at the planet's centre, seen wherever a wall fades).
+  engine::InterfaceLayer::Put(*object);
   auto* monitor = object->AddComponent<FPSMonitoring>();
   monitor->fpsLabel = object->AddComponent<engine::TextLabel>();
 }

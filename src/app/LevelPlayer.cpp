@@ -14,6 +14,8 @@
 #include "opening/HiddenTile.h"
 #include "planet/Hexsphere.h"
 #include "planet/Tile.h"
+#include "player/CameraOrbit.h"
+#include "player/OccluderFader.h"
 #include "player/Player.h"
 #include "player/PlanetGrav.h"
 #include "player/UnitMovementAsTransformVelocity.h"
@@ -39,10 +41,14 @@ void BuildLevelPlayer(LevelContext& context, const LevelNode& node) {
   character.unit.movement->planetScale = planet.planetScale;
   character.player->SetTileSpawn(&tile.Object());
   AddCharacterModel(*character.unit.model);
-  // The view: the character's own virtual camera goes live when it starts; this camera follows it.
-  if (!context.scene.FindFirst<engine::Camera>()) {
+  // The view: the character's own virtual camera goes live when it starts, placed by the orbit the
+  // player steers; the real camera follows the live one and fades what hides the character.
+  character.unit.root->AddComponent<CameraOrbit>();
+  engine::Camera* camera = context.scene.FindFirst<engine::Camera>();
+  if (!camera) {
     engine::SceneObject* view = context.scene.CreateObject("Main Camera");
-    view->AddComponent<engine::Camera>();
+    camera = view->AddComponent<engine::Camera>();
     view->AddComponent<engine::CameraBrain>();
   }
+  if (!camera->GetComponent<OccluderFader>()) camera->Object().AddComponent<OccluderFader>()->target = character.unit.root;
 }

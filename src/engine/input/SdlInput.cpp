@@ -1,5 +1,6 @@
-// Reads the SDL event queue: movement into the scene's joysticks, presses as rays into the world, window
-// focus into pause and resume, the close button into quit; keeps the gamepad for rumble.
+// Reads the SDL event queue: movement into the scene's joysticks, orbit and zoom into the view's
+// axes, presses as rays into the world, window focus into pause and resume, the close button into
+// quit; keeps the gamepad for rumble.
 #include "engine/input/SdlInput.h"
 
 #include <cmath>
@@ -7,6 +8,7 @@
 #include <SDL.h>
 #include <glm/geometric.hpp>
 
+#include "engine/controls/CameraAxes.h"
 #include "engine/controls/Joystick.h"
 #include "engine/scene/Scene.h"
 #include "engine/visual/Camera.h"
@@ -26,6 +28,17 @@ bool KeyFor(SDL_Keycode key, InputAxes::Key& out) {
   }
 }
 
+bool CameraKeyFor(SDL_Keycode key, InputAxes::CameraKey& out) {
+  switch (key) {
+    case SDLK_q: out = InputAxes::OrbitLeft; return true;
+    case SDLK_e: out = InputAxes::OrbitRight; return true;
+    // "+" shares its key with "=" on most layouts; either zooms in.
+    case SDLK_PLUS: case SDLK_EQUALS: case SDLK_KP_PLUS: out = InputAxes::ZoomIn; return true;
+    case SDLK_MINUS: case SDLK_KP_MINUS: out = InputAxes::ZoomOut; return true;
+    default: return false;
+  }
+}
+
 }  // namespace
 
 SdlInput::SdlInput(Scene& scene)
@@ -41,6 +54,9 @@ SdlInput::~SdlInput() {
 }
 
 void SdlInput::FeedJoysticks() {
+  // The view is the player's even while the built-in player walks.
+  const InputAxes::CameraSteer view = axes_.TakeCameraSteer();
+  camera_axes::Publish(view.yawRate, view.pitchRate, view.zoomRate, view.drag.x, view.drag.y, view.wheel);
   if (!feedJoysticks) return;
   const glm::vec2 a = axes_.Axes();
   for (Joystick* j : scene_.FindAll<Joystick>()) j->SetAxes(a.x, a.y);
@@ -72,10 +88,12 @@ void SdlInput::ClosePad(int instanceId) {
   pad_ = nullptr;
   haptics_.SetController(nullptr);
   axes_.SetPadStick(glm::vec2(0.0f));
+  axes_.SetPadRightStick(glm::vec2(0.0f));
 }
 
 void SdlInput::Handle(const SDL_Event& e, const glm::vec2& windowSize) {
   InputAxes::Key key;
+  InputAxes::CameraKey cameraKey;
   switch (e.type) {
     case SDL_QUIT:
       quit_ = true;
@@ -83,7 +101,7 @@ void SdlInput::Handle(const SDL_Event& e, const glm::vec2& windowSize) {
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
         case SDL_WINDOWEVENT_CLOSE: quit_ = true; break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: lifecycle_.FocusChanged(false); axes_.ReleaseAll(); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: lifecycle_.FocusChanged(false); axes_.ReleaseAll(); orbiting_ = false; break;
         case SDL_WINDOWEVENT_FOCUS_GAINED: lifecycle_.FocusChanged(true); break;
         case SDL_WINDOWEVENT_MINIMIZED: lifecycle_.MinimizedChanged(true); axes_.ReleaseAll(); break;
         case SDL_WINDOWEVENT_RESTORED: lifecycle_.MinimizedChanged(false); break;
@@ -94,17 +112,31 @@ void SdlInput::Handle(const SDL_Event& e, const glm::vec2& windowSize) {
     case SDL_KEYUP:
       if (e.key.keysym.sym == SDLK_ESCAPE && e.type == SDL_KEYDOWN) quit_ = true;
       if (KeyFor(e.key.keysym.sym, key)) axes_.SetKey(key, e.type == SDL_KEYDOWN);
+      if (CameraKeyFor(e.key.keysym.sym, cameraKey)) axes_.SetCameraKey(cameraKey, e.type == SDL_KEYDOWN);
       break;
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
         PointerDown({static_cast<float>(e.button.x), static_cast<float>(e.button.y)}, -1, windowSize);
+      if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_RIGHT &&
+          !(interfaceTakes && interfaceTakes({static_cast<float>(e.button.x), static_cast<float>(e.button.y)})))
+        orbiting_ = true;
       break;
     case SDL_MOUSEMOTION:
-      if (e.motion.which != SDL_TOUCH_MOUSEID)
-        axes_.pointer.Move({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)}, -1);
+      if (e.motion.which != SDL_TOUCH_MOUSEID) {
+        lastMouse_ = {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)};
+        axes_.pointer.Move(lastMouse_, -1);
+        if (orbiting_) axes_.AddDrag({static_cast<float>(e.motion.xrel), static_cast<float>(e.motion.yrel)});
+      }
       break;
     case SDL_MOUSEBUTTONUP:
       if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) axes_.pointer.Release(-1);
+      if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_RIGHT) orbiting_ = false;
+      break;
+    case SDL_MOUSEWHEEL:
+      if (e.wheel.which != SDL_TOUCH_MOUSEID && !(interfaceTakes && interfaceTakes(lastMouse_))) {
+        const float notches = static_cast<float>(e.wheel.y);
+        axes_.AddWheel(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -notches : notches);
+      }
       break;
     case SDL_FINGERDOWN:
       PointerDown({e.tfinger.x * windowSize.x, e.tfinger.y * windowSize.y}, static_cast<long long>(e.tfinger.fingerId),
@@ -127,6 +159,8 @@ void SdlInput::Handle(const SDL_Event& e, const glm::vec2& windowSize) {
       if (pad_) {
         axes_.SetPadStick({StickAxis(SDL_GameControllerGetAxis(pad_, SDL_CONTROLLER_AXIS_LEFTX)),
                            -StickAxis(SDL_GameControllerGetAxis(pad_, SDL_CONTROLLER_AXIS_LEFTY))});
+        axes_.SetPadRightStick({StickAxis(SDL_GameControllerGetAxis(pad_, SDL_CONTROLLER_AXIS_RIGHTX)),
+                                -StickAxis(SDL_GameControllerGetAxis(pad_, SDL_CONTROLLER_AXIS_RIGHTY))});
       }
       break;
     case SDL_CONTROLLERBUTTONDOWN:

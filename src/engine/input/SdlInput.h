@@ -1,5 +1,6 @@
-// Reads the SDL event queue: movement into the scene's joysticks, presses as rays into the world, window
-// focus into pause and resume, the close button into quit; keeps the gamepad for rumble.
+// Reads the SDL event queue: movement into the scene's joysticks, orbit and zoom into the view's
+// axes, presses as rays into the world, window focus into pause and resume, the close button into
+// quit; keeps the gamepad for rumble.
 #pragma once
 
 #include <functional>
@@ -56,6 +57,8 @@ class SdlInput {
   RumbleHaptics haptics_;
   _SDL_GameController* pad_ = nullptr;
   bool quit_ = false;
+  bool orbiting_ = false;   // the right mouse button drags the view
+  glm::vec2 lastMouse_{0.0f};
 };
 
 }  // namespace engine

@@ -494,7 +494,8 @@ void SceneRenderer::Render(Scene& scene, const glm::ivec2& pixels, const glm::ve
     if (!filter || !filter->GetMesh()) continue;
     std::shared_ptr<const Mesh> mesh = filter->GetMesh();
     if (mesh->vertices.empty() || IndexCount(*mesh) == 0) continue;
-    const Color color = r->GetColor();
+    Color color = r->GetColor();
+    color.a *= r->Fade();
     if (color.a <= 0.003f) continue;
     if (color.a < 0.999f || mesh->vertices.size() > kBatchMaxVertices) {
       separate.push_back({r, std::move(mesh), color, 0.0f});
@@ -519,6 +520,7 @@ void SceneRenderer::Render(Scene& scene, const glm::ivec2& pixels, const glm::ve
   Camera* camera = Camera::Main();
   if (camera && camera->IsActiveAndEnabled()) {
     camera->viewport = screen;
+    camera->MarkDrawn();
     view_ = ViewCamera::From(*camera);
   } else {
     Bounds b = sceneBounds_;

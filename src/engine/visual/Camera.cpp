@@ -36,6 +36,10 @@ glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world) const {
   return {(nx * 0.5f + 0.5f) * viewport.x, (ny * 0.5f + 0.5f) * viewport.y, depth};
 }
 
+void Camera::MarkDrawn() { drawnFrame_ = Time::FrameCount(); }
+
+bool Camera::RecentlyDrawn() const { return Time::FrameCount() - drawnFrame_ <= 1; }
+
 void VirtualCamera::SetPriority(int priority) {
   if (priority_ == priority) return;
   priority_ = priority;

@@ -1,6 +1,8 @@
 // The camera that draws the scene, and the virtual cameras that compete to place it.
 #pragma once
 
+#include <cstdint>
+
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -24,9 +26,18 @@ class Camera : public Component {
   /// Pixel position of a world point (origin bottom-left) and its depth in front of the camera.
   glm::vec3 WorldToScreenPoint(const glm::vec3& world) const;
 
+  /// Told by whatever draws through this camera, once a frame; headless nothing does.
+  void MarkDrawn();
+  /// True when the camera was drawn in the last frame or this one: work that only shows on
+  /// screen can be skipped otherwise.
+  bool RecentlyDrawn() const;
+
  protected:
   void OnCreate() override;
   void OnDestroyed() override;
+
+ private:
+  std::int64_t drawnFrame_ = -10;
 };
 
 /// One candidate placement of the camera; the highest priority among active ones wins.

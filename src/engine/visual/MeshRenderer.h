@@ -35,9 +35,15 @@ class MeshRenderer : public Component, public Colored {
   /// Sets the colour of this renderer's own material, leaving shared ones untouched.
   void SetColor(const Color& color) override;
 
+  /// Extra see-through factor the renderer applies on top of the colour's alpha (1 = as the
+  /// material says). For fading what stands in the way of the view without touching materials.
+  float Fade() const { return fade_; }
+  void SetFade(float fade) { fade_ = fade < 0.0f ? 0.0f : fade > 1.0f ? 1.0f : fade; }
+
  private:
   std::shared_ptr<Material> material_;
   bool ownsMaterial_ = false;
+  float fade_ = 1.0f;
   float drawScale_ = 1.0f;
 };
 

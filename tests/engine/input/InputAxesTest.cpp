@@ -75,3 +75,25 @@ TEST(AppLifecycle, FocusLossAndMinimisingPauseOnceAndComingBackResumes) {
   life.MinimizedChanged(false);
   EXPECT_EQ(rec->calls, std::vector<bool>({true, false, true, false}));
 }
+
+TEST(InputAxes, TheRightStickTurnsTheViewPastItsDeadZoneAndHeldKeysWin) {
+  struct Case {
+    glm::vec2 stick;
+    bool orbitRight;
+    float yaw, pitch;
+  };
+  const Case cases[] = {
+      {{0.1f, 0.1f}, false, 0.0f, 0.0f},   // resting
+      {{0.6f, -0.8f}, false, 0.6f, -0.8f},
+      {{1.4f, 0.0f}, false, 1.0f, 0.0f},   // a worn stick overshoots: held to the range
+      {{-0.6f, 0.5f}, true, 1.0f, 0.5f},   // E held: the keys give the turn, the stick still tilts
+  };
+  for (const Case& c : cases) {
+    InputAxes axes;
+    axes.SetPadRightStick(c.stick);
+    axes.SetCameraKey(InputAxes::OrbitRight, c.orbitRight);
+    const InputAxes::CameraSteer s = axes.TakeCameraSteer();
+    EXPECT_FLOAT_EQ(s.yawRate, c.yaw) << c.stick.x;
+    EXPECT_FLOAT_EQ(s.pitchRate, c.pitch) << c.stick.y;
+  }
+}
