@@ -53,12 +53,17 @@ class AnalyticsTimerService : public engine::Component {
   void ReportDays();
   void ClearStored();
 
-  StoredLongValue _firstRunDate{"AnalyticsTimerService.firstRunDate", 0};
-  StoredDoubleValue _totalTimeStorage{"AnalyticsTimerService.totalTime", 0};
-  StoredIntValue _lastReportedMinutes{"AnalyticsTimerService.lastReportedMinutes", 0};
-  StoredIntValue _sessionsNum{"AnalyticsTimerService.numSessions", 0};
-  StoredIntValue _lastReportedDay{"AnalyticsTimerService.lastReportedDay", 0};
-  StoredLongValue _lastSessionTimeStorage{"AnalyticsTimerService.lastSessionTimeStorage", 0};
+  // Bounds that stored damage cannot pass: clock times between year 1 and 9999 (0 is "never"),
+  // play time up to about 30 years, counts that stay clear of overflow when incremented.
+  static constexpr std::int64_t kLatestTicks = 3155378975999999999;  // 9999-12-31 23:59:59.9999999
+  static constexpr double kMostSeconds = 1e9;
+  static constexpr int kMostCount = 1000000000;
+  StoredLongValue _firstRunDate{"AnalyticsTimerService.firstRunDate", 0, 0, kLatestTicks};
+  StoredDoubleValue _totalTimeStorage{"AnalyticsTimerService.totalTime", 0, 0.0, kMostSeconds};
+  StoredIntValue _lastReportedMinutes{"AnalyticsTimerService.lastReportedMinutes", 0, 0, kMostCount};
+  StoredIntValue _sessionsNum{"AnalyticsTimerService.numSessions", 0, 0, kMostCount};
+  StoredIntValue _lastReportedDay{"AnalyticsTimerService.lastReportedDay", 0, 0, kMostCount};
+  StoredLongValue _lastSessionTimeStorage{"AnalyticsTimerService.lastSessionTimeStorage", 0, 0, kLatestTicks};
   double _totalTime = 0.0;
   float _prevTime = 0.0f;
   std::int64_t _lastSessionTime = 0;

@@ -4,12 +4,15 @@
 #include <string>
 
 #include "analytics/StoreReviews.h"
+#include "core/StoredDamage.h"
+#include "core/StoredIntValue.h"
 #include "engine/log/Log.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/SettingsStore.h"
 
 void ReviewsManager::ShowReview() {
-  const int shown = engine::Prefs().GetInt(SHOW_RATE, 0);
+  StoredIntValue stored(SHOW_RATE, 0);
+  const int shown = stored.Value();
   engine::Log::Info("SWOR_RATE = " + std::to_string(shown));
   if (shown > 0) return;
   engine::SceneObject* child = GetScene().CreateObject("Review", &GetTransform());
@@ -20,7 +23,7 @@ void ReviewsManager::ShowReview() {
 }
 
 void ReviewsManager::HandleResultStart(int result) {
-  engine::Prefs().SetInt(SHOW_RATE, result);
+  if (StoredDamage::BeforeWrite(SHOW_RATE)) engine::Prefs().SetInt(SHOW_RATE, result);
   // An earlier prompt may finish after the one tracked now was already dealt with.
   if (Reviews* prompt = reviews.Get()) {
     prompt->OnResultStart.Unsubscribe(this, &ReviewsManager::HandleResultStart);

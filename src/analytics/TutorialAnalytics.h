@@ -52,7 +52,7 @@ class TutorialAnalytics : public engine::Component {
   bool playerTracked_ = false;
   bool listeningWood_ = false;
   bool listeningPlank_ = false;
-  StoredIntValue tutorialStep{"TutorialAnalytics.step", 0};
-  StoredIntValue collectionWoodQuantity{"TutorialAnalytics.get_resource_wood", 0};
+  StoredIntValue tutorialStep{"TutorialAnalytics.step", 0, 0, static_cast<int>(Step::buy_plank)};
+  StoredIntValue collectionWoodQuantity{"TutorialAnalytics.get_resource_wood", 0, 0, 1000000000};
   int currentWoodValue = 0;
 };

@@ -3,6 +3,7 @@
 #include "core/GameManager.h"
 
 #include <exception>
+#include <unordered_map>
 
 #include "analytics/TutorialAnalytics.h"
 #include "core/AutoSave.h"
@@ -10,6 +11,7 @@
 #include "crafting/CraftStationsStore.h"
 #include "core/JsonHelper.h"
 #include "core/SaveStore.h"
+#include "core/StoredDamage.h"
 #include "engine/log/Log.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/SettingsStore.h"
@@ -90,9 +92,9 @@ void GameManager::LoadOpenedTiles(const std::string& prefixKeyName) {
   closedTiles.clear();
   for (HiddenTile* tile : GetScene().FindAll<HiddenTile>()) closedTiles.emplace_back(tile);
   const std::string key = Constants::OPENED_TILES + prefixKeyName;
-  const std::string text = engine::Prefs().GetString(key, Constants::EMPTY_JSON);
+  const std::string text = StoredDamage::ReadText(key, Constants::EMPTY_JSON);
   if (text == Constants::EMPTY_JSON) return;
-  engine::Log::Info("openedTilesJson: " + text);
+  engine::Log::Info("openedTilesJson: " + text.substr(0, 4096));
   std::vector<std::string> ids;
   std::vector<std::string> problems;
   try {
@@ -100,16 +102,17 @@ void GameManager::LoadOpenedTiles(const std::string& prefixKeyName) {
   } catch (const std::exception& e) {
     problems.push_back(e.what());
   }
-  for (const std::string& problem : problems) SaveStore::KeepUnreadable(key, text, problem);
+  std::unordered_map<std::string, HiddenTile*> byName;
+  for (const auto& tile : closedTiles)
+    if (tile) byName.emplace(tile->GetId(), tile.Get());  // the first of a name, as before
   for (const std::string& id : ids) {
-    HiddenTile* found = nullptr;
-    for (const auto& tile : closedTiles)
-      if (tile && tile->GetId() == id) found = found ? found : tile.Get();
-    if (found)
-      found->SetState(HiddenTileState{id, true});
+    auto found = byName.find(id);
+    if (found != byName.end())
+      found->second->SetState(HiddenTileState{id, true});
     else
-      SaveStore::KeepUnreadable(key, text, "no hidden tile named '" + id + "'; it stays closed");
+      problems.push_back("no hidden tile named '" + id.substr(0, 100) + "'; it stays closed");
   }
+  StoredDamage::Report(key, text, problems);
 }
 
 void GameManager::LoadOpeningConditions(const std::string& prefixKeyName) {
@@ -137,7 +140,7 @@ void GameManager::LoadMyGame() {
 
 void GameManager::LoadPlayer() {
   if (!player) return;
-  const std::string text = engine::Prefs().GetString(Constants::PLAYER, "");
+  const std::string text = StoredDamage::ReadText(Constants::PLAYER, "");
   std::optional<PlayerState> state;
   std::vector<std::string> problems;
   try {
@@ -145,7 +148,6 @@ void GameManager::LoadPlayer() {
   } catch (const std::exception& e) {
     problems.push_back(e.what());
   }
-  for (const std::string& problem : problems) SaveStore::KeepUnreadable(Constants::PLAYER, text, problem);
   if (!state) {
     state = PlayerState{{}, InventoryState::Default()};
   } else if (!problems.empty()) {
@@ -154,9 +156,10 @@ void GameManager::LoadPlayer() {
   try {
     player->SetState(*state);
   } catch (const std::exception& e) {
-    SaveStore::KeepUnreadable(Constants::PLAYER, text, e.what());
+    problems.push_back(e.what());
     player->SetState(PlayerState{{}, InventoryState::Default()});
   }
+  StoredDamage::Report(Constants::PLAYER, text, problems);
 }
 
 void GameManager::BindingInventory() {

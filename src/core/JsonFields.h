@@ -50,13 +50,14 @@ class JsonFields {
     }
   }
 
-  /// Reads the member `name` of `object` into `out` when it is present and of a fitting type.
+  /// Reads the member `name` of `object` into `out` when it is present and of a fitting type;
+  /// false (and `out` untouched) when it is missing, null or does not fit.
   template <class T>
-  static void Member(const Json& object, const char* name, T& out) {
-    if (!object.is_object()) return;
+  static bool Member(const Json& object, const char* name, T& out) {
+    if (!object.is_object()) return false;
     auto it = object.find(name);
-    if (it == object.end()) return;
-    Read(*it, out, name);
+    if (it == object.end()) return false;
+    return Read(*it, out, name);
   }
 
   /// Reads `j` into `out`; false (and `out` untouched) when it does not fit. `where` names the
@@ -70,6 +71,9 @@ class JsonFields {
     } else if constexpr (std::is_enum_v<T>) {
       std::underlying_type_t<T> raw{};
       if (!ReadInteger(j, raw, where)) return false;
+      if constexpr (requires { IsKnownValue(static_cast<T>(raw)); }) {
+        if (!IsKnownValue(static_cast<T>(raw))) return OutOfRange(where, j);
+      }
       out = static_cast<T>(raw);
     } else if constexpr (std::is_integral_v<T>) {
       return ReadInteger(j, out, where);
@@ -88,19 +92,35 @@ class JsonFields {
       items.reserve(j.size());
       for (std::size_t i = 0; i < j.size(); ++i) {
         typename T::value_type item{};
-        Read(j[i], item, where + "[" + std::to_string(i) + "]");
-        items.push_back(std::move(item));
+        if (Read(j[i], item, where + "[" + std::to_string(i) + "]")) {
+          items.push_back(std::move(item));
+        } else if constexpr (requires { item.unread; }) {
+          // Matched by position: the place is kept, and its object keeps its own values.
+          item.unread = decltype(item.unread)(~0u);
+          items.push_back(std::move(item));
+        }
+        // Anything else that does not fit is left out (reported by Read unless null).
       }
       out = std::move(items);
     } else {
       if (!j.is_object()) return Mismatch(where, "an object", j);
-      from_json(j, out);
+      T record = out;
+      try {
+        from_json(j, record);
+      } catch (const Unfit&) {
+        return false;
+      }
+      out = std::move(record);
     }
     return true;
   }
 
   /// Adds a problem to the active Collector (dropped when there is none).
   static void Report(const std::string& problem);
+
+  /// Thrown by a record's from_json when the record cannot be used at all: as an array item it
+  /// is left out, as a member it keeps its default.
+  struct Unfit {};
 
  private:
   template <class T>

@@ -29,8 +29,13 @@ class JsonHelper {
       j = nlohmann::ordered_json::object();
       j["Items"] = JsonFields::Write(wrapper.Items);
     }
+    // Anything but an array under "Items" leaves what was stored unknown: the whole text is refused.
     friend void from_json(const nlohmann::ordered_json& j, Wrapper& wrapper) {
-      JsonFields::Member(j, "Items", wrapper.Items);
+      auto it = j.find("Items");
+      if (it == j.end() || !it->is_array())
+        throw JsonReadError(std::string("stored text is not an object with an \"Items\" array") +
+                            (it == j.end() ? "" : std::string(", \"Items\" is ") + it->type_name()));
+      JsonFields::Read(*it, wrapper.Items, "Items");
     }
   };
 
@@ -40,9 +45,9 @@ class JsonHelper {
     return ToJsonRecord(Wrapper<T>{items});
   }
 
-  /// Reads a wrapped array; empty text and a text without "Items" give no items. Members that do
-  /// not fit are skipped and described in `problems` when given. Throws JsonReadError when the
-  /// text is not a JSON object.
+  /// Reads a wrapped array; empty text gives no items. Items and members that do not fit are
+  /// skipped and described in `problems` when given. Throws JsonReadError when the text is not a
+  /// JSON object with an "Items" array.
   template <class T>
   static std::vector<T> FromJson(std::string_view text, std::vector<std::string>* problems = nullptr) {
     std::optional<Wrapper<T>> wrapper = FromJsonRecord<Wrapper<T>>(text, problems);
@@ -57,15 +62,20 @@ class JsonHelper {
   }
 
   /// Reads one record: empty text gives none; missing members keep their defaults, unknown ones
-  /// are ignored, members that do not fit are skipped (and described in `problems`). Throws
+  /// are ignored, members that do not fit are skipped (and described in `problems`); of a member
+  /// given twice the first is kept and the second reported. Throws
   /// JsonReadError when the text is not a JSON object.
   template <class T>
   static std::optional<T> FromJsonRecord(std::string_view text, std::vector<std::string>* problems = nullptr) {
     if (text.empty()) return std::nullopt;
-    nlohmann::ordered_json j = ParseObject(text);
     JsonFields::Collector collect(problems);
+    nlohmann::ordered_json j = ParseObject(text);
     T record{};
-    from_json(j, record);
+    try {
+      from_json(j, record);
+    } catch (const JsonFields::Unfit&) {
+      return T{};  // a record that cannot be used in part is read as a new one
+    }
     return record;
   }
 

@@ -14,6 +14,14 @@ struct MachineState {
   bool isRun = false;           // the station was working
   int level = 0;                // a weapon station's level (0 for resource stations)
   bool active = false;          // a weapon station's active flag (true for resource stations)
+  /// Members a stored record could not give (missing, damaged or out of range), as the bits
+  /// below; the station keeps its own for each. Not stored.
+  std::uint8_t unread = 0;
+  static constexpr std::uint8_t kStartTimeUnread = 1, kLevelUnread = 2, kActiveUnread = 4;
+  /// The latest clock time a record may hold: 9999-12-31 23:59:59.9999999.
+  static constexpr std::int64_t kLatestTicks = 3155378975999999999;
+  /// More queued tasks than anyone can pay for; their payout would overflow.
+  static constexpr int kMostTasks = 1000000;
 
   std::string GetId() const { return id; }
 };

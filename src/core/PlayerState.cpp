@@ -13,5 +13,10 @@ void to_json(nlohmann::ordered_json& j, const PlayerState& state) {
 
 void from_json(const nlohmann::ordered_json& j, PlayerState& state) {
   JsonFields::Member(j, "id", state.id);
-  JsonFields::Member(j, "inventory", state.inventory);
+  // Without an inventory nothing the player had is known; the game writes one every time.
+  auto it = j.find("inventory");
+  if (it == j.end() || it->is_null())
+    JsonFields::Report("no inventory in the player record");
+  else
+    JsonFields::Read(*it, state.inventory, "inventory");
 }

@@ -22,5 +22,12 @@ inline constexpr std::array<ResourceType, 9> kAllResourceTypes = {
     ResourceType::RedGem, ResourceType::Plank,   ResourceType::Iron,
     ResourceType::WhiteEgg, ResourceType::Cactus, ResourceType::GreenGem};
 
+/// One of the kinds above (stored numbers may be anything).
+constexpr bool IsKnownValue(ResourceType type) {
+  for (ResourceType known : kAllResourceTypes)
+    if (known == type) return true;
+  return false;
+}
+
 /// The kind's name ("Wood"); a value outside the enumeration gives its decimal digits.
 std::string ResourceTypeName(ResourceType type);

@@ -1,23 +1,10 @@
 // Writes and reads the scene-keyed wrapped arrays of records in the settings store.
 #include "core/SaveStore.h"
 
-#include <map>
-
+#include "core/StoredDamage.h"
 #include "engine/log/Log.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/SettingsStore.h"
-
-namespace {
-
-// Texts read this session that did not fit, by key, until the key is written again.
-std::map<std::string, std::string>& Unreadable() {
-  static std::map<std::string, std::string> texts;
-  return texts;
-}
-
-const std::string kUnreadableSuffix = ".unreadable";
-
-}  // namespace
 
 void SaveStore::Store(const std::string& key, const std::string& json) {
   engine::Log::Debug("Key: " + key + " NameScene: " + engine::ActiveSceneName() + " Json: " + json);
@@ -25,24 +12,19 @@ void SaveStore::Store(const std::string& key, const std::string& json) {
 }
 
 void SaveStore::Write(const std::string& key, const std::string& json) {
-  auto kept = Unreadable().find(key);
-  if (kept != Unreadable().end()) {
-    if (!engine::Prefs().SetString(key + kUnreadableSuffix, kept->second)) return;  // keep the old text
-    Unreadable().erase(kept);
-  }
+  if (!StoredDamage::BeforeWrite(key)) return;  // the old text stays where it is
   engine::Prefs().SetString(key, json);
 }
 
 std::string SaveStore::ReadText(const std::string& key) {
-  return engine::Prefs().GetString(key, Constants::EMPTY_JSON);
+  return StoredDamage::ReadText(key, Constants::EMPTY_JSON);
 }
 
 void SaveStore::KeepUnreadable(const std::string& key, const std::string& text, const std::string& reason) {
-  engine::Log::Error("Load " + key + ": " + reason);
-  Unreadable().emplace(key, text);
+  StoredDamage::Report(key, text, reason);
 }
 
-void SaveStore::ForgetUnreadable() { Unreadable().clear(); }
+void SaveStore::ForgetUnreadable() { StoredDamage::Forget(); }
 
 std::string SaveStore::Summary(const std::vector<std::string>& problems) {
   constexpr std::size_t kMaxReason = 300;

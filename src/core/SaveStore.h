@@ -11,6 +11,7 @@
 #include "core/Constants.h"
 #include "core/JsonHelper.h"
 #include "core/StateSerializable.h"
+#include "core/StoredDamage.h"
 
 class SaveStore {
  public:
@@ -61,7 +62,7 @@ class SaveStore {
       }
     }
     // One line however much does not fit: a damaged save must not flood the log.
-    if (!problems.empty()) KeepUnreadable(key, text, Summary(problems));
+    StoredDamage::Report(key, text, problems);
   }
 
   /// Stores one unwrapped record text under `key` (keeping an unreadable old text first).

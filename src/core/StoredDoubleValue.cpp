@@ -1,28 +1,45 @@
 // A 64-bit float kept as text in the "N" number format (two decimals, group separators).
 #include "core/StoredDoubleValue.h"
 
-#include <stdexcept>
+#include <cmath>
+#include <sstream>
 
 #include "engine/services/NumberFormat.h"
 #include "engine/storage/SettingsStore.h"
 
+namespace {
+
+std::string Bound(double v) {
+  std::ostringstream out;
+  out << v;
+  return out.str();
+}
+
+}  // namespace
+
 double StoredDoubleValue::GetValue() {
-  std::string text = engine::Prefs().GetString(_key, "");
-  if (text.empty()) return _defaultValue;
+  std::optional<engine::StoredEntry> entry = stored_value_detail::Entry(_key);
+  if (!entry) return _defaultValue;
   double parsed = 0.0;
-  if (engine::ParseDouble(text, parsed)) return parsed;
-  // With every digit made 0 the magnitude is gone: if that parses, only the size failed.
-  std::string zeroed = text;
-  for (char& c : zeroed)
-    if (c >= '1' && c <= '9') c = '0';
-  std::string what = "stored value '" + _key + "' is not a number: '" + text + "'";
-  if (engine::ParseDouble(zeroed, parsed)) throw std::out_of_range(what);
-  throw std::invalid_argument(what);
+  if (entry->kind != engine::StoredKind::Text || !entry->oddKind.empty()) {
+    stored_value_detail::Damaged(_key, *entry, "expected a text entry");
+  } else if (entry->value.empty()) {
+    return _defaultValue;
+  } else if (!engine::ParseDouble(entry->value, parsed) || !std::isfinite(parsed) || parsed < min_ ||
+             parsed > max_) {
+    stored_value_detail::Damaged(_key, *entry,
+                                 "'" + entry->value + "' is not a number from " + Bound(min_) + " to " + Bound(max_));
+  } else {
+    return parsed;
+  }
+  return _defaultValue;
 }
 
 void StoredDoubleValue::SetValue(double value) {
   _value = value;
-  engine::Prefs().SetString(_key, engine::FormatNumber(value, "N"));
+  if (stored_value_detail::BeforeWrite(_key)) engine::Prefs().SetString(_key, engine::FormatNumber(value, "N"));
 }
 
-void StoredDoubleValue::Clear() { engine::Prefs().SetString(_key, engine::FormatNumber(_defaultValue, "N")); }
+void StoredDoubleValue::Clear() {
+  if (stored_value_detail::BeforeWrite(_key)) engine::Prefs().SetString(_key, engine::FormatNumber(_defaultValue, "N"));
+}

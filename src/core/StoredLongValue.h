@@ -2,20 +2,27 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 #include "core/StoredValue.h"
 
 class StoredLongValue : public StoredValue<std::int64_t> {
  public:
-  StoredLongValue(std::string key, std::int64_t defaultValue)
-      : StoredValue(std::move(key), defaultValue) {}
+  /// A stored value outside [min, max] is damage and reads as the default.
+  StoredLongValue(std::string key, std::int64_t defaultValue,
+                  std::int64_t min = std::numeric_limits<std::int64_t>::min(),
+                  std::int64_t max = std::numeric_limits<std::int64_t>::max())
+      : StoredValue(std::move(key), defaultValue), min_(min), max_(max) {}
 
   /// Stores the decimal text of `value` unless it equals the last value read or written.
   void SetValue(std::int64_t value) override;
   void Clear() override;
 
  protected:
-  /// Empty text reads as the default. Throws std::out_of_range for digits beyond 64 bits and
-  /// std::invalid_argument for any other text that is not an integer.
+  /// Empty text reads as the default; text that is not an integer within the bounds is damage
+  /// (reported once) and reads as the default too.
   std::int64_t GetValue() override;
+
+ private:
+  std::int64_t min_, max_;
 };

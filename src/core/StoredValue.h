@@ -1,8 +1,26 @@
 // One typed value kept under a fixed key in the settings store; every read goes to the store.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <utility>
+
+namespace engine {
+struct StoredEntry;
+}
+
+/// Reads of a stored value never throw: an entry of the wrong kind, a text that does not parse
+/// or a number outside the value's bounds is damage, logged once as "Load KEY: ..." and kept
+/// under KEY.unreadable at the next write; the default is used instead.
+namespace stored_value_detail {
+/// The key's entry; nullopt when the key is absent.
+std::optional<engine::StoredEntry> Entry(const std::string& key);
+/// Reports `problem` for `key` with the stored text.
+void Damaged(const std::string& key, const engine::StoredEntry& entry, const std::string& problem);
+/// Keeps a damaged text of `key` before it is written; false when that failed (the key must
+/// then not be written, or the damaged text would be lost).
+bool BeforeWrite(const std::string& key);
+}  // namespace stored_value_detail
 
 template <class E>
 class StoredValue {

@@ -13,6 +13,8 @@ struct TileForOpeningState {
 
   /// Candidates are matched by position inside their holder's record.
   std::string GetId() const { return {}; }
+  static constexpr std::size_t kMaxConditions = 100;
+  bool unread = false;  // the stored item could not be read: the candidate keeps its own (not stored)
 };
 
 void to_json(nlohmann::ordered_json& j, const TileForOpeningState& state);

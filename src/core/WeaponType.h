@@ -14,5 +14,12 @@ enum class WeaponType : int {
 inline constexpr std::array<WeaponType, 3> kAllWeaponTypes = {WeaponType::Axe, WeaponType::Sword,
                                                               WeaponType::Pick};
 
+/// One of the kinds above (stored numbers may be anything).
+constexpr bool IsKnownValue(WeaponType type) {
+  for (WeaponType known : kAllWeaponTypes)
+    if (known == type) return true;
+  return false;
+}
+
 /// The kind's name ("Axe"); a value outside the enumeration gives its decimal digits.
 std::string WeaponTypeName(WeaponType type);

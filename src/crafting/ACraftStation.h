@@ -151,7 +151,10 @@ class ACraftStation : public engine::Component, public StateSerializable<Machine
       engine::Log::Error("CraftStation " + Name() + " has no configuration; its stored tasks are kept idle");
       return;
     }
-    const engine::Ticks elapsed = engine::Time::LocalNowTicks() - state.startTime;
+    // An unreadable start time counts as "just saved": nothing finished, nothing lost.
+    const engine::Ticks now = engine::Time::LocalNowTicks();
+    const engine::Ticks start = (state.unread & MachineState::kStartTimeUnread) ? now : state.startTime;
+    const engine::Ticks elapsed = now - start;
     const float seconds = static_cast<float>(elapsed) / static_cast<float>(Constants::TICKS_IN_SECOND);
     const int periods = engine::math::RoundToInt(seconds / config->TimeProcessing());
     // A clock set back gives a negative count: nothing finished, nothing lost.

@@ -23,6 +23,7 @@ void PlayCraftHaptic() {
 // The record that restores the level may arrive before or after this machine starts, and a running
 // record needs the level's configuration in place: the station calls back first thing.
 void WeaponCraftMachine::OnCreate() {
+  if (craftStation) craftStation->SetLevelCount([this] { return LevelCount(); });
   if (craftStation)
     craftStation->SetLevelRestoredHandler([this] {
       levelApplied = true;

@@ -1,6 +1,8 @@
 // A craft station that turns resources into a weapon level, one configuration per upgrade level.
 #pragma once
 
+#include <functional>
+
 #include "core/ResourceType.h"
 #include "core/WeaponType.h"
 #include "crafting/ACraftStation.h"
@@ -14,6 +16,8 @@ class WeaponCraftStation : public ACraftStation<ResourceType, WeaponType> {
   /// The station still has an upgrade to offer.
   bool IsActive() const { return active; }
   void SetIsActive(bool value) { active = value; }
+  /// How many levels the machine configures; a stored level above it is refused.
+  void SetLevelCount(std::function<int()> count) { levelCount = std::move(count); }
 
   /// Called with the restored level while a record is applied, before its running part, so the
   /// machine can configure the station for that level in time.
@@ -32,6 +36,7 @@ class WeaponCraftStation : public ACraftStation<ResourceType, WeaponType> {
 
  private:
   int levelWeapon = 0;
+  std::function<int()> levelCount;
   bool active = false;
   engine::Callback<> levelRestored;
 };

@@ -1,6 +1,8 @@
 // The inventory's stored record: resource counts and tool levels, in the inventory's order.
 #include "inventory/InventoryState.h"
 
+#include <limits>
+
 #include "core/PairJson.h"
 
 namespace {
@@ -37,7 +39,39 @@ void to_json(nlohmann::ordered_json& j, const InventoryState& state) {
   j["weapons"] = JsonFields::Write(state.weapons);
 }
 
+namespace {
+
+// A count outside least..most is left out; of a kind listed twice the first is kept.
+template <class K, class NameOf>
+void KeepFitting(std::vector<Pair<K, int>>& pairs, const char* what, int least, int most, NameOf nameOf) {
+  std::vector<Pair<K, int>> kept;
+  kept.reserve(pairs.size());
+  std::vector<K> seen;
+  for (const auto& pair : pairs) {
+    if (pair.value < least || pair.value > most) {
+      JsonFields::Report(std::string(what) + " " + nameOf(pair.key) + " is " + std::to_string(pair.value) +
+                         ", outside " + std::to_string(least) + ".." + std::to_string(most) + "; it is left out");
+      continue;
+    }
+    bool twice = false;
+    for (K kind : seen) twice = twice || kind == pair.key;
+    if (twice) {
+      JsonFields::Report(std::string(what) + " " + nameOf(pair.key) + " is listed twice; the first is kept");
+      continue;
+    }
+    seen.push_back(pair.key);
+    kept.push_back(pair);
+  }
+  pairs = std::move(kept);
+}
+
+}  // namespace
+
 void from_json(const nlohmann::ordered_json& j, InventoryState& state) {
   JsonFields::Member(j, "resources", state.resources);
   JsonFields::Member(j, "weapons", state.weapons);
+  // Every tool starts at level 1 and levels configure at most 1000; a level outside would strand
+  // the game or hand out what no level offers.
+  KeepFitting(state.resources, "resource", 0, std::numeric_limits<int>::max(), ResourceTypeName);
+  KeepFitting(state.weapons, "tool", 1, 1000, WeaponTypeName);
 }

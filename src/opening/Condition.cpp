@@ -16,9 +16,12 @@ ConditionState Condition::GetState() const {
 }
 
 void Condition::SetState(const ConditionState& state) {
-  resourceType = state.resourceType;
-  targetValue = state.targetValue;
-  actuallyValue = state.actuallyValue;
+  // What the record could not give stays as authored.
+  if (!(state.unread & ConditionState::kTypeUnread)) resourceType = state.resourceType;
+  if (!(state.unread & ConditionState::kTargetUnread)) targetValue = state.targetValue;
+  if (!(state.unread & ConditionState::kActuallyUnread)) actuallyValue = state.actuallyValue;
+  // A stored amount that does not fit the target in force never completes it for free.
+  if (actuallyValue < 0 || actuallyValue > targetValue) actuallyValue = 0;
   currentValue.SetValue(actuallyValue);
 }
 

@@ -10,6 +10,7 @@
 #include "core/JsonHelper.h"
 #include "core/NpcState.h"
 #include "core/SaveStore.h"
+#include "core/StoredDamage.h"
 #include "engine/storage/SettingsStore.h"
 #include "opening/ANpc.h"
 
@@ -21,7 +22,7 @@ void NpcStore::SaveNpc(const engine::Scene& scene, const std::string& sceneName)
 
 void NpcStore::LoadNpc(const engine::Scene& scene, const std::string& sceneName) {
   const std::string key = Constants::NPCS + sceneName;
-  const std::string text = engine::Prefs().GetString(key, Constants::EMPTY_JSON);
+  const std::string text = StoredDamage::ReadText(key, Constants::EMPTY_JSON);
   if (text == Constants::EMPTY_JSON) return;
 
   std::vector<std::string> problems;
@@ -30,43 +31,45 @@ void NpcStore::LoadNpc(const engine::Scene& scene, const std::string& sceneName)
     records = JsonHelper::FromJson<NpcState>(text, &problems);
   } catch (const JsonReadError& e) {
     // Which NPCs were saved is unknown: every one keeps its authored state.
-    SaveStore::KeepUnreadable(key, text, e.what());
+    problems.insert(problems.begin(), e.what());
+    StoredDamage::Report(key, text, problems);
     return;
   }
-  for (const std::string& problem : problems) SaveStore::KeepUnreadable(key, text, problem);
 
+  // With a record that could not be read, a missing record may be that one: nobody is deactivated.
+  const bool everyRecordRead = problems.empty();
   std::unordered_map<std::string, const NpcState*> byId;
   for (const NpcState& record : records)
     if (!byId.emplace(record.GetId(), &record).second)
-      SaveStore::KeepUnreadable(key, text, "two records with id '" + record.GetId() + "'; the first one is applied");
+      problems.push_back("two records with id '" + record.GetId() + "'; the first one is applied");
 
   std::set<std::string> applied;
   std::set<std::string> names;
   for (ANpc* npc : scene.FindAll<ANpc>()) {
     const std::string id = npc->GetId();
     if (!names.insert(id).second) {
-      SaveStore::KeepUnreadable(key, text, "two NPCs named '" + id + "'; the first one gets the record");
+      problems.push_back("two NPCs named '" + id + "'; the first one gets the record");
       continue;
     }
     auto it = byId.find(id);
     if (it == byId.end()) {
-      npc->Object().SetActive(false);
+      if (everyRecordRead) npc->Object().SetActive(false);
       continue;
     }
     const NpcState& record = *it->second;
     applied.insert(id);
     if (record.conditions.size() > npc->conditions.size())
-      SaveStore::KeepUnreadable(key, text,
-                                "record of NPC '" + id + "' holds " + std::to_string(record.conditions.size()) +
-                                    " conditions, the NPC has " + std::to_string(npc->conditions.size()) +
-                                    "; the extra ones are not applied");
+      problems.push_back("record of NPC '" + id + "' holds " + std::to_string(record.conditions.size()) +
+                         " conditions, the NPC has " + std::to_string(npc->conditions.size()) +
+                         "; the extra ones are not applied");
     try {
       npc->SetState(record);
     } catch (const std::exception& e) {
-      SaveStore::KeepUnreadable(key, text, e.what());
+      problems.push_back(e.what());
     }
   }
   for (const NpcState& record : records)
     if (byId[record.GetId()] == &record && !applied.count(record.GetId()))
-      SaveStore::KeepUnreadable(key, text, "no NPC with id '" + record.GetId() + "'; its record is skipped");
+      problems.push_back("no NPC with id '" + record.GetId() + "'; its record is skipped");
+  StoredDamage::Report(key, text, problems);
 }

@@ -59,11 +59,21 @@ TileForOpeningState TileForOpening::GetState() const {
 void TileForOpening::SetState(const TileForOpeningState& state) {
   // The record cannot tell an absent list from an empty one; both leave the scene's conditions,
   // which is also what an empty stored list of a condition-free candidate amounts to.
-  if (state.conditions.empty()) return;
-  conditions.clear();
-  for (const ConditionState& stored : state.conditions) {
-    auto condition = std::make_unique<Condition>();
+  if (state.conditions.empty() || state.unread) return;
+  std::vector<std::unique_ptr<Condition>> rebuilt;
+  for (std::size_t i = 0; i < state.conditions.size(); ++i) {
+    const ConditionState& stored = state.conditions[i];
+    // A damaged member falls back on the authored condition at the same place; with none there,
+    // a condition missing its kind or target is left out rather than made a free one.
+    auto condition = i < conditions.size()
+                         ? std::make_unique<Condition>(conditions[i]->GetResourceType(), conditions[i]->TargetValue())
+                         : std::make_unique<Condition>();
+    if (i >= conditions.size() &&
+        (stored.unread & (ConditionState::kTypeUnread | ConditionState::kTargetUnread)))
+      continue;
+    if (i < conditions.size()) condition->SetActuallyValue(conditions[i]->ActuallyValue());
     condition->SetState(stored);
-    conditions.push_back(std::move(condition));
+    rebuilt.push_back(std::move(condition));
   }
+  conditions = std::move(rebuilt);
 }

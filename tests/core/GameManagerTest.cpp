@@ -11,6 +11,7 @@
 #include "analytics/TutorialAnalytics.h"
 #include "core/Constants.h"
 #include "core/PrefsFixture.h"
+#include "core/SaveStore.h"
 #include "engine/assets/Assets.h"
 #include "engine/log/Log.h"
 #include "engine/physics/SphereCollider.h"
@@ -243,3 +244,69 @@ TEST_F(GameManagerTest, TheStartHandsThePlayersInventoryToTheTutorial) {
 }
 
 }  // namespace
+
+TEST_F(GameManagerTest, ADamagedInventoryKeepsWhatWasReadableAndTellsItOnce) {
+  struct Case {
+    const char* name;
+    std::string resources;  // the stored "resources" array
+    int wood, stone;        // after the load
+  };
+  const std::vector<Case> cases = {
+      {"a pair without its key", R"([{"value":99},{"key":0,"value":4},{"key":1,"value":6}])", 4, 6},
+      {"a pair that is no object", R"([5,{"key":0,"value":4},{"key":1,"value":6}])", 4, 6},
+      {"a kind listed twice", R"([{"key":0,"value":4},{"key":1,"value":6},{"key":0,"value":50}])", 4, 6},
+      {"a negative count", R"([{"key":0,"value":-3},{"key":1,"value":6}])", 0, 6},
+      {"an unknown kind", R"([{"key":42,"value":3},{"key":0,"value":4},{"key":1,"value":6}])", 4, 6},
+      {"a member given twice", R"([{"key":0,"value":4,"value":70},{"key":1,"value":6}])", 4, 6},
+  };
+  // Tools: a level outside 1..1000 is left out and the tool keeps a new game's level.
+  {
+    SaveStore::ForgetUnreadable();
+    Store().DeleteAll();
+    Store().SetString("player", R"({"id":"Player","inventory":{"resources":[{"key":0,"value":4}],)"
+                                R"("weapons":[{"key":0,"value":0},{"key":1,"value":2000000000},{"key":2,"value":3}]}})");
+    engine::ScopedMemoryLog log;
+    Load();
+    Frame();
+    EXPECT_EQ(player->GetInventory().GetWeaponLevelByType(WeaponType::Axe).Value(), 1);
+    EXPECT_EQ(player->GetInventory().GetWeaponLevelByType(WeaponType::Sword).Value(), 1);
+    EXPECT_EQ(player->GetInventory().GetWeaponLevelByType(WeaponType::Pick).Value(), 3);
+    EXPECT_EQ(player->GetInventory().GetResourcesByType(ResourceType::Wood).Value(), 4);
+    EXPECT_EQ(log->CountStartingWith("[error] Load player: tool Axe is 0, outside 1..1000"), 1);
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SaveStore::ForgetUnreadable();
+    Store().DeleteAll();
+    const std::string text = R"({"id":"Player","inventory":{"resources":)" + c.resources +
+                             R"(,"weapons":[{"key":0,"value":3},{"key":1,"value":2}]}})";
+    Store().SetString("player", text);
+    engine::ScopedMemoryLog log;
+    Load();
+    Frame();
+    Inventory& inventory = player->GetInventory();
+    EXPECT_EQ(inventory.GetResourcesByType(ResourceType::Wood).Value(), c.wood);
+    EXPECT_EQ(inventory.GetResourcesByType(ResourceType::Stone).Value(), c.stone);
+    EXPECT_EQ(inventory.GetWeaponLevelByType(WeaponType::Axe).Value(), 3) << "the tools stay";
+    EXPECT_EQ(inventory.GetWeaponLevelByType(WeaponType::Sword).Value(), 2);
+    EXPECT_EQ(log->CountStartingWith("[error] Load player: "), 1);
+    scene->ApplicationQuit();
+    EXPECT_EQ(Store().GetString("player.unreadable"), text);
+  }
+}
+
+TEST_F(GameManagerTest, ThousandsOfUnknownTileIdsGiveOneLine) {
+  std::string ids;
+  for (int i = 0; i < 5000; ++i) ids += (i ? ",\"" : "\"") + std::string(i == 7 ? 100000 : 3, 'x') + std::to_string(i) + "\"";
+  Store().SetString("openedTilesLevel", R"({"Items":[)" + ids + R"(,"A"]})");
+  engine::ScopedMemoryLog log;
+  Load();
+  Frame();
+  EXPECT_TRUE(hidden[0]->Visibility());
+  ASSERT_EQ(log->CountStartingWith("[error] Load openedTilesLevel: "), 1);
+  for (const std::string& line : log->Lines())
+    if (line.rfind("[error] Load", 0) == 0) {
+      EXPECT_LE(line.size(), 200u + 8u) << line.substr(0, 300);
+      EXPECT_NE(line.find("(and 4999 more)"), std::string::npos) << line;
+    }
+}

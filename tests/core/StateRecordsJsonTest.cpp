@@ -64,8 +64,8 @@ TEST(StateRecordsJsonTest, WritesEveryRecordExactlyAndReadsItBack) {
       Case("MachineState", MachineState{"Sawmill", 0.1f, 2, 638712345678901234, true, 0, true},
            R"({"id":"Sawmill","processingValue":0.1,"countTasks":2,"startTime":638712345678901234,"isRun":true,"level":0,"active":true})"),
       Case("MachineState, weapon station",
-           MachineState{"Forge", 2.5f, 2147483647, std::numeric_limits<std::int64_t>::min(), false, -3, false},
-           R"({"id":"Forge","processingValue":2.5,"countTasks":2147483647,"startTime":-9223372036854775808,"isRun":false,"level":-3,"active":false})"),
+           MachineState{"Forge", 2.5f, 1000000, std::numeric_limits<std::int64_t>::min(), false, -3, false},
+           R"({"id":"Forge","processingValue":2.5,"countTasks":1000000,"startTime":-9223372036854775808,"isRun":false,"level":-3,"active":false})"),
       Case("HiddenTileState", HiddenTileState{"Hex \"7\"\\\n", true}, R"({"id":"Hex \"7\"\\\n","visibility":true})"),
       Case("InventoryState", inventory, inventoryJson),
       Case("PlayerState", PlayerState{"Player", inventory}, R"({"id":"Player","inventory":)" + inventoryJson + "}"),
@@ -91,7 +91,7 @@ TEST(StateRecordsJsonTest, WrapsArraysOfRecordsAndTexts) {
 
   EXPECT_EQ(JsonHelper::FromJson<std::string>(R"({"Items":["Hex_1","Гекс"]})"),
             (std::vector<std::string>{"Hex_1", "Гекс"}));
-  EXPECT_TRUE(JsonHelper::FromJson<std::string>("{}").empty());
+  EXPECT_THROW(JsonHelper::FromJson<std::string>("{}"), JsonReadError) << "no \"Items\": nothing known was stored";
   EXPECT_TRUE(JsonHelper::FromJson<std::string>("").empty());
 }
 
@@ -174,3 +174,18 @@ TEST(StateRecordsJsonTest, FloatsReadBackToTheSameFloat) {
 }
 
 }  // namespace
+
+TEST(StateRecordsJsonTest, AMemberGivenTwiceKeepsTheFirstAndIsReported) {
+  std::vector<std::string> problems;
+  const auto records = JsonHelper::FromJson<NpcState>(
+      R"({"Items":[{"id":"A","conditions":[{"resourceType":1,"targetValue":2}],)"
+      R"("conditions":[{"targetValue":9},[1,{"x":[2]}]],"id":"B","isCompleted":true}],"Items":[]})",
+      &problems);
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].id, "A");
+  ASSERT_EQ(records[0].conditions.size(), 1u);
+  EXPECT_EQ(records[0].conditions[0].targetValue, 2);
+  EXPECT_TRUE(records[0].isCompleted) << "members after a skipped repeat are read";
+  EXPECT_EQ(problems, (std::vector<std::string>{
+                          "member 'conditions' given twice; the first is kept (3 repeated members in all)"}));
+}

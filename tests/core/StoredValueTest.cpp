@@ -43,6 +43,22 @@ class FailingStore : public engine::SettingsStore {
   void Rollback() override { inner->Rollback(); }
 };
 
+TEST(StoredValueWrites, ADamagedTextIsNotWrittenOverWhileItCannotBeKept) {
+  FailingStore store;
+  engine::SetPrefs(&store);
+  store.SetString("l", "garbage");
+  StoredLongValue value("l", 0);
+  EXPECT_EQ(value.Value(), 0);
+  store.failWrites = true;
+  value.SetValue(9);
+  store.failWrites = false;
+  EXPECT_EQ(store.GetString("l", ""), "garbage") << "not written while the text could not be kept";
+  value.SetValue(9);
+  EXPECT_EQ(store.GetString("l", ""), "9");
+  EXPECT_EQ(store.GetString("l.unreadable", ""), "garbage");
+  engine::SetPrefs(nullptr);
+}
+
 TEST(StoredValueWrites, AFailedWriteIsMadeAgainByTheNextEqualValue) {
   FailingStore store;
   engine::SetPrefs(&store);
@@ -129,16 +145,16 @@ TEST_F(StoredValueTest, FloatSkipsWritesWithinTheSmallestFloat) {
   EXPECT_FLOAT_EQ(value.Value(), 2.5f);
 }
 
-TEST_F(StoredValueTest, LongReadsTextAndRejectsWhatIsNotAnInteger) {
+TEST_F(StoredValueTest, LongReadsTextAndTakesWhatIsNotAnIntegerForTheDefault) {
   StoredLongValue value("l", 42);
   Store().SetString("l", "");
   EXPECT_EQ(value.Value(), 42);
   Store().SetString("l", "  -9000000000 ");
   EXPECT_EQ(value.Value(), -9000000000);
   Store().SetString("l", "12abc");
-  EXPECT_THROW(value.Value(), std::invalid_argument);
+  EXPECT_EQ(value.Value(), 42);
   Store().SetString("l", "99999999999999999999");
-  EXPECT_THROW(value.Value(), std::out_of_range);
+  EXPECT_EQ(value.Value(), 42);
 
   value.SetValue(-638400000000000000);
   EXPECT_EQ(Store().GetString("l"), "-638400000000000000");
@@ -162,9 +178,9 @@ TEST_F(StoredValueTest, DoubleIsStoredRoundedWithGroupsOnEveryWrite) {
   EXPECT_EQ(Store().GetString("d"), "1,234.50");
 
   Store().SetString("d", "1.2.3");
-  EXPECT_THROW(value.Value(), std::invalid_argument);
+  EXPECT_DOUBLE_EQ(value.Value(), 1.0);
   Store().SetString("d", " -1" + std::string(400, '0') + ".00 ");
-  EXPECT_THROW(value.Value(), std::out_of_range);
+  EXPECT_DOUBLE_EQ(value.Value(), 1.0);
   value.Clear();
   EXPECT_EQ(Store().GetString("d"), "1.00");
 }

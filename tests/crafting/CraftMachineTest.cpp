@@ -367,3 +367,51 @@ TEST_F(WeaponMachine, FinishedMachineStaysFinishedAfterARestart) {
   EXPECT_EQ(station->GetConfig(), nullptr);
   EXPECT_EQ(station->GetState().level, 3);
 }
+
+TEST_F(WeaponMachine, StoredNumbersOutOfRangeNeitherFinishNorStrandTheForge) {
+  struct Case {
+    const char* name;
+    std::string members;  // stored after "id"
+    int level;            // the forge's level after the load
+    bool run;             // still working
+    const char* error;    // the line names this member
+  };
+  const std::vector<Case> cases = {
+      {"tasks below zero while running", R"("countTasks":-3,"startTime":0,"isRun":true,"level":1,"active":true)", 1,
+       false, "countTasks"},
+      {"level below zero", R"("countTasks":0,"isRun":false,"level":-1,"active":true)", 0, false, "level"},
+      {"more tasks than can be paid for", R"("countTasks":2147483647,"startTime":0,"isRun":true,"level":1,"active":true)",
+       1, false, "countTasks"},
+      {"level far beyond the configured ones", R"("countTasks":0,"isRun":false,"level":9,"active":true)", 0, false,
+       "stored level 9"},
+      {"start time at the very beginning of int64",
+       R"("countTasks":2,"startTime":-9223372036854775808,"isRun":true,"level":1,"active":true)", 1, true,
+       "startTime"},
+      {"start time far in the future",
+       R"("countTasks":2,"startTime":9223372036854775807,"isRun":true,"level":1,"active":true)", 1, true,
+       "startTime"},
+      {"progress that is not a number", R"("processingValue":1e39,"countTasks":0,"isRun":false,"level":1,"active":true)",
+       1, false, "processingValue"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SaveStore::ForgetUnreadable();
+    const std::string text = R"({"Items":[{"id":"Forge",)" + c.members + "}]}";
+    store->SetString("weapon_machinesLevel1", text);
+    engine::ScopedMemoryLog log;
+    Build(true);
+    EXPECT_EQ(station->LevelWeapon(), c.level);
+    EXPECT_TRUE(station->IsActive()) << "damage does not finish the forge";
+    EXPECT_EQ(station->IsRun(), c.run);
+    EXPECT_GE(station->CountTasks(), 0);
+    ASSERT_EQ(log->CountStartingWith("[error] Load weapon_machinesLevel1: "), 1);
+    for (const std::string& line : log->Lines())
+      if (line.rfind("[error] Load", 0) == 0) {
+        EXPECT_NE(line.find(c.error), std::string::npos) << line;
+      }
+    CraftStationsStore::SaveWeaponMachine(*scene, "Level1");
+    EXPECT_EQ(store->GetString("weapon_machinesLevel1.unreadable"), text);
+    store->DeleteAll();
+    Restart();
+  }
+}

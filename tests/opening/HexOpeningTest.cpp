@@ -6,6 +6,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "core/JsonHelper.h"
 #include "core/StateIdError.h"
 #include "engine/log/Log.h"
 #include "engine/math/MathUtil.h"
@@ -312,4 +313,58 @@ TEST_F(HexOpeningTest, AConditionLineHidesByShrinkingAndShowsAtOnce) {
   EXPECT_FALSE(line->Visibility());
   line->SetVisibility(true);
   EXPECT_TRUE(line->Visibility());
+}
+
+TEST_F(HexOpeningTest, DamagedStoredMembersKeepTheAuthoredConditionAndNeverCompleteIt) {
+  struct Case {
+    const char* name;
+    std::string first;   // the stored first candidate
+    int target, committed;  // of its condition after the load
+    ResourceType type;
+  };
+  auto candidate = [](const std::string& condition) { return R"({"conditions":[)" + condition + "]}"; };
+  const std::vector<Case> cases = {
+      {"readable", candidate(R"({"resourceType":0,"targetValue":3,"actuallyValue":2})"), 3, 2, ResourceType::Wood},
+      {"target of the wrong type", candidate(R"({"resourceType":0,"targetValue":"x","actuallyValue":2})"), 3, 2,
+       ResourceType::Wood},
+      {"target missing", candidate(R"({"resourceType":0,"actuallyValue":2})"), 3, 2, ResourceType::Wood},
+      {"negative target", candidate(R"({"resourceType":0,"targetValue":-4,"actuallyValue":0})"), 3, 0,
+       ResourceType::Wood},
+      {"amount over the target", candidate(R"({"resourceType":0,"targetValue":3,"actuallyValue":7})"), 3, 0,
+       ResourceType::Wood},
+      {"negative amount", candidate(R"({"resourceType":0,"targetValue":3,"actuallyValue":-7})"), 3, 0,
+       ResourceType::Wood},
+      {"unknown resource", candidate(R"({"resourceType":42,"targetValue":3,"actuallyValue":1})"), 3, 1,
+       ResourceType::Wood},
+      {"condition not an object", candidate("5"), 3, 0, ResourceType::Wood},
+      {"candidate not an object", "[1]", 3, 0, ResourceType::Wood},
+      {"huge numbers", candidate(R"({"resourceType":0,"targetValue":99999999999,"actuallyValue":99999999999})"), 3, 0,
+       ResourceType::Wood},
+      {"thousands of conditions", candidate([] {
+         std::string many = R"({"resourceType":1,"targetValue":1,"actuallyValue":1})";
+         for (int i = 0; i < 5000; ++i) many += R"(,{"resourceType":1,"targetValue":1,"actuallyValue":1})";
+         return many;
+       }()),
+       3, 0, ResourceType::Wood},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    holder->tileForOpenings.clear();
+    Candidate(holder, hidden[0]).AddCondition(ResourceType::Wood, 3);
+    Candidate(holder, hidden[1]).AddCondition(ResourceType::Stone, 2);
+    const std::string text = R"({"id":"Home","tilesForOpening":[)" + c.first +
+                             R"(,{"conditions":[{"resourceType":1,"targetValue":2,"actuallyValue":1}]}]})";
+    std::vector<std::string> problems;
+    auto state = JsonHelper::FromJsonRecord<HexOpeningConditionState>(text, &problems);
+    ASSERT_TRUE(state);
+    EXPECT_EQ(problems.empty(), std::string(c.name) == "readable" || std::string(c.name) == "target missing")
+        << (problems.empty() ? "" : problems[0]);
+    holder->SetState(*state);
+    const Condition& first = *holder->tileForOpenings[0]->Conditions().at(0);
+    EXPECT_EQ(first.TargetValue(), c.target);
+    EXPECT_EQ(first.ActuallyValue(), c.committed);
+    EXPECT_EQ(first.GetResourceType(), c.type);
+    EXPECT_FALSE(first.IsCompleted()) << "damage opens nothing";
+    EXPECT_EQ(holder->tileForOpenings[1]->Conditions().at(0)->ActuallyValue(), 1) << "the readable one is applied";
+  }
 }

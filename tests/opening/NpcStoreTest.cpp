@@ -176,12 +176,35 @@ TEST_F(NpcStoreTest, StoredDataThatDoesNotFitIsReportedAndKept) {
   const std::string twice =
       R"({"Items":[{"id":"Trader","conditions":[{"resourceType":0,"targetValue":5,"actuallyValue":2}]},)"
       R"({"id":"Trader","conditions":[{"resourceType":0,"targetValue":5,"actuallyValue":4}]},{"id":"Scientist"}]})";
+  auto member = [](const std::string& target, int committed) {
+    return R"({"Items":[{"id":"Trader","conditions":[{"resourceType":0,"targetValue":)" + target +
+           R"(,"actuallyValue":)" + std::to_string(committed) +
+           R"(}],"isCompleted":false},{"id":"Scientist","conditions":[],"isCompleted":false}]})";
+  };
+  const std::string kind42 =
+      R"({"Items":[{"id":"Trader","conditions":[{"resourceType":42,"targetValue":5,"actuallyValue":1}],)"
+      R"("isCompleted":false},{"id":"Scientist","conditions":[],"isCompleted":false}]})";
   for (const Case& c : {Case{"not json", "not json", "[error] Load npcsLevel1: ", true, 0},
                         Case{"extra conditions", extra,
                              "[error] Load npcsLevel1: record of NPC 'Trader' holds 3 conditions, the NPC has 2", true,
                              1},
                         Case{"unknown id", stranger, "[error] Load npcsLevel1: no NPC with id 'Stranger'", true, 0},
-                        Case{"two records", twice, "[error] Load npcsLevel1: two records with id 'Trader'", true, 2}}) {
+                        Case{"two records", twice, "[error] Load npcsLevel1: two records with id 'Trader'", true, 2},
+                        // JSON, but not the wrapper: which NPCs were saved is unknown, nobody goes.
+                        Case{"empty object", "{ }", "[error] Load npcsLevel1: stored text is not an object", true, 0},
+                        Case{"null items", R"({"Items":null})", "[error] Load npcsLevel1: stored text is not", true, 0},
+                        Case{"lower-case items", R"({"items":[]})", "[error] Load npcsLevel1: stored text is not", true,
+                             0},
+                        Case{"items a number", R"({"Items":5})", "[error] Load npcsLevel1: stored text is not", true, 0},
+                        Case{"items not records", R"({"Items":[5,"Trader"]})",
+                             "[error] Load npcsLevel1: member 'Items[0]': expected an object", true, 0},
+                        // A damaged member keeps the authored value; an amount over the target is none.
+                        Case{"target of the wrong type", member(R"("x")", 3),
+                             "[error] Load npcsLevel1: member 'targetValue': expected an integer", true, 3},
+                        Case{"amount over the target", member("5", 9),
+                             "[error] Load npcsLevel1: member 'actuallyValue': 9 is outside 0..5", true, 0},
+                        Case{"unknown resource", kind42, "[error] Load npcsLevel1: member 'resourceType': 42 is out",
+                             true, 1}}) {
     SCOPED_TRACE(c.name);
     store->SetString(kKey, c.text);
     engine::ScopedMemoryLog log;
@@ -191,6 +214,8 @@ TEST_F(NpcStoreTest, StoredDataThatDoesNotFitIsReportedAndKept) {
     EXPECT_EQ(trader->Object().ActiveSelf(), c.traderActive);
     EXPECT_TRUE(scientist->Object().ActiveSelf());
     EXPECT_EQ(Of(trader, 0).ActuallyValue(), c.traderCommitted);
+    EXPECT_EQ(Of(trader, 0).TargetValue(), 5);
+    EXPECT_EQ(Of(trader, 0).GetResourceType(), R::Wood);
     // Nothing the player had is lost: the text moves aside at the next save.
     NpcStore::SaveNpc(*scene, "Level1");
     EXPECT_EQ(store->GetString(kKey + ".unreadable", ""), c.text);

@@ -81,10 +81,11 @@ Planner::Holdings Planner::Read(Player& player) {
 bool Planner::CanWin(const Holdings& held, int playerHp, const Enemy& enemy) {
   const int sword = held.Tool(WeaponType::Sword);
   if (sword <= 0 || playerHp <= 0) return false;
-  const int enemyHp = std::max(enemy.GetCurrentHP(), 1);
-  const int toKill = (enemyHp + 2 * sword - 1) / (2 * sword);
-  const int hit = std::max(enemy.weaponLevel, 1);
-  const int toFall = (playerHp + hit - 1) / hit;
+  // In 64 bits: a tool level read from a save may be anything up to INT_MAX.
+  const std::int64_t enemyHp = std::max(enemy.GetCurrentHP(), 1);
+  const std::int64_t toKill = (enemyHp + 2 * std::int64_t{sword} - 1) / (2 * std::int64_t{sword});
+  const std::int64_t hit = std::max(enemy.weaponLevel, 1);
+  const std::int64_t toFall = (playerHp + hit - 1) / hit;
   return toKill < toFall;
 }
 

@@ -7,6 +7,7 @@ namespace engine {
 namespace {
 
 SettingsStore* gPrefs = nullptr;
+unsigned long long gGeneration = 0;
 
 }  // namespace
 
@@ -56,6 +57,11 @@ SettingsStore& Prefs() {
   return *gPrefs;
 }
 
-void SetPrefs(SettingsStore* store) { gPrefs = store; }
+void SetPrefs(SettingsStore* store) {
+  gPrefs = store;
+  ++gGeneration;
+}
+
+unsigned long long PrefsGeneration() { return gGeneration; }
 
 }  // namespace engine

@@ -29,6 +29,7 @@ struct StoredEntry {
   std::string key;
   StoredKind kind = StoredKind::Text;
   std::string value;  // the value as text (integers in decimal, floats round-trip exact)
+  std::string oddKind;  // Find: the kind column's text when it names no known kind (kind is then Text)
 };
 
 class SettingsStore {
@@ -83,5 +84,7 @@ class StoreTransaction {
 /// before anything reads it.
 SettingsStore& Prefs();
 void SetPrefs(SettingsStore* store);
+/// Changes with every SetPrefs: what was remembered about the previous store is void.
+unsigned long long PrefsGeneration();
 
 }  // namespace engine

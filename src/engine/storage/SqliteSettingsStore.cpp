@@ -448,11 +448,18 @@ bool SqliteSettingsStore::Run(sqlite3_stmt* stmt, const std::string& what) {
   return ok;
 }
 
-sqlite3_stmt* SqliteSettingsStore::SelectRow(std::string_view key, StoredKind& kind) {
+sqlite3_stmt* SqliteSettingsStore::SelectRow(std::string_view key, StoredKind& kind, std::string* oddKind) {
   sqlite3_stmt* stmt = statements_[kSelect];
   BindText(stmt, 1, key);
   int rc = sqlite3_step(stmt);
   if (rc == SQLITE_ROW && KindFromColumn(stmt, 0, kind)) return stmt;
+  if (rc == SQLITE_ROW && oddKind) {
+    // A row the schema should not allow is damage to report, not an absent key.
+    *oddKind = sqlite3_column_type(stmt, 0) == SQLITE_NULL ? "NULL" : ColumnString(stmt, 0);
+    if (oddKind->empty()) *oddKind = "''";
+    kind = StoredKind::Text;
+    return stmt;
+  }
   if (rc != SQLITE_ROW && rc != SQLITE_DONE)
     LogError("cannot read '" + std::string(key) + "'", sqlite3_errmsg(db_));
   sqlite3_reset(stmt);
@@ -613,12 +620,13 @@ std::optional<StoredEntry> SqliteSettingsStore::Find(std::string_view key) {
   bool absent = false;
   if (const Write* write = PendingFor(key, absent))
     return StoredEntry{std::string(key), write->kind,
-                       WriteText(write->kind, write->integer, write->number, write->text)};
+                       WriteText(write->kind, write->integer, write->number, write->text), {}};
   if (absent) return std::nullopt;
   StoredKind kind;
-  sqlite3_stmt* row = SelectRow(key, kind);
+  std::string oddKind;
+  sqlite3_stmt* row = SelectRow(key, kind, &oddKind);
   if (!row) return std::nullopt;
-  StoredEntry entry{std::string(key), kind, {}};
+  StoredEntry entry{std::string(key), kind, {}, oddKind};
   float number = 0.0f;
   if (kind == StoredKind::Float && ColumnFloat(row, 1, number))
     entry.value = FormatFloat(number);
@@ -670,7 +678,7 @@ std::vector<StoredEntry> SqliteSettingsStore::List() {
       merged.erase(key);
       continue;
     }
-    merged[key] = StoredEntry{key, write.kind, WriteText(write.kind, write.integer, write.number, write.text)};
+    merged[key] = StoredEntry{key, write.kind, WriteText(write.kind, write.integer, write.number, write.text), {}};
   }
   entries.clear();
   for (auto& [key, entry] : merged) entries.push_back(std::move(entry));

@@ -107,7 +107,9 @@ class SqliteSettingsStore : public SettingsStore {
   void PrepareStatements();
   /// Steps the select for `key`; the row (kind in `kind`, value in column 1) stays current until
   /// the caller resets the statement. Null when the key is absent or the read failed (logged).
-  sqlite3_stmt* SelectRow(std::string_view key, StoredKind& kind);
+  /// With `oddKind`, a row whose kind names no known kind is returned too (as Text), its kind's
+  /// text in `oddKind`.
+  sqlite3_stmt* SelectRow(std::string_view key, StoredKind& kind, std::string* oddKind = nullptr);
   /// The upsert with key and kind bound; the caller binds the value (parameter 3) and runs it.
   sqlite3_stmt* PrepareUpsert(std::string_view key, StoredKind kind);
   /// Steps a statement to its end and resets it; logs `what` and returns false on failure.
