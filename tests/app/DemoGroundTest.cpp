@@ -13,7 +13,7 @@
 #include "app/LevelLoader.h"
 #include "combat/Enemy.h"
 #include "engine/controls/Joystick.h"
-#include "engine/input/InputAxes.h"
+#include "engine/input/DeviceInput.h"
 #include "engine/log/Log.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/scene/Scene.h"
@@ -204,13 +204,13 @@ TEST_F(DemoGround, AClosedTileIsCoveredUntilItOpens) {
 // Keys held from the start, fed to the joysticks each frame the way the display feeds them.
 struct Held {
   const char* name;
-  std::vector<engine::InputAxes::Key> keys;
+  std::vector<engine::DeviceInput::Key> keys;
 };
 
 class DemoHeldKey : public DemoGround, public ::testing::WithParamInterface<Held> {};
 
 TEST_P(DemoHeldKey, NeverTakesTheCharacterIntoAClosedTileOrBelowTheSurface) {
-  engine::InputAxes axes;
+  engine::DeviceInput axes;
   for (auto key : GetParam().keys) axes.SetKey(key, true);
   engine::Callback<> feed([&] {
     const glm::vec2 a = axes.Axes();
@@ -236,7 +236,7 @@ TEST_P(DemoHeldKey, NeverTakesTheCharacterIntoAClosedTileOrBelowTheSurface) {
   EXPECT_EQ(Errors(), std::vector<std::string>{});
 }
 
-using K = engine::InputAxes::Key;
+using K = engine::DeviceInput::Key;
 INSTANTIATE_TEST_SUITE_P(Keys, DemoHeldKey,
                          ::testing::Values(Held{"W", {K::Up}}, Held{"S", {K::Down}}, Held{"A", {K::Left}},
                                            Held{"D", {K::Right}}, Held{"WD", {K::Up, K::Right}},

@@ -18,23 +18,23 @@ namespace {
 
 float StickAxis(Sint16 v) { return std::fmax(-1.0f, static_cast<float>(v) / 32767.0f); }
 
-bool KeyFor(SDL_Keycode key, InputAxes::Key& out) {
+bool KeyFor(SDL_Keycode key, DeviceInput::Key& out) {
   switch (key) {
-    case SDLK_w: case SDLK_UP: out = InputAxes::Up; return true;
-    case SDLK_s: case SDLK_DOWN: out = InputAxes::Down; return true;
-    case SDLK_a: case SDLK_LEFT: out = InputAxes::Left; return true;
-    case SDLK_d: case SDLK_RIGHT: out = InputAxes::Right; return true;
+    case SDLK_w: case SDLK_UP: out = DeviceInput::Up; return true;
+    case SDLK_s: case SDLK_DOWN: out = DeviceInput::Down; return true;
+    case SDLK_a: case SDLK_LEFT: out = DeviceInput::Left; return true;
+    case SDLK_d: case SDLK_RIGHT: out = DeviceInput::Right; return true;
     default: return false;
   }
 }
 
-bool CameraKeyFor(SDL_Keycode key, InputAxes::CameraKey& out) {
+bool CameraKeyFor(SDL_Keycode key, DeviceInput::CameraKey& out) {
   switch (key) {
-    case SDLK_q: out = InputAxes::OrbitLeft; return true;
-    case SDLK_e: out = InputAxes::OrbitRight; return true;
+    case SDLK_q: out = DeviceInput::OrbitLeft; return true;
+    case SDLK_e: out = DeviceInput::OrbitRight; return true;
     // "+" shares its key with "=" on most layouts; either zooms in.
-    case SDLK_PLUS: case SDLK_EQUALS: case SDLK_KP_PLUS: out = InputAxes::ZoomIn; return true;
-    case SDLK_MINUS: case SDLK_KP_MINUS: out = InputAxes::ZoomOut; return true;
+    case SDLK_PLUS: case SDLK_EQUALS: case SDLK_KP_PLUS: out = DeviceInput::ZoomIn; return true;
+    case SDLK_MINUS: case SDLK_KP_MINUS: out = DeviceInput::ZoomOut; return true;
     default: return false;
   }
 }
@@ -55,7 +55,7 @@ SdlInput::~SdlInput() {
 
 void SdlInput::FeedJoysticks() {
   // The view is the player's even while the built-in player walks.
-  const InputAxes::CameraSteer view = axes_.TakeCameraSteer();
+  const DeviceInput::CameraSteer view = axes_.TakeCameraSteer();
   camera_axes::Publish(view.yawRate, view.pitchRate, view.zoomRate, view.drag.x, view.drag.y, view.wheel);
   if (!feedJoysticks) return;
   const glm::vec2 a = axes_.Axes();
@@ -92,8 +92,8 @@ void SdlInput::ClosePad(int instanceId) {
 }
 
 void SdlInput::Handle(const SDL_Event& e, const glm::vec2& windowSize) {
-  InputAxes::Key key;
-  InputAxes::CameraKey cameraKey;
+  DeviceInput::Key key;
+  DeviceInput::CameraKey cameraKey;
   switch (e.type) {
     case SDL_QUIT:
       quit_ = true;
@@ -167,10 +167,10 @@ void SdlInput::Handle(const SDL_Event& e, const glm::vec2& windowSize) {
     case SDL_CONTROLLERBUTTONUP: {
       const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
       switch (e.cbutton.button) {
-        case SDL_CONTROLLER_BUTTON_DPAD_UP: axes_.SetKey(InputAxes::Up, down); break;
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: axes_.SetKey(InputAxes::Down, down); break;
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: axes_.SetKey(InputAxes::Left, down); break;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: axes_.SetKey(InputAxes::Right, down); break;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: axes_.SetKey(DeviceInput::Up, down); break;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: axes_.SetKey(DeviceInput::Down, down); break;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: axes_.SetKey(DeviceInput::Left, down); break;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: axes_.SetKey(DeviceInput::Right, down); break;
         default: break;
       }
       break;

@@ -11,7 +11,7 @@
 
 #include "engine/events/Event.h"
 #include "engine/input/AppLifecycle.h"
-#include "engine/input/InputAxes.h"
+#include "engine/input/DeviceInput.h"
 #include "engine/input/RumbleHaptics.h"
 
 union SDL_Event;
@@ -41,7 +41,7 @@ class SdlInput {
   void Handle(const SDL_Event& event, const glm::vec2& windowSize);
   bool QuitRequested() const { return quit_; }
   bool Paused() const { return lifecycle_.Paused(); }
-  const InputAxes& Axes() const { return axes_; }
+  const DeviceInput& Axes() const { return axes_; }
   RumbleHaptics& Haptics() { return haptics_; }
 
  private:
@@ -52,7 +52,7 @@ class SdlInput {
 
   Scene& scene_;
   Callback<> inputPhase_;
-  InputAxes axes_;
+  DeviceInput axes_;
   AppLifecycle lifecycle_;
   RumbleHaptics haptics_;
   _SDL_GameController* pad_ = nullptr;

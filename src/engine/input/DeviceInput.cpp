@@ -1,12 +1,12 @@
 // Merges the movement sources (pointer stick, keys, gamepad) into the two joystick axes.
-#include "engine/input/InputAxes.h"
+#include "engine/input/DeviceInput.h"
 
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
 
 namespace engine {
 
-void InputAxes::ReleaseAll() {
+void DeviceInput::ReleaseAll() {
   for (bool& k : keys_) k = false;
   for (bool& k : cameraKeys_) k = false;
   pad_ = glm::vec2(0.0f);
@@ -18,7 +18,7 @@ void InputAxes::ReleaseAll() {
   pointer.radius = radius;
 }
 
-glm::vec2 InputAxes::Axes() const {
+glm::vec2 DeviceInput::Axes() const {
   if (pointer.Held()) return pointer.Axes();
   glm::vec2 keys(static_cast<float>(keys_[Right]) - static_cast<float>(keys_[Left]),
                  static_cast<float>(keys_[Up]) - static_cast<float>(keys_[Down]));
@@ -28,7 +28,7 @@ glm::vec2 InputAxes::Axes() const {
   return len > 1.0f ? pad_ / len : pad_;
 }
 
-InputAxes::CameraSteer InputAxes::TakeCameraSteer() {
+DeviceInput::CameraSteer DeviceInput::TakeCameraSteer() {
   CameraSteer s;
   const float keyYaw = static_cast<float>(cameraKeys_[OrbitRight]) - static_cast<float>(cameraKeys_[OrbitLeft]);
   const float keyZoom = static_cast<float>(cameraKeys_[ZoomIn]) - static_cast<float>(cameraKeys_[ZoomOut]);

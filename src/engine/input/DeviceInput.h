@@ -8,7 +8,7 @@
 
 namespace engine {
 
-class InputAxes {
+class DeviceInput {
  public:
   enum Key { Up, Down, Left, Right, KeyCount };
 

@@ -1,4 +1,4 @@
-#include "engine/input/InputAxes.h"
+#include "engine/input/DeviceInput.h"
 
 #include <gtest/gtest.h>
 
@@ -28,18 +28,18 @@ TEST(PointerJoystick, FloatsFromThePressPointAndFollowsOnlyItsFinger) {
   EXPECT_EQ(stick.Axes(), glm::vec2(0.0f));
 }
 
-TEST(InputAxes, PointerBeatsKeysBeatPadAndAllStayInTheCircle) {
-  InputAxes in;
+TEST(DeviceInput, PointerBeatsKeysBeatPadAndAllStayInTheCircle) {
+  DeviceInput in;
   in.SetPadStick({0.1f, 0.1f});
   EXPECT_EQ(in.Axes(), glm::vec2(0.0f)) << "inside the dead zone";
   in.SetPadStick({0.0f, -0.8f});
   EXPECT_EQ(in.Axes(), glm::vec2(0.0f, -0.8f));
-  in.SetKey(InputAxes::Up, true);
-  in.SetKey(InputAxes::Right, true);
+  in.SetKey(DeviceInput::Up, true);
+  in.SetKey(DeviceInput::Right, true);
   EXPECT_NEAR(glm::length(in.Axes()), 1.0f, 1e-6f);
   EXPECT_GT(in.Axes().x, 0.0f);
   EXPECT_GT(in.Axes().y, 0.0f);
-  in.SetKey(InputAxes::Left, true);
+  in.SetKey(DeviceInput::Left, true);
   EXPECT_EQ(in.Axes(), glm::vec2(0.0f, 1.0f)) << "opposite keys cancel";
   in.pointer.Press({0, 0});
   in.pointer.Move({-in.pointer.radius, 0});
@@ -76,7 +76,7 @@ TEST(AppLifecycle, FocusLossAndMinimisingPauseOnceAndComingBackResumes) {
   EXPECT_EQ(rec->calls, std::vector<bool>({true, false, true, false}));
 }
 
-TEST(InputAxes, TheRightStickTurnsTheViewPastItsDeadZoneAndHeldKeysWin) {
+TEST(DeviceInput, TheRightStickTurnsTheViewPastItsDeadZoneAndHeldKeysWin) {
   struct Case {
     glm::vec2 stick;
     bool orbitRight;
@@ -89,10 +89,10 @@ TEST(InputAxes, TheRightStickTurnsTheViewPastItsDeadZoneAndHeldKeysWin) {
       {{-0.6f, 0.5f}, true, 1.0f, 0.5f},   // E held: the keys give the turn, the stick still tilts
   };
   for (const Case& c : cases) {
-    InputAxes axes;
+    DeviceInput axes;
     axes.SetPadRightStick(c.stick);
-    axes.SetCameraKey(InputAxes::OrbitRight, c.orbitRight);
-    const InputAxes::CameraSteer s = axes.TakeCameraSteer();
+    axes.SetCameraKey(DeviceInput::OrbitRight, c.orbitRight);
+    const DeviceInput::CameraSteer s = axes.TakeCameraSteer();
     EXPECT_FLOAT_EQ(s.yawRate, c.yaw) << c.stick.x;
     EXPECT_FLOAT_EQ(s.pitchRate, c.pitch) << c.stick.y;
   }
