@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "NpcFixture.h"
+#include "app/UnitBuilders.h"
 #include "core/Constants.h"
 #include "engine/log/Log.h"
 #include "engine/physics/SphereCollider.h"
@@ -178,8 +179,9 @@ TEST_F(Npc, TheCharacterWalkingInDeliversAndIsPaidAndAtASatisfiedNpcOnlyGreets) 
     zone->SetTrigger(true);
   }
   scientist->GetTransform().SetPosition({-6.0f, 0.0f, 0.0f});
+  // The character meets the zones with the body every level gives it.
   auto* zone = player->Object().AddComponent<engine::SphereCollider>();
-  zone->SetRadius(0.3f);
+  zone->SetRadius(units::kWalkerBodyRadius);
   zone->SetTrigger(true);
   auto* visitor = player->Object().AddComponent<Visitor>();
   visitor->self = player;
