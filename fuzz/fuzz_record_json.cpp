@@ -1,5 +1,7 @@
-// Fuzzes the record readers: every stored record kind read from arbitrary text. A text read
-// without complaint must write back to a text that reads the same again.
+// Fuzzes the record readers: every stored record kind read from arbitrary text. Whatever is read
+// writes back to a text that reads again. A text read without complaint whose write-back also reads
+// without complaint writes back the same; otherwise (a missing or damaged member keeps the game's
+// own value, which the record alone cannot show) the write-back settles after one more round.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -26,8 +28,13 @@ void ReadArray(const std::string& text) {
   }
   const std::string written = JsonHelper::ToJson(items);
   std::vector<std::string> again;
-  fuzz::Require(JsonHelper::ToJson(JsonHelper::FromJson<T>(written, &again)) == written);
-  fuzz::Require(again.empty());
+  const std::string rewritten = JsonHelper::ToJson(JsonHelper::FromJson<T>(written, &again));
+  if (problems.empty() && again.empty()) {
+    fuzz::Require(rewritten == written);
+    return;
+  }
+  std::vector<std::string> third;
+  fuzz::Require(JsonHelper::ToJson(JsonHelper::FromJson<T>(rewritten, &third)) == rewritten);
 }
 
 template <class T>
@@ -43,7 +50,15 @@ void ReadRecord(const std::string& text) {
   const std::string written = JsonHelper::ToJsonRecord(*record);
   std::vector<std::string> again;
   auto reread = JsonHelper::FromJsonRecord<T>(written, &again);
-  fuzz::Require(reread && JsonHelper::ToJsonRecord(*reread) == written && again.empty());
+  fuzz::Require(reread.has_value());
+  const std::string rewritten = JsonHelper::ToJsonRecord(*reread);
+  if (problems.empty() && again.empty()) {
+    fuzz::Require(rewritten == written);
+    return;
+  }
+  std::vector<std::string> third;
+  auto settled = JsonHelper::FromJsonRecord<T>(rewritten, &third);
+  fuzz::Require(settled && JsonHelper::ToJsonRecord(*settled) == rewritten);
 }
 
 }  // namespace
