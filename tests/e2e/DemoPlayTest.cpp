@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <limits>
+#include <utility>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +16,7 @@
 #include "app/autoplay/AutoPlayer.h"
 #include "combat/Enemy.h"
 #include "engine/scene/Scene.h"
+#include "engine/services/Random.h"
 #include "engine/storage/SettingsStore.h"
 #include "opening/HiddenTile.h"
 #include "planet/Hexsphere.h"
@@ -45,6 +49,9 @@ TEST(DemoPlay, TheBuiltInPlayerFightsAGuardAndKeepsEveryUnitOnTheOpenGround) {
   auto store = engine::SettingsStore::Open(data.File("prefs.sqlite3"));
   engine::SetPrefs(store.get());
   Hexsphere::planetInstances.clear();
+  // Seeded as the program seeds it, so the game played does not depend on the tests run before;
+  // this seed has a guard walk the corner of a wall.
+  engine::Random::Seed(3);
   LevelFile level = ReadLevelFile(std::string(HEXPLANET_SOURCE_DIR) + "/levels/demo.json");
   auto scene = std::make_unique<engine::Scene>(level.sceneName);
   BuildLevel(*scene, level);
@@ -74,23 +81,31 @@ TEST(DemoPlay, TheBuiltInPlayerFightsAGuardAndKeepsEveryUnitOnTheOpenGround) {
       if (hp <= 0) ++guardsBeaten;
     });
 
-  // The tile whose face lies most nearly in the direction of `p` from the centre.
-  auto under = [&](const glm::vec3& p) {
+  // The tiles whose faces lie most nearly in the direction of `p` from the centre, nearest first.
+  // Near a corner the nearest face centre can belong to a neighbour of the tile underfoot (the
+  // cells are not exactly the centres' nearest regions), so a unit is judged against the three.
+  auto nearest = [&](const glm::vec3& p) {
     const glm::vec3 d = glm::normalize(p - centre);
-    const Tile* best = nullptr;
-    float bestDot = -2.0f;
+    std::vector<std::pair<float, const Tile*>> byDot;
     for (const auto& t : planet.tiles)
-      if (const float dot = glm::dot(glm::normalize(t->FaceCenter() - centre), d); dot > bestDot)
-        bestDot = dot, best = t.Get();
-    return best;
+      byDot.emplace_back(glm::dot(glm::normalize(t->FaceCenter() - centre), d), t.Get());
+    std::partial_sort(byDot.begin(), byDot.begin() + 3, byDot.end(),
+                      [](const auto& a, const auto& b) { return a.first > b.first; });
+    return std::array<const Tile*, 3>{byDot[0].second, byDot[1].second, byDot[2].second};
   };
+  auto under = [&](const glm::vec3& p) { return nearest(p)[0]; };
   std::vector<Watch> watches(1 + guards.size());
   watches[0].unit = "the character";
   for (std::size_t i = 0; i < guards.size(); ++i) watches[i + 1].unit = guards[i]->Name();
   auto check = [&](Watch& w, const engine::Transform& body, double now) {
     const glm::vec3 feet = body.Position() - body.Up() * body.LossyScale().y;
-    const Tile* tile = under(feet);
-    const float off = glm::distance(feet, centre) - glm::distance(tile->FaceCenter(), centre);
+    // The height over the candidate face that fits the surface band best.
+    float off = 0.0f, worst = std::numeric_limits<float>::max();
+    for (const Tile* tile : nearest(feet)) {
+      const float o = glm::distance(feet, centre) - glm::distance(tile->FaceCenter(), centre);
+      const float outside = std::max({0.0f, -kBelowFace - o, o - kAboveFace});
+      if (outside < worst) worst = outside, off = o;
+    }
     if (off < w.lowest) w.lowest = off, w.at = now;
     w.highest = std::max(w.highest, off);
   };
