@@ -171,20 +171,7 @@ void Scene::RunPendingStarts() {
 }
 
 template <class F>
-void Scene::WalkActive(F&& hook) {
-  const std::size_t count = components_.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    Component* c = components_[i];
-    if (!c || !c->IsActiveAndEnabled()) continue;
-    EnsureStarted(*c);
-    if (components_[i] != c || !c->IsActiveAndEnabled()) continue;
-    hook(*c);
-  }
-}
-
-template <class F>
-void Scene::WalkHook(int list, unsigned bit, F&& hook) {
-  std::vector<Component*>& components = hookLists_[list];
+void Scene::Walk(std::vector<Component*>& components, unsigned unusedBit, F&& hook) {
   const std::size_t count = components.size();
   for (std::size_t i = 0; i < count; ++i) {
     Component* c = components[i];
@@ -193,7 +180,7 @@ void Scene::WalkHook(int list, unsigned bit, F&& hook) {
     if (components[i] != c || !c->IsActiveAndEnabled()) continue;
     hook(*c);
     // A component finished by the hook has already left the list.
-    if (components[i] == c && (c->unusedHooks_ & bit)) {
+    if (components[i] == c && (c->unusedHooks_ & unusedBit)) {
       components[i] = nullptr;
       needsCompact_ = true;
     }
@@ -204,7 +191,7 @@ void Scene::Frame(float deltaSeconds) {
   Time::BeginFrame(deltaSeconds);
   inputPhase_.Raise();
   RunPendingStarts();
-  WalkHook(1, Component::kFrameHook, [](Component& c) { c.OnFrame(); });
+  Walk(hookLists_[1], Component::kFrameHook, [](Component& c) { c.OnFrame(); });
   routines_.ResumeDue();
 
   physicsAccumulator_ += Time::DeltaTime();
@@ -217,12 +204,12 @@ void Scene::Frame(float deltaSeconds) {
   }
   for (int i = 0; i < steps; ++i) {
     Time::EnterPhysicsStep();
-    WalkHook(0, Component::kPhysicsStepHook, [](Component& c) { c.OnPhysicsStep(); });
+    Walk(hookLists_[0], Component::kPhysicsStepHook, [](Component& c) { c.OnPhysicsStep(); });
     if (physics_) physics_->Step(Time::kFixedStep);
     Time::LeavePhysicsStep();
   }
 
-  WalkHook(2, Component::kAfterFrameHook, [](Component& c) { c.OnAfterFrame(); });
+  Walk(hookLists_[2], Component::kAfterFrameHook, [](Component& c) { c.OnAfterFrame(); });
   if (tweens_) tweens_->Update(Time::DeltaTime(), Time::UnscaledDeltaTime());
 
   auto queue = std::move(destroyQueue_);
@@ -233,11 +220,11 @@ void Scene::Frame(float deltaSeconds) {
 }
 
 void Scene::ApplicationPause(bool paused) {
-  WalkActive([paused](Component& c) { c.OnApplicationPause(paused); });
+  Walk(components_, 0, [paused](Component& c) { c.OnApplicationPause(paused); });
 }
 
 void Scene::ApplicationQuit() {
-  WalkActive([](Component& c) { c.OnApplicationQuit(); });
+  Walk(components_, 0, [](Component& c) { c.OnApplicationQuit(); });
 }
 
 void Scene::SendPointerPress(SceneObject& target) {

@@ -123,10 +123,10 @@ class Scene {
   void HierarchyActiveChanged(SceneObject& root, bool active);
   void RunPendingStarts();
   void EnsureStarted(Component& c);
+  /// Runs `hook` on every active component of `components` (starting it first); one whose hook
+  /// turns out to be the base version (its `unusedBit` set) leaves the list.
   template <class F>
-  void WalkActive(F&& hook);
-  template <class F>
-  void WalkHook(int list, unsigned bit, F&& hook);
+  void Walk(std::vector<Component*>& components, unsigned unusedBit, F&& hook);
   void FinishObject(SceneObject& object);
   void FinishComponent(Component& c);
   void FreeObject(SceneObject* object);

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <thread>
 
 #include "engine/log/Log.h"
 
@@ -428,12 +429,10 @@ int SqliteSettingsStore::OnBusy(void* self, int count) {
   const auto now = std::chrono::steady_clock::now();
   if (count == 0) store->busyDeadline_ = now + std::chrono::milliseconds(store->writeWaitMs_);
   if (now >= store->busyDeadline_) return 0;
-  // A signal ends the sleep early; the deadline, not the number of naps, decides when to give up.
+  // The deadline, not the number of naps, decides when to give up, so signals cannot shorten the wait.
   const auto nap = std::min<std::chrono::steady_clock::duration>(
       store->busyDeadline_ - now, std::chrono::milliseconds(count < 10 ? 1 + count : 10));
-  const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(nap).count();
-  struct timespec pause {static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
-  ::nanosleep(&pause, nullptr);
+  std::this_thread::sleep_for(nap);
   return 1;
 }
 
