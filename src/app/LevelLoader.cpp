@@ -55,10 +55,23 @@ constexpr Section kSections[] = {
     {"analytics", false, &BuildLevelAnalytics},
 };
 
+/// What made a generated level: kept so the same planet can be made again; it builds nothing.
+void ExpectGenerator(const LevelNode& root) {
+  const auto node = root.Optional("generator");
+  if (!node) return;
+  node->Expect({"seed", "subSeed", "size"});
+  const LevelNode seed = (*node)["seed"];
+  if (!seed.Json().is_number_unsigned() || seed.Json().get<std::uint64_t>() > 4294967295u)
+    seed.Fail("expected a whole number from 0 to 4294967295, found " + seed.Json().dump());
+  (*node)["subSeed"].Int(0, 1000000);
+  (*node)["size"].Choice({"small", "medium", "large"});
+}
+
 void ExpectSections(const LevelNode& root) {
   root.Optional("scene");  // refuses a top level that is not an object
+  ExpectGenerator(root);
   for (const auto& [key, value] : root.Json().items()) {
-    bool known = key == "scene";
+    bool known = key == "scene" || key == "generator";
     for (const Section& section : kSections) known = known || key == section.name;
     if (!known) root[key].Fail("unknown member");
   }
