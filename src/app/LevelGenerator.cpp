@@ -296,28 +296,15 @@ class Builder {
       ChainTile& link = chain_[static_cast<std::size_t>(k - 1)];
       Alcove alcove;
       alcove.feature = plan_.features[f];
-      // The first gem's tile and the guarded ones open by a candidate of their own; the others
-      // half the time.
-      const bool guarded = std::find(plan_.guarded.begin(), plan_.guarded.end(), alcove.feature) != plan_.guarded.end();
-      const bool wantHidden = draws_.Chance(50) || f == 0 || guarded;
+      // Every alcove is a hidden tile of its own: what stands there takes part in play only
+      // once the chain has got there (a source on open ground beside a closed tile would look
+      // within reach from the tile before it).
       std::vector<int> options;
       for (int n : N(link.tile))
         if (!Used(n)) options.push_back(n);
-      draws_.Shuffle(options);
-      int open = -1, any = -1;
-      for (int n : options) {
-        if (any < 0) any = n;
-        if (open < 0 && OpenFits(n, k, link.tile)) open = n;
-      }
-      if (!wantHidden && open >= 0) {
-        alcove.tile = open;
-        alcove.hidden = false;
-      } else if (any >= 0) {
-        alcove.tile = any;
-        alcove.hidden = true;
-      } else {
-        return false;
-      }
+      if (options.empty()) return false;
+      alcove.tile = options[static_cast<std::size_t>(draws_.Below(static_cast<int>(options.size())))];
+      alcove.hidden = true;
       Use(alcove.tile, k, alcove.feature == Feature::Trader ? Role::Npc : Role::Source, alcove.hidden);
       link.alcoves.push_back(alcove);
     }
@@ -511,7 +498,7 @@ class Builder {
       for (const Alcove& a : link.alcoves)
         if (a.hidden && std::find(plan_.guarded.begin(), plan_.guarded.end(), a.feature) != plan_.guarded.end())
           enemies.push_back({{"name", "Guard " + std::to_string(enemies.size() + 1)}, {"tile", a.tile},
-                             {"weaponLevel", 1}, {"watchRadius", 2.5}, {"fullHP", 20}, {"reviveTime", 30}});
+                             {"weaponLevel", 1}, {"watchRadius", 2.0}, {"fullHP", 10}, {"reviveTime", 30}});
     level["enemies"] = enemies;
 
     Json water = Json::array();
