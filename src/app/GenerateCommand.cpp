@@ -91,7 +91,8 @@ GenerateArgs ParseGenerateArgs(const std::vector<std::string>& args) {
 }
 
 std::optional<GeneratedPlanet> GenerateCheckedPlanet(const GenerateOptions& options,
-                                                     const std::function<void(const std::string&)>& progress) {
+                                                     const std::function<void(const std::string&)>& progress,
+                                                     const LevelChecker& check) {
   for (int subSeed = 0; subSeed < kGenerateTries; ++subSeed) {
     const auto level = GenerateLevel(options, subSeed, progress);
     if (!level) continue;
@@ -103,7 +104,7 @@ std::optional<GeneratedPlanet> GenerateCheckedPlanet(const GenerateOptions& opti
     try {
       const LevelFile file = ParseLevelFile(name + ".json", planet.text);
       if (progress) progress(prefix + ": check: the built-in player plays it");
-      planet.check = CheckLevel(file, progress);
+      planet.check = check(file, progress);
     } catch (const LevelError& e) {
       planet.check.error = e.what();
     }

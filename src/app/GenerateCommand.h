@@ -30,10 +30,14 @@ struct GeneratedPlanet {
   LevelCheckResult check;
 };
 
-/// Generates and checks sub-seeds 0, 1, ... until one passes; nothing after kGenerateTries
-/// failures. Stage lines and the autoplay's progress go to `progress`. Needs the assets root set.
+using LevelChecker = std::function<LevelCheckResult(const LevelFile&, const std::function<void(const std::string&)>&)>;
+
+/// Generates and checks sub-seeds 0, 1, ... until one passes `check` (the built-in player's
+/// game by default); nothing after kGenerateTries failures. Stage lines and the autoplay's
+/// progress go to `progress`. Needs the assets root set.
 std::optional<GeneratedPlanet> GenerateCheckedPlanet(const GenerateOptions& options,
-                                                     const std::function<void(const std::string&)>& progress);
+                                                     const std::function<void(const std::string&)>& progress,
+                                                     const LevelChecker& check = CheckLevel);
 
 /// Runs the subcommand; returns the exit status (0 written, 1 no winnable planet or a fatal error,
 /// 2 a usage error).

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/GoalHints.h"
 #include "app/LevelAnalytics.h"
 #include "app/LevelBasics.h"
 #include "app/LevelContext.h"
@@ -17,6 +18,8 @@
 #include "app/LevelReach.h"
 #include "app/LevelSources.h"
 #include "app/LevelWater.h"
+#include "core/Constants.h"
+#include "core/GameManager.h"
 #include "engine/log/Log.h"
 
 namespace {
@@ -112,6 +115,13 @@ void BuildLevel(engine::Scene& scene, const LevelFile& level) {
       const LevelNode root(level.json, "");
       BuildSections(context, root);
       BuildLevelBasics(context);
+      // A generated planet keeps the character's record apart from the hand-made levels'.
+      // It also names its seed above the goals.
+      if (root.Has("generator")) {
+        if (GameManager* manager = scene.FindFirst<GameManager>()) manager->playerKey = Constants::PLAYER + level.sceneName;
+        if (GoalHints* hints = scene.FindFirst<GoalHints>())
+          hints->heading = "Planet " + std::to_string(root["generator"]["seed"].Json().get<std::uint64_t>());
+      }
       // Loaded all the same: an unreachable corner may be meant.
       for (const std::string& line : UnreachablePlacements(context, root))
         engine::Log::Write(engine::LogLevel::Warning, level.path + ": " + line);

@@ -136,6 +136,10 @@ bool Display::Open(const DisplayOptions& options, std::string& error) {
   return true;
 }
 
+void Display::SetTitle(const std::string& title) {
+  if (window_) SDL_SetWindowTitle(window_, title.c_str());
+}
+
 void Display::Close() {
   if (context_) SDL_GL_MakeCurrent(window_, context_);
   hud_.reset();
