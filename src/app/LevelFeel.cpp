@@ -21,9 +21,9 @@ engine::ParticleBurst Burst(const HitLook& look) {
   engine::ParticleBurst burst;
   burst.count = look.particles;
   burst.color = look.color;
-  burst.speed = 2.6f;
-  burst.size = 0.14f;
-  burst.lifetime = 0.45f;
+  burst.speed = 4.0f;
+  burst.size = 0.3f;
+  burst.lifetime = 0.55f;
   burst.spread = 0.9f;
   return burst;
 }
