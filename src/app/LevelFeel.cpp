@@ -28,6 +28,9 @@ engine::ParticleBurst Burst(const HitLook& look) {
   return burst;
 }
 
+// Where a zone's view aims: about the middle of an NPC or a machine, not its feet.
+constexpr float kLookAtHeight = 0.8f;
+
 // An enemy's flash reads as pain, a source's as a knock.
 constexpr engine::Color kEnemyFlash{1.0f, 0.35f, 0.3f, 1.0f};
 
@@ -127,6 +130,7 @@ void AddZoneCamera(engine::SceneObject& object, const ZoneCamera& settings) {
   controller->camera = std::make_shared<engine::Template>(object.Name() + " camera", [settings](engine::SceneObject& root) {
     auto* camera = root.AddComponent<engine::VirtualCamera>();
     camera->blendTime = settings.blendTime;
+    camera->lookAtHeight = kLookAtHeight;
     auto* view = root.AddComponent<ZoneView>();
     view->distance = settings.distance;
     view->pitch = settings.pitch;

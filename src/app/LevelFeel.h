@@ -50,7 +50,7 @@ Motion ReadMotion(const LevelNode& entry, StationMotionKind fallback);
 struct ZoneCamera {
   bool on = true;
   float distance = 7.0f;
-  float pitch = 35.0f;
+  float pitch = 40.0f;
   float blendTime = 0.8f;
 };
 /// The optional member "camera" of an NPC or a craft machine: true, false or its settings.

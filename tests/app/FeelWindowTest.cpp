@@ -1,5 +1,6 @@
 // The demo level drawn in a window while the character chops its first tree: the chips and the
-// flash of a hit show on screen, and are gone again once the hits stop. With HEXPLANET_SHOT_DIR
+// flash of a hit show on screen, and are gone again once the hits stop; walked up to its sawmill,
+// the view turns to it and shows it working. With HEXPLANET_SHOT_DIR
 // set, the frames looked at are written there as PNG files.
 #include <gtest/gtest.h>
 
@@ -16,6 +17,9 @@
 #include "engine/render/Display.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/SettingsStore.h"
+#include "crafting/ResourceCraftStation.h"
+#include "crafting/StationMotion.h"
+#include "engine/visual/Camera.h"
 #include "engine/visual/Flash.h"
 #include "engine/visual/MeshRenderer.h"
 #include "inventory/ResourceController.h"
@@ -23,6 +27,7 @@
 #include "planet/Tile.h"
 #include "player/CameraOrbit.h"
 #include "player/Player.h"
+#include "player/VirtualCameraController.h"
 #include "player/UnitFixture.h"
 
 namespace {
@@ -133,4 +138,68 @@ TEST(Window, AChopShowsItsChipsAndFlashOnScreen) {
   for (int i = 0; i < 60; ++i) frame();
   EXPECT_EQ(ShowAll(scene, "Particle", true), 0);
   EXPECT_EQ(ShowAll(scene, engine::Flash::kShellName, true), 0);
+}
+
+TEST(Window, ASawmillThatTurnsTheViewIsSeenWorking) {
+  Open window;
+  if (!window.ok) GTEST_SKIP() << "no display to test on: " << window.error;
+  engine::Display& display = window.display;
+  engine::Log::SetMinimumLevel(engine::LogLevel::Error);
+  struct Back {
+    ~Back() {
+      engine::Log::SetMinimumLevel(engine::LogLevel::Info);
+      engine::SetPrefs(nullptr);
+    }
+  } back;
+  unitfixture::GameAssets assets;
+  auto store = engine::SettingsStore::OpenInMemory();
+  engine::SetPrefs(store.get());
+  Hexsphere::planetInstances.clear();
+  // The demo with its sawmill turning the view as well.
+  LevelFile level = ReadLevelFile(std::string(HEXPLANET_SOURCE_DIR) + "/levels/demo.json");
+  for (auto& machine : level.json["craftMachines"])
+    if (machine["name"] == "Sawmill") machine["camera"] = true;
+  engine::Scene scene(level.sceneName);
+  BuildLevel(scene, level);
+  const auto frame = [&] {
+    scene.Frame(1.0f / 60.0f);
+    display.RenderFrame(scene);
+  };
+  frame();
+  Player& hero = *scene.FindFirst<Player>();
+  hero.GetComponent<CameraOrbit>()->steerWithView = false;  // the stick below is meant in the character's frame
+  Stick stick(*scene.FindFirst<engine::Joystick>(), hero.GetTransform());
+  ResourceCraftStation* sawmill = nullptr;
+  for (ResourceCraftStation* s : scene.FindAll<ResourceCraftStation>())
+    if (s->Name() == "Sawmill") sawmill = s;
+  ASSERT_NE(sawmill, nullptr);
+  engine::VirtualCamera* its = sawmill->GetComponent<VirtualCameraController>()->VirtualCamera();
+  const engine::CameraBrain& brain = *engine::Camera::Main()->GetComponent<engine::CameraBrain>();
+  for (int i = 0; i < 60 * 20 && brain.Live() != its; ++i) {
+    stick.Toward(sawmill->GetTransform().Position());
+    frame();
+  }
+  stick.Release();
+  ASSERT_EQ(brain.Live(), its) << "the view never turned to the sawmill";
+  for (int i = 0; i < 90; ++i) frame();  // the blend is over
+  Keep(display, "sawmill-view.png");
+  glm::ivec2 size;
+  display.ReadFrame(size);
+  const engine::Transform& at = sawmill->GetTransform();
+  const glm::vec3 seen = engine::Camera::Main()->WorldToScreenPoint(at.Position() + at.Up() * its->lookAtHeight);
+  EXPECT_NEAR(seen.x, size.x * 0.5f, size.x * 0.05f) << "the sawmill is in the middle of the view";
+  EXPECT_NEAR(seen.y, size.y * 0.5f, size.y * 0.05f);
+
+  // Working, the saw's body is seen in two places a quarter stroke apart.
+  ASSERT_TRUE(sawmill->AddToWork({{ResourceType::Wood, 4}}));
+  auto* motion = sawmill->GetComponent<StationMotion>();
+  ASSERT_NE(motion, nullptr);
+  if (motion->body->GetComponentsInChildren<engine::MeshRenderer>().empty())
+    GTEST_SKIP() << "the sawmill has no model to watch";
+  for (int i = 0; i < 60 && motion->Phase() < 0.08f; ++i) frame();
+  const std::vector<std::uint8_t> one = display.ReadFrame(size);
+  Keep(display, "sawmill-working.png");
+  for (int i = 0; i < 60 && motion->Phase() < 0.16f; ++i) frame();
+  const std::vector<std::uint8_t> other = display.ReadFrame(size);
+  EXPECT_GT(Differing(one, other), 200) << "the saw moves";
 }

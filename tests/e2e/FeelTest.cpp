@@ -19,6 +19,7 @@
 #include "core/Constants.h"
 #include "crafting/ResourceCraftStation.h"
 #include "crafting/StationMotion.h"
+#include "crafting/WeaponCraftStation.h"
 #include "e2e/Stick.h"
 #include "engine/anim/Animator.h"
 #include "engine/log/Log.h"
@@ -33,6 +34,7 @@
 #include "opening/ANpc.h"
 #include "planet/Hexsphere.h"
 #include "planet/Tile.h"
+#include "player/CameraOrbit.h"
 #include "player/Player.h"
 #include "player/UnitFixture.h"
 #include "player/VirtualCameraController.h"
@@ -254,11 +256,15 @@ TEST_F(Feel, TheViewTurnsToTheMachineOrNpcTheCharacterWalksUpToAndBackWhenItLeav
     std::function<engine::SceneObject*()> target;
   };
   const Case cases[] = {
-      {"the demo's sawmill", [&] { Load(LevelPath("demo.json")); },
+      {"a forge beside the first level's start",
+       [&] {
+         Load("first.json", {{"craftMachines", nlohmann::json::parse(R"([{"name": "Forge", "kind": "weapon", "tile": 35,
+             "levels": [{"time": 2, "input": [{"resource": "Wood", "amount": 3}],
+                         "output": [{"weapon": "Axe", "level": 2}]}]}])")}});
+       },
        [&]() -> engine::SceneObject* {
-         for (ResourceCraftStation* s : scene->FindAll<ResourceCraftStation>())
-           if (s->Name() == "Sawmill") return &s->Object();
-         return nullptr;
+         auto* forge = scene->FindFirst<WeaponCraftStation>();
+         return forge ? &forge->Object() : nullptr;
        }},
       {"a trader beside the first level's start",
        [&] {
@@ -283,15 +289,30 @@ TEST_F(Feel, TheViewTurnsToTheMachineOrNpcTheCharacterWalksUpToAndBackWhenItLeav
     engine::VirtualCamera* its = controller->VirtualCamera();
     EXPECT_EQ(Live(), OwnView());
 
+    auto* orbit = hero->GetComponent<CameraOrbit>();
+    orbit->steerWithView = false;  // the stick below is meant in the character's frame
     ASSERT_TRUE(SteerUntil([&] { return target->GetTransform().Position(); }, [&] { return Live() == its; }, 20.0))
         << "the view never turned";
     EXPECT_EQ(its->lookAt.Get(), target);
     EXPECT_EQ(its->follow.Get(), &hero->Object());
-    Run(2.0);  // the blend is over: the camera looks at the target from the character's side
+    Run(2.0);  // the blend is over: the camera looks past the character at the target
     const engine::Transform& eye = engine::Camera::Main()->GetTransform();
-    const glm::vec3 toTarget = glm::normalize(target->GetTransform().Position() - eye.Position());
-    EXPECT_GT(glm::dot(eye.Forward(), toTarget), 0.99f);
-    EXPECT_LT(glm::distance(eye.Position(), hero->GetTransform().Position()), 9.0f) << "nearer than the own view";
+    const glm::vec3 aim = target->GetTransform().Position() + target->GetTransform().Up() * its->lookAtHeight;
+    EXPECT_GT(glm::dot(eye.Forward(), glm::normalize(aim - eye.Position())), 0.999f);
+    const glm::vec3 me = hero->GetTransform().Position();
+    EXPECT_LT(glm::distance(eye.Position(), me), 9.0f) << "nearer than the own view";
+    EXPECT_LT(glm::distance(eye.Position(), me), glm::distance(eye.Position(), aim)) << "from behind the character";
+
+    // The stick keeps its sense in the turned view: up walks toward what is looked at.
+    orbit->steerWithView = true;
+    scene->FindFirst<engine::Joystick>()->SetAxes(0.0f, 1.0f);
+    Run(0.25);
+    stick->Release();
+    const glm::vec3 walked = hero->GetTransform().Position() - me;
+    const glm::vec3 toward = target->GetTransform().Position() - me;
+    ASSERT_GT(glm::length(walked), 0.05f);
+    EXPECT_GT(glm::dot(glm::normalize(walked), glm::normalize(toward)), 0.7f);
+    orbit->steerWithView = false;
 
     WalkAwayFrom(target->GetTransform().Position(), 3.0);
     EXPECT_EQ(Live(), OwnView()) << "walking away gives the view back";
