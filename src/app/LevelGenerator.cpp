@@ -339,6 +339,32 @@ class Builder {
 
   static Json Amount(const char* resource, int amount) { return {{"resource", resource}, {"amount", amount}}; }
 
+  /// How a hit on a source of `resource` feels and looks: soft and dull on wood and cactus,
+  /// sharp on stone, ore and gems; bits in the material's colour.
+  static void Feel(Json& source) {
+    const std::string r = source["resource"].get<std::string>();
+    struct Look {
+      const char* resource;
+      double amplitude, freq, duration;
+      int particles;
+      const char* color;  // nullptr: the resource's own
+      int shake;
+      double offsetY;
+    };
+    static const Look kLooks[] = {
+        {"Wood", 0.45, 0.35, 0.06, 10, "#b5803f", 5, 0.5},  {"Stone", 0.55, 0.8, 0.04, 9, "#9aa3a6", 3, 0.5},
+        {"Cactus", 0.35, 0.4, 0.05, 8, nullptr, 4, 0.7},    {"Iron", 0.6, 0.9, 0.05, 9, "#d98c5f", 3, 0.5},
+        {"BlueGem", 0.5, 1.0, 0.03, 12, nullptr, 3, 0.5},   {"RedGem", 0.5, 1.0, 0.03, 12, nullptr, 3, 0.5},
+        {"GreenGem", 0.5, 1.0, 0.03, 12, nullptr, 3, 0.5},
+    };
+    for (const Look& l : kLooks) {
+      if (r != l.resource) continue;
+      source["haptic"] = {{"amplitude", l.amplitude}, {"freq", l.freq}, {"duration", l.duration}};
+      source["hitEffect"] = {{"particles", l.particles}, {"shake", l.shake}, {"offsetY", l.offsetY}};
+      if (l.color) source["hitEffect"]["color"] = l.color;
+    }
+  }
+
   Json Planet() {
     Json colors = Json::array();
     for (int b : biomes_) {
@@ -468,28 +494,34 @@ class Builder {
           case Feature::Trader: trader = &a; break;
         }
       }
+    for (Json& source : sources) Feel(source);
     level["sources"] = sources;
     level["player"] = {{"tile", start_}};
 
     level["craftMachines"] = Json::array({
         {{"name", "Sawmill"}, {"kind", "resource"}, {"tile", ring_[2]}, {"time", 1.5},
-         {"input", Json::array({Amount("Wood", 2)})}, {"output", Json::array({Amount("Plank", 1)})}},
+         {"input", Json::array({Amount("Wood", 2)})}, {"output", Json::array({Amount("Plank", 1)})},
+         {"animation", {{"motion", "saw"}, {"strokes", 3}}}},
         {{"name", "Kiln"}, {"kind", "resource"}, {"tile", ring_[4]}, {"time", 2},
-         {"input", Json::array({Amount("Stone", 2), Amount("Cactus", 1)})}, {"output", Json::array({Amount("Iron", 1)})}},
+         {"input", Json::array({Amount("Stone", 2), Amount("Cactus", 1)})}, {"output", Json::array({Amount("Iron", 1)})},
+         {"animation", {{"motion", "press"}, {"strokes", 2}}}},
         {{"name", "Forge"}, {"kind", "weapon"}, {"tile", ring_[3]}, {"levels", Json::array({
              {{"time", 3}, {"input", Json::array({Amount("Stone", 3), Amount("BlueGem", 1)})},
               {"output", Json::array({{{"weapon", "Pick"}, {"level", 2}}})}},
              {{"time", 4}, {"input", Json::array({Amount("Stone", 4), Amount("RedGem", 1)})},
-              {"output", Json::array({{{"weapon", "Pick"}, {"level", 3}}})}}})}},
+              {"output", Json::array({{{"weapon", "Pick"}, {"level", 3}}})}}})},
+         {"animation", {{"motion", "hammer"}, {"strokes", 3}}}, {"camera", {{"distance", 6.5}, {"pitch", 40}}}},
     });
 
     Json npcs = Json::array();
     if (trader)
       npcs.push_back({{"name", "Trader"}, {"kind", "trader"}, {"tile", trader->tile},
-                      {"conditions", Json::array({Amount("Cactus", 2)})}, {"payout", Amount("WhiteEgg", kTraderPayout)}});
+                      {"conditions", Json::array({Amount("Cactus", 2)})}, {"payout", Amount("WhiteEgg", kTraderPayout)},
+                      {"camera", {{"distance", 6}, {"pitch", 36}}}});
     const int scale = 1 + std::max(1, static_cast<int>(options_.size));
     npcs.push_back({{"name", "Scientist"}, {"kind", "scientist"}, {"tile", chain_.back().tile},
-                    {"conditions", Json::array({Amount("GreenGem", 2), Amount("Plank", scale), Amount("Iron", scale)})}});
+                    {"conditions", Json::array({Amount("GreenGem", 2), Amount("Plank", scale), Amount("Iron", scale)})},
+                    {"camera", {{"distance", 6.5}, {"pitch", 38}, {"blendTime", 1.2}}}});
     level["npcs"] = npcs;
 
     Json enemies = Json::array();
@@ -498,7 +530,8 @@ class Builder {
       for (const Alcove& a : link.alcoves)
         if (a.hidden && std::find(plan_.guarded.begin(), plan_.guarded.end(), a.feature) != plan_.guarded.end())
           enemies.push_back({{"name", "Guard " + std::to_string(enemies.size() + 1)}, {"tile", a.tile},
-                             {"weaponLevel", 1}, {"watchRadius", 2.0}, {"fullHP", 10}, {"reviveTime", 30}});
+                             {"weaponLevel", 1}, {"watchRadius", 2.0}, {"fullHP", 10}, {"reviveTime", 30},
+                             {"hitEffect", {{"particles", 10}, {"color", "#ffd166"}}}});
     level["enemies"] = enemies;
 
     Json water = Json::array();
