@@ -1,7 +1,9 @@
 // Makes new planets. The layout is a start area (the character's tile and the six around it,
-// with the first sources, the machines and the first holder), one chain of hidden tiles leading
-// away from it, and alcoves beside the chain holding what the chain asks for next: sources,
-// the trader, water. Every choice is drawn from one seeded source and made on tile numbers.
+// with the first sources, the machines and the first holder) with a pond beside it, one chain
+// of hidden tiles leading on from there, and hidden alcoves beside the chain holding what the
+// chain asks for next: sources (some guarded) and the trader; the scientist ends the chain.
+// Every choice is drawn from one seeded source and made on tile numbers; everything off the
+// play area is a wall, coloured by biome region.
 #include "app/LevelGenerator.h"
 
 #include <algorithm>
@@ -119,7 +121,6 @@ struct Alcove {
   int tile = -1;
   bool hidden = false;
   Feature feature = Feature::BlueGem;
-  bool water = false;
 };
 
 struct ChainTile {
