@@ -33,9 +33,6 @@ namespace {
 
 // Input places measure about this much across in the world, whatever the planet's scale.
 constexpr float kInputPlaceSize = 0.6f;
-// The character's locator rides this high above its feet (the middle of its body): a zone flat on
-// the ground would stay out of its reach while the character stands upright on the mark.
-constexpr float kLocatorHeight = 1.0f;
 
 void RegisterAssets() {
   IconSprites::Install();  // every icon path without art gets a procedural icon
@@ -58,7 +55,6 @@ Template InputPlaceTemplate() {
     SetWorldScale(root, kInputPlaceSize);
     auto* zone = root.AddComponent<engine::SphereCollider>();
     zone->SetRadius(0.5f);
-    zone->SetCenter({0.0f, kLocatorHeight / kInputPlaceSize, 0.0f});
     zone->SetTrigger(true);
     root.AddComponent<InputPlace>();
     engine::Primitives::AddPart(root, "Mark", engine::Primitives::Cylinder(0.5f, 0.05f, 16), {0.95f, 0.9f, 0.6f, 0.8f});
