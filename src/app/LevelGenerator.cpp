@@ -227,10 +227,10 @@ class Builder {
   bool StartArea() {
     start_ = draws_.Below(count_);
     if (N(start_).size() != 6) return false;  // the twelve five-sided tiles leave no room
-    // The character's reach (its locator) rides higher the further its start tile faces the
-    // world's -z; from the far side it could no longer touch a low rock. A wide margin keeps this
-    // choice the same on every machine.
-    if (topology_.up[static_cast<std::size_t>(start_)].z < -0.15f) return false;
+    // The character's reach (its locator) rides higher or lower with where its start tile faces
+    // (half a unit times the tile's -z); only from tiles facing +z enough does it sit low enough
+    // to touch input places and low rocks. A wide margin keeps this choice the same everywhere.
+    if (topology_.up[static_cast<std::size_t>(start_)].z < 0.3f) return false;
     Use(start_, 0, Role::Start);
     ring_ = N(start_);
     draws_.Shuffle(ring_);
