@@ -16,6 +16,7 @@
 #include "app/LevelLoader.h"
 #include "app/LevelNpcs.h"
 #include "app/LevelOpening.h"
+#include "app/SettingsInGame.h"
 #include "app/Signals.h"
 #include "app/autoplay/AutoPlayer.h"
 #include "core/GameManager.h"
@@ -27,6 +28,7 @@
 #include "engine/render/Display.h"
 #include "engine/scene/Scene.h"
 #include "engine/services/AnalyticsOutbox.h"
+#include "engine/services/PlayerSettings.h"
 #include "engine/services/Random.h"
 #include "engine/storage/SettingsStore.h"
 #include "engine/storage/SqliteSettingsStore.h"
@@ -57,14 +59,20 @@ bool DisplayAvailable() {
 /// Plays in a window in real time until it closes or `--seconds` of game time pass. Returns false,
 /// after one line on stderr, when no window can open: the caller then runs headless.
 bool RunWindowed(const CommandLine& cl, std::unique_ptr<engine::Scene>& current,
-                 const std::function<bool()>& reloadIfNewGame, int& status) {
+                 const std::function<bool()>& reloadIfNewGame, engine::PlayerSettings& settings, int& status) {
   if (!DisplayAvailable()) {
     std::fprintf(stderr, "hexplanet: no display (DISPLAY and WAYLAND_DISPLAY are unset), running headless\n");
     return false;
   }
   engine::Display display;
   std::string error;
-  if (!display.Open({}, error)) {
+  engine::DisplayOptions options;
+  options.width = settings.windowWidth;
+  options.height = settings.windowHeight;
+  options.fullscreen = settings.fullscreen;
+  options.sound = true;
+  options.volumes = settings.sound;
+  if (!display.Open(options, error)) {
     std::fprintf(stderr, "hexplanet: no display (%s), running headless\n", error.c_str());
     return false;
   }
@@ -72,6 +80,10 @@ bool RunWindowed(const CommandLine& cl, std::unique_ptr<engine::Scene>& current,
   loop.gameSeconds = cl.seconds;
   loop.stopRequested = [&current] { return Signals::QuitRequested() || NewGameStarted(*current); };
   loop.playerInput = !cl.autoplay;  // the built-in player steers
+  loop.pauseOnFocusLoss = !cl.autoplay;  // and plays on in a window the player left; Escape still pauses it
+  loop.settings = &settings;
+  loop.settingsChanged = [&current](const engine::PlayerSettings& s) { ApplySettingsToGame(*current, s); };
+  loop.saveSettings = [](const engine::PlayerSettings& s) { s.Save(engine::Prefs()); };
   // A press outside the interface presses the collider under it.
   loop.pointerRay = [&current](const glm::vec3& origin, const glm::vec3& direction, float length) {
     engine::RaycastHit hit;
@@ -175,6 +187,7 @@ int RunGame(const CommandLine& cl) {
   engine::Random::Seed(cl.seed);
   engine::Assets::SetRoot(*installDir + "/assets");
   engine::AnalyticsOutbox::SetPath(cl.dataDir + "/analytics.jsonl");
+  engine::PlayerSettings settings = engine::PlayerSettings::Load(*store);
 
   RunSummary summary;
   int status = 0;
@@ -196,6 +209,7 @@ int RunGame(const CommandLine& cl) {
         std::fprintf(stderr, "hexplanet: %s\n", e.what());
         return false;
       }
+      ApplySettingsToGame(*scene, settings);
       if (cl.autoplay) {
         bot = std::make_unique<AutoPlayer>(*scene);
         // The built-in player steers in the character's frame; turning the view must not bend its walk.
@@ -217,7 +231,7 @@ int RunGame(const CommandLine& cl) {
       engine::SetPrefs(nullptr);
       return 1;
     }
-    if (cl.headless || !RunWindowed(cl, scene, reloadIfNewGame, status)) {
+    if (cl.headless || !RunWindowed(cl, scene, reloadIfNewGame, settings, status)) {
       const double limit = cl.seconds.value_or(kDefaultHeadlessSeconds);
       // The built-in player's game is over once it has won.
       do {
