@@ -6,6 +6,7 @@
 #include "core/Haptics.h"
 #include "engine/scene/Scene.h"
 #include "planet/Tile.h"
+#include "engine/services/SoundService.h"
 
 namespace {
 const glm::vec3 kWorldUp(0.0f, 1.0f, 0.0f);
@@ -126,6 +127,7 @@ int Enemy::TakeHit(Weapon& hitBy) {
   if (engine::Animator* anim = GetAnimator()) anim->SetBool(Constants::Animation::GET_HIT, isAttack);
   if (Haptics* haptics = Haptics::Instance()) haptics->Init(0.3f, 1.0f, 0.02f, engine::HapticPreset::Warning);
   if (hitEffect) hitEffect->Play();
+  engine::SoundService::Current().Play(engine::SoundEffect::Hit);
   return damage;
 }
 

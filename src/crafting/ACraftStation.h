@@ -32,6 +32,7 @@
 #include "engine/time/Routine.h"
 #include "engine/time/Time.h"
 #include "engine/tween/Tweens.h"
+#include "engine/services/SoundService.h"
 
 template <class TI, class TO>
 class ACraftStation : public engine::Component, public StateSerializable<MachineState> {
@@ -237,6 +238,7 @@ class ACraftStation : public engine::Component, public StateSerializable<Machine
 
   void ProcessTermination() {
     countTasks.SetValue(countTasks.Value() - 1);
+    engine::SoundService::Current().Play(engine::SoundEffect::CraftDone);
     ShowPikUpResources();
     // A copy: a handler may swap the configuration (a weapon upgrade) while the event runs.
     const std::shared_ptr<const Config> finishedWith = config;

@@ -13,6 +13,7 @@
 #include "engine/services/Random.h"
 #include "engine/tween/Tweens.h"
 #include "inventory/SpriteAndTextPopup.h"
+#include "engine/services/SoundService.h"
 
 namespace tweens = engine::tweens;
 using engine::Random;
@@ -58,6 +59,7 @@ void AnimationResources::Collect(engine::Transform& from, engine::Transform& to,
   const float hopTime = Random::Range(0.5f, 0.8f);
   tweens::MoveTo(t, hop, hopTime).SetEase(engine::Ease::OutSine).OnComplete([&t, end] {
     tweens::MoveTo(t, end, 0.3f).SetEase(engine::Ease::InSine).OnComplete([&t] {
+      engine::SoundService::Current().Play(engine::SoundEffect::PickUp);  // the piece reaches the tool
       t.Object().GetScene().Destroy(&t.Object());
     });
   });

@@ -20,6 +20,7 @@
 #include "planet/Hexsphere.h"
 #include "planet/Tile.h"
 #include "planet/TileCover.h"
+#include "engine/services/SoundService.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ void HiddenTile::SetVisibility(bool visible) {
   visibility = visible;
   if (!visible) return;
   OpenEvent.Raise();
+  engine::SoundService::Current().Play(engine::SoundEffect::TileOpen);
   ShowAnimationOpen();
 }
 

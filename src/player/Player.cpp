@@ -7,6 +7,7 @@
 #include "engine/log/Log.h"
 #include "engine/scene/Scene.h"
 #include "planet/Tile.h"
+#include "engine/services/SoundService.h"
 
 namespace {
 const glm::vec3 kWorldUp(0.0f, 1.0f, 0.0f);
@@ -73,6 +74,7 @@ void Player::SetHP(int value) {
 int Player::TakeHit(Weapon& weapon) {
   const int damage = weapon.Level();
   if (hp) hp->SetValue(hp->Value() - damage);
+  engine::SoundService::Current().Play(engine::SoundEffect::Hurt);
   if (Haptics* haptics = Haptics::Instance()) haptics->Init(0.3f, 1.0f, 0.02f, engine::HapticPreset::Warning);
   if (regenerationCorutine.IsRunning()) StopRoutine(regenerationCorutine);
   if (IsActiveAndEnabled()) regenerationCorutine = StartRoutine(Regeneration());

@@ -111,8 +111,11 @@ PauseMenu::Choice PauseMenu::Draw(PlayerSettings& settings, const glm::vec2& scr
     lo = glm::min(lo, item.min);
     hi = glm::max(hi, item.max);
   }
-  if (page == Page::Settings) lo.x -= 270.0f * u;
   const glm::vec2 pad{24.0f * u, 24.0f * u};
+  if (page == Page::Settings) {  // the labels stand left of the widgets
+    lo.x = screen.x * 0.5f - 320.0f * u + pad.x;
+    hi.x = screen.x * 0.5f + 320.0f * u - pad.x;
+  }
   const float titleHeight = (page == Page::Settings ? 50.0f : 60.0f) * u;
   const ImVec2 panelMin(lo.x - pad.x, lo.y - pad.y - titleHeight), panelMax(hi.x + pad.x, hi.y + pad.y);
   draw->AddRectFilled(panelMin, panelMax, Rgba(0.16f, 0.12f, 0.09f, 0.94f), 12.0f * u);
@@ -161,7 +164,11 @@ PauseMenu::Choice PauseMenu::Draw(PlayerSettings& settings, const glm::vec2& scr
     return changed;
   };
   auto toggle = [&](const Item& item, bool& value) {
-    if (button(item, value ? "On" : "Off")) value = !value;
+    // On in the warm accent, off dark: the state reads at a glance.
+    if (!value) ImGui::PushStyleColor(ImGuiCol_Button, ImVec4(0.3f, 0.22f, 0.16f, 1.0f));
+    const bool pressed = button(item, value ? "On" : "Off");
+    if (!value) ImGui::PopStyleColor();
+    if (pressed) value = !value;
   };
 
   for (const Item& item : items) {
