@@ -51,7 +51,7 @@ std::vector<PauseMenu::Item> PauseMenu::Layout(Page page, const glm::vec2& scree
     const float gap = 14.0f * u;
     float y = centre.y - (3.0f * size.y + 2.0f * gap) * 0.5f + 30.0f * u;  // room for the title above
     for (const char* id : {"Resume", "Settings", "Quit"}) {
-      items.push_back({id, id, {centre.x - size.x * 0.5f, y}, {centre.x + size.x * 0.5f, y + size.y}});
+      items.push_back({id, id, {centre.x - size.x * 0.5f, y}, {centre.x + size.x * 0.5f, y + size.y}, centre.x - size.x * 0.5f});
       y += size.y + gap;
     }
     return items;
@@ -60,11 +60,11 @@ std::vector<PauseMenu::Item> PauseMenu::Layout(Page page, const glm::vec2& scree
   const float left = centre.x - width * 0.5f;
   float y = centre.y - 590.0f * u * 0.5f + 24.0f * u + 50.0f * u;
   for (const auto& r : kSettingRows) {
-    items.push_back({r[0], r[1], {left + 294.0f * u, y}, {left + width - 24.0f * u, y + row}});
+    items.push_back({r[0], r[1], {left + 294.0f * u, y}, {left + width - 24.0f * u, y + row}, left + 24.0f * u});
     y += row + gap;
   }
   y += 10.0f * u;
-  items.push_back({"Back", "Back", {centre.x - 100.0f * u, y}, {centre.x + 100.0f * u, y + 50.0f * u}});
+  items.push_back({"Back", "Back", {centre.x - 100.0f * u, y}, {centre.x + 100.0f * u, y + 50.0f * u}, centre.x - 100.0f * u});
   return items;
 }
 
@@ -174,10 +174,10 @@ PauseMenu::Choice PauseMenu::Draw(PlayerSettings& settings, const glm::vec2& scr
   for (const Item& item : items) {
     if (page == Page::Settings && item.id != "Back")
       draw->AddText(ImGui::GetFont(), ImGui::GetFontSize(),
-                    ImVec2(item.min.x - 270.0f * u, (item.min.y + item.max.y - ImGui::GetFontSize()) * 0.5f),
+                    ImVec2(item.labelX, (item.min.y + item.max.y - ImGui::GetFontSize()) * 0.5f),
                     Rgba(1.0f, 0.95f, 0.88f, 1.0f), item.label.c_str());
     if (item.id == "Resume" && button(item, "Resume")) choice = Choice::Resume;
-    else if (item.id == "Settings" && button(item, "Settings")) page_ = Page::Settings;
+    else if (item.id == "Settings" && button(item, "Settings")) OpenSettings();
     else if (item.id == "Quit" && button(item, "Quit")) choice = Choice::Quit;
     else if (item.id == "Back" && button(item, "Back")) choice = Choice::SettingsDone;
     else if (item.id == PlayerSettings::kMasterVolumeKey) slider(item, settings.sound.master, 0.0f, 1.0f);

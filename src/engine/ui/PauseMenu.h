@@ -25,6 +25,7 @@ class PauseMenu {
     std::string id;       // "Resume", "Settings", "Quit", "Back", or a setting's key
     std::string label;    // the text beside or on it
     glm::vec2 min, max;   // the clickable part, window points (origin top-left, y down)
+    float labelX = 0.0f;  // where a setting's name starts, left of its widget (= min.x otherwise)
   };
   /// Where every item of `page` stands on a screen of `screen` points at interface scale `scale`.
   static std::vector<Item> Layout(Page page, const glm::vec2& screen, float scale);
@@ -32,6 +33,8 @@ class PauseMenu {
   static glm::vec2 Centre(Page page, std::string_view id, const glm::vec2& screen, float scale);
 
   void Open() { page_ = Page::Main; }
+  /// The settings page, as its button opens it.
+  void OpenSettings() { page_ = Page::Settings; }
   void Close() { page_ = Page::Closed; }
   bool IsOpen() const { return page_ != Page::Closed; }
   Page CurrentPage() const { return page_; }
