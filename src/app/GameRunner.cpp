@@ -33,6 +33,7 @@
 #include "engine/storage/SettingsStore.h"
 #include "engine/storage/SqliteSettingsStore.h"
 #include "engine/time/Time.h"
+#include "engine/visual/InterfaceScale.h"
 #include "player/CameraOrbit.h"
 
 namespace {
@@ -76,6 +77,10 @@ bool RunWindowed(const CommandLine& cl, std::unique_ptr<engine::Scene>& current,
     std::fprintf(stderr, "hexplanet: no display (%s), running headless\n", error.c_str());
     return false;
   }
+  char scale[96];
+  std::snprintf(scale, sizeof scale, "display: %.0f dpi, interface scale %.2f", display.Dpi(),
+                engine::InterfaceScale::From(display.Dpi(), settings.interfaceScale));
+  engine::Log::Info(scale);
   engine::DisplayLoopOptions loop;
   loop.gameSeconds = cl.seconds;
   loop.stopRequested = [&current] { return Signals::QuitRequested() || NewGameStarted(*current); };
@@ -98,6 +103,17 @@ bool RunWindowed(const CommandLine& cl, std::unique_ptr<engine::Scene>& current,
     status = 1;
   }
   return true;
+}
+
+/// "settings: sound 80% (effects 100%), window 1280x720, interface scale 100%", as the run starts.
+std::string SettingsLine(const engine::PlayerSettings& s) {
+  char line[200];
+  std::snprintf(line, sizeof line, "settings: sound %.0f%% (effects %.0f%%)%s, %s %dx%d, interface scale %.0f%%%s%s",
+                s.sound.master * 100.0f, s.sound.effects * 100.0f, s.sound.muted ? " muted" : "",
+                s.fullscreen ? "fullscreen, window" : "window", s.windowWidth, s.windowHeight,
+                s.interfaceScale * 100.0f, s.goalHints ? "" : ", goal hints off",
+                !s.fpsCounter ? "" : *s.fpsCounter ? ", frame rate shown" : ", frame rate hidden");
+  return line;
 }
 
 /// True once the player confirmed a new game in this scene: its save is cleared, it is to be reloaded.
@@ -188,6 +204,7 @@ int RunGame(const CommandLine& cl) {
   engine::Assets::SetRoot(*installDir + "/assets");
   engine::AnalyticsOutbox::SetPath(cl.dataDir + "/analytics.jsonl");
   engine::PlayerSettings settings = engine::PlayerSettings::Load(*store);
+  engine::Log::Info(SettingsLine(settings));
 
   RunSummary summary;
   int status = 0;

@@ -295,7 +295,11 @@ DisplayLoopResult RunDisplayLoop(Display& display, Scene& scene, const DisplayLo
   input.followFocus = options.pauseOnFocusLoss;
   input.interfaceTakes = [&display](const glm::vec2& p) { return display.InterfaceTakes(p); };
   HapticsService::SetCurrent(&input.Haptics());
+  // Without the player's settings the window stays as it was opened.
   PlayerSettings own;
+  own.fullscreen = display.Fullscreen();
+  own.windowWidth = static_cast<int>(display.ScreenSize().x);
+  own.windowHeight = static_cast<int>(display.ScreenSize().y);
   PlayerSettings& settings = options.settings ? *options.settings : own;
   PlayerSettings applied = settings, kept = settings;
   display.ApplySettings(settings);
@@ -320,7 +324,7 @@ DisplayLoopResult RunDisplayLoop(Display& display, Scene& scene, const DisplayLo
       input.Handle(event, display.ScreenSize());
       // A window the player resized is remembered at its new size; the sizes a fullscreen switch
       // passes through are not the player's.
-      if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_RESIZED && !display.Fullscreen() &&
+      if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && !display.Fullscreen() &&
           Clock::now() > switched + std::chrono::seconds(1) && event.window.data1 >= PlayerSettings::kSmallestWindow &&
           event.window.data2 >= PlayerSettings::kSmallestWindow) {
         settings.windowWidth = applied.windowWidth = event.window.data1;
