@@ -217,10 +217,13 @@ float Display::Dpi() const {
   return dpi;
 }
 
-void Display::ApplySettings(const PlayerSettings& settings) {
+void Display::ApplySettings(const PlayerSettings& settings, const PlayerSettings* before) {
   if (!window_) return;
   if (settings.fullscreen != Fullscreen()) SetFullscreen(settings.fullscreen);
-  if (!settings.fullscreen) SetWindowSize({settings.windowWidth, settings.windowHeight});
+  // Only a size the player chose moves the window: one it reached otherwise stays.
+  const bool sizeChosen = !before || before->windowWidth != settings.windowWidth ||
+                          before->windowHeight != settings.windowHeight || before->fullscreen != settings.fullscreen;
+  if (!settings.fullscreen && sizeChosen) SetWindowSize({settings.windowWidth, settings.windowHeight});
   interfaceSetting_ = settings.interfaceScale;
   if (!(settings.sound == volumes_)) {
     volumes_ = settings.sound;
@@ -316,7 +319,7 @@ DisplayLoopResult RunDisplayLoop(Display& display, Scene& scene, const DisplayLo
   };
   Clock::time_point last = Clock::now();
   Clock::time_point deadline = last;
-  Clock::time_point switched = last;  // the last fullscreen switch
+  Clock::time_point switched{};  // the last fullscreen switch (none yet)
   for (;;) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
@@ -345,7 +348,7 @@ DisplayLoopResult RunDisplayLoop(Display& display, Scene& scene, const DisplayLo
       SoundService::Current().SetHeld(away);
     }
     if (!(settings == applied)) {
-      display.ApplySettings(settings);
+      display.ApplySettings(settings, &applied);
       applied = settings;
       if (options.settingsChanged) options.settingsChanged(settings);
     }

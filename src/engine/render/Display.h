@@ -79,8 +79,9 @@ class Display {
   void SetWindowSize(const glm::ivec2& points);
   /// The display's dots per inch, 96 when the system cannot tell.
   float Dpi() const;
-  /// Applies the window, sound and interface settings that differ from what is in effect.
-  void ApplySettings(const PlayerSettings& settings);
+  /// Applies the window, sound and interface settings that differ from what is in effect; with
+  /// `before` (the settings applied last), the window is resized only when its size setting changed.
+  void ApplySettings(const PlayerSettings& settings, const PlayerSettings* before = nullptr);
   /// The pause menu; drawn over the frame while open, editing `settings` (see SetMenuSettings).
   PauseMenu& Menu() { return menu_; }
   void SetMenuSettings(PlayerSettings* settings) { menuSettings_ = settings; }
