@@ -54,6 +54,17 @@ bool DisplayAvailable() {
   return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("SDL_VIDEODRIVER");
 }
 
+/// "settings: sound 80% (effects 100%), window 1280x720, interface scale 100%", as a window opens.
+std::string SettingsLine(const engine::PlayerSettings& s) {
+  char line[200];
+  std::snprintf(line, sizeof line, "settings: sound %.0f%% (effects %.0f%%)%s, %s %dx%d, interface scale %.0f%%%s%s",
+                s.sound.master * 100.0f, s.sound.effects * 100.0f, s.sound.muted ? " muted" : "",
+                s.fullscreen ? "fullscreen, window" : "window", s.windowWidth, s.windowHeight,
+                s.interfaceScale * 100.0f, s.goalHints ? "" : ", goal hints off",
+                !s.fpsCounter ? "" : *s.fpsCounter ? ", frame rate shown" : ", frame rate hidden");
+  return line;
+}
+
 /// Plays in a window in real time until it closes or `--seconds` of game time pass. Returns false,
 /// after one line on stderr, when no window can open: the caller then runs headless.
 bool RunWindowed(const CommandLine& cl, std::unique_ptr<engine::Scene>& current,
@@ -75,20 +86,10 @@ bool RunWindowed(const CommandLine& cl, std::unique_ptr<engine::Scene>& current,
   run.scene = &current;
   run.stopRequested = [&current] { return Signals::QuitRequested() || NewGameStarted(*current); };
   run.reloadIfNewGame = reloadIfNewGame;
+  engine::Log::Info(SettingsLine(settings));
   run.settings = &settings;
   run.settingsChanged = [&current](const engine::PlayerSettings& s) { ApplySettingsToGame(*current, s); };
   return module->RunWindowed(run, status);
-}
-
-/// "settings: sound 80% (effects 100%), window 1280x720, interface scale 100%", as the run starts.
-std::string SettingsLine(const engine::PlayerSettings& s) {
-  char line[200];
-  std::snprintf(line, sizeof line, "settings: sound %.0f%% (effects %.0f%%)%s, %s %dx%d, interface scale %.0f%%%s%s",
-                s.sound.master * 100.0f, s.sound.effects * 100.0f, s.sound.muted ? " muted" : "",
-                s.fullscreen ? "fullscreen, window" : "window", s.windowWidth, s.windowHeight,
-                s.interfaceScale * 100.0f, s.goalHints ? "" : ", goal hints off",
-                !s.fpsCounter ? "" : *s.fpsCounter ? ", frame rate shown" : ", frame rate hidden");
-  return line;
 }
 
 /// True once the player confirmed a new game in this scene: its save is cleared, it is to be reloaded.
@@ -177,7 +178,6 @@ int RunGame(const CommandLine& cl) {
   engine::Assets::SetRoot(*installDir + "/assets");
   engine::AnalyticsOutbox::SetPath(cl.dataDir + "/analytics.jsonl");
   engine::PlayerSettings settings = engine::PlayerSettings::Load(*store);
-  engine::Log::Info(SettingsLine(settings));
 
   RunSummary summary;
   int status = 0;
