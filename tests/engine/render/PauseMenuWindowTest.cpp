@@ -195,3 +195,35 @@ TEST(Window, F11AndAltEnterSwitchFullscreenAndAResizedWindowIsRemembered) {
   EXPECT_EQ(kept[0].windowWidth, 1000);
   EXPECT_EQ(kept[0].windowHeight, 600);
 }
+
+TEST(Window, TheBuiltInPlayerPlaysOnWhenFocusIsLostButEscapeStillPausesIt) {
+  Display display;
+  OPEN_OR_SKIP(display);
+  DemoInWindow demo;
+  int pass = 0;
+  double atFocusLoss = -1.0, atEscape = -1.0;
+  bool menuAfterFocusLoss = true, ranWhileAway = false, stoodAfterEscape = false;
+  DisplayLoopOptions loop;
+  loop.fixedDelta = 1.0f / 60.0f;
+  loop.paced = false;
+  loop.playerInput = false;
+  loop.pauseOnFocusLoss = false;  // as the program runs --autoplay in a window
+  loop.stopRequested = [&] {
+    ++pass;
+    if (pass == 5) PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    if (pass == 6) atFocusLoss = Time::GameTime();
+    if (pass == 20) {
+      menuAfterFocusLoss = display.Menu().IsOpen();
+      ranWhileAway = Time::GameTime() > atFocusLoss + 10.0 / 60.0;
+      PushKey(SDLK_ESCAPE);
+    }
+    if (pass == 21) atEscape = Time::GameTime();
+    if (pass == 40) stoodAfterEscape = display.Menu().IsOpen() && Time::GameTime() == atEscape;
+    return pass == 40;
+  };
+  RunDisplayLoop(display, *demo.scene, loop);
+  EXPECT_FALSE(menuAfterFocusLoss);
+  EXPECT_TRUE(ranWhileAway);
+  EXPECT_TRUE(stoodAfterEscape);
+  EXPECT_FALSE(demo.store->HasKey("player")) << "no pause, so no pause save";
+}
