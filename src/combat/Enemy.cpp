@@ -5,8 +5,8 @@
 #include "core/Constants.h"
 #include "core/Haptics.h"
 #include "engine/scene/Scene.h"
-#include "planet/Tile.h"
 #include "engine/services/SoundService.h"
+#include "planet/Tile.h"
 
 namespace {
 const glm::vec3 kWorldUp(0.0f, 1.0f, 0.0f);

@@ -29,10 +29,10 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Template.h"
+#include "engine/services/SoundService.h"
 #include "engine/time/Routine.h"
 #include "engine/time/Time.h"
 #include "engine/tween/Tweens.h"
-#include "engine/services/SoundService.h"
 
 template <class TI, class TO>
 class ACraftStation : public engine::Component, public StateSerializable<MachineState> {

@@ -11,9 +11,9 @@
 #include "engine/math/MathUtil.h"
 #include "engine/scene/Scene.h"
 #include "engine/services/Random.h"
+#include "engine/services/SoundService.h"
 #include "engine/tween/Tweens.h"
 #include "inventory/SpriteAndTextPopup.h"
-#include "engine/services/SoundService.h"
 
 namespace tweens = engine::tweens;
 using engine::Random;

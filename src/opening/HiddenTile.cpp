@@ -12,6 +12,7 @@
 #include "core/StateIdError.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/scene/Scene.h"
+#include "engine/services/SoundService.h"
 #include "engine/tween/Tweens.h"
 #include "engine/visual/Material.h"
 #include "engine/visual/MeshFilter.h"
@@ -20,7 +21,6 @@
 #include "planet/Hexsphere.h"
 #include "planet/Tile.h"
 #include "planet/TileCover.h"
-#include "engine/services/SoundService.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The character's side of hits: which tool works which source, and what a connecting hit does.
 #include "core/Resource.h"
-#include "player/Player.h"
 #include "engine/services/SoundService.h"
+#include "player/Player.h"
 
 WeaponType Player::GetWeaponByResourceType(ResourceType type) {
   switch (type) {

@@ -5,11 +5,11 @@
 #include <cstdlib>
 
 #include "inventory/AnimationResources.h"
+#include "engine/services/SoundService.h"
 #include "inventory/ResourcesHelper.h"
 #include "opening/Condition.h"
 #include "opening/InputPlace.h"
 #include "player/Player.h"
-#include "engine/services/SoundService.h"
 
 namespace {
 

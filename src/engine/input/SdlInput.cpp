@@ -1,6 +1,7 @@
 // Reads the SDL event queue: movement into the scene's joysticks, orbit and zoom into the view's
-// axes, presses as rays into the world, window focus into pause and resume, the close button into
-// quit; keeps the gamepad for rumble.
+// axes, presses as rays into the world, window focus into pause and resume, Escape and the
+// fullscreen keys (F11, Alt+Enter) for the display loop, the close button into quit; keeps the
+// gamepad for rumble.
 #include "engine/input/SdlInput.h"
 
 #include <cmath>
@@ -123,8 +124,8 @@ void SdlInput::Handle(const SDL_Event& e, const glm::vec2& windowSize) {
         if (k == SDLK_F11 || ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT)))
           ++fullscreenToggles_;
       }
-      // Alt+Enter is the fullscreen key, not a step; a covered game takes no new key presses.
-      if (e.type == SDL_KEYDOWN && (blocked || (e.key.keysym.mod & KMOD_ALT))) break;
+      // A covered game takes no new key presses (keys let go still count).
+      if (e.type == SDL_KEYDOWN && blocked) break;
       if (KeyFor(e.key.keysym.sym, key)) axes_.SetKey(key, e.type == SDL_KEYDOWN);
       if (CameraKeyFor(e.key.keysym.sym, cameraKey)) axes_.SetCameraKey(cameraKey, e.type == SDL_KEYDOWN);
       break;

@@ -1,6 +1,7 @@
 // Reads the SDL event queue: movement into the scene's joysticks, orbit and zoom into the view's
-// axes, presses as rays into the world, window focus into pause and resume, the close button into
-// quit; keeps the gamepad for rumble.
+// axes, presses as rays into the world, window focus into pause and resume, Escape and the
+// fullscreen keys (F11, Alt+Enter) for the display loop, the close button into quit; keeps the
+// gamepad for rumble.
 #pragma once
 
 #include <functional>
