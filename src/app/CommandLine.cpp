@@ -60,6 +60,8 @@ std::string VersionText() { return std::string("hexplanet ") + HEXPLANET_VERSION
 std::string UsageText() {
   return "usage: hexplanet [OPTION]...\n"
          "       hexplanet [--data-dir DIR] prefs list|get KEY|set KEY VALUE|delete KEY|reset [--yes]\n"
+         "       hexplanet edit [LEVEL] [--detail N] [--seconds N] [--screenshot FILE]\n"
+         "       hexplanet edit LEVEL --resave OUT\n"
          "\n"
          "Plays a level of hexplanet in a window, or headless with --headless.\n"
          "\n"
@@ -102,6 +104,16 @@ std::string UsageText() {
          "  click or tap                   press the button or machine under the pointer\n"
          "  Escape, closing the window     quit (the game saves first)\n"
          "  Walk into trees and rocks to work them, and into input places to pay what they ask.\n"
+         "\n"
+         "Editor (hexplanet edit): opens LEVEL, or a new planet of detail level N (0 to 5, default 3),\n"
+         "  in a window (--seconds N closes it after N seconds); --resave OUT writes LEVEL as the editor\n"
+         "  saves it, without a window.\n"
+         "  right-drag, arrow keys, Q and E  orbit    mouse wheel, + and -  zoom\n"
+         "  1 to 6  tools (heights, walking costs, groups, objects, materials, select)\n"
+         "  Page Up and Page Down  the object to place    click  use the tool\n"
+         "  shift-click, drag with the select tool  select many    Escape  select nothing\n"
+         "  Delete  remove what stands on the selection    Ctrl+Z, Ctrl+Y  undo, redo\n"
+         "  Ctrl+S  save\n"
          "\n"
          "Exit status: 0 on success, 1 on a fatal error, 2 on a usage error.\n";
 }

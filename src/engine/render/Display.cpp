@@ -175,8 +175,9 @@ void Display::RenderFrame(Scene& scene, const PointerJoystick* stick) {
   renderer_->Render(scene, {w, h}, screen);
   hud_->Begin(screen, imgui_->Font(), renderer_.get());
   hud_->DrawTextLabels(scene, *renderer_);
-  hud_->DrawPanels(scene);
-  if (stick) hud_->DrawJoystick(*stick);
+  if (drawHudPanels) hud_->DrawPanels(scene);
+  if (stick && drawHudPanels) hud_->DrawJoystick(*stick);
+  if (overlay) overlay();
   gl_->frame.Bind();
   imgui_->EndFrame();
   if (options_.offscreen) return;  // nothing to show; the frame stays in the buffer

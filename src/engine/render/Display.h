@@ -62,6 +62,11 @@ class Display {
   glm::vec2 ScreenSize() const;
   SceneRenderer& Renderer() { return *renderer_; }
 
+  /// Called inside every frame's interface pass, after the HUD (a tool's own ImGui windows).
+  std::function<void()> overlay;
+  /// False leaves out the game's HUD panels and joystick (world labels are still drawn).
+  bool drawHudPanels = true;
+
  private:
   struct Gl;
   DisplayOptions options_;
