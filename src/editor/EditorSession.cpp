@@ -33,6 +33,8 @@ namespace {
 
 using json = nlohmann::json;
 
+constexpr int kSettleFrames = 90;
+
 /// Collects the warnings a build logs.
 class WarningSink : public engine::LogSink {
  public:
@@ -135,10 +137,11 @@ EditorSession::EditorSession(LevelDocument doc, std::string path)
   engine::SetPrefs(store_.get());
   Rebuild();
   tools_->ExtrudeHeight = 0.01f;  // one step a click; at planet scale 12 still a climbable rise
-  // The first view looks at the character's start, else at tile 0.
+  // The first view looks at what the loader refuses, else at the character's start, else at tile 0.
   int look = 0;
-  if (doc_.Json().contains("player") && doc_.Json()["player"].is_object())
+  if (doc_.Json().contains("player") && doc_.Json()["player"].is_object() && doc_.Json()["player"].value("tile", 0) >= 0)
     look = doc_.Json()["player"].value("tile", 0);
+  if (errorPlace_.tile) look = *errorPlace_.tile;
   if (look >= 0 && look < static_cast<int>(geometry_.size())) {
     const glm::vec3 n = geometry_[look].normal;
     yaw = glm::degrees(std::atan2(n.x, n.z));
@@ -181,12 +184,14 @@ void EditorSession::Rebuild() {
   const std::string name = path_.empty() ? "untitled.json" : path_;
   auto sink = std::make_shared<WarningSink>();
   engine::Log::AddSink(sink);
+  std::string lastRefusal;
   auto build = [&](const json& doc) -> bool {
     scene_ = std::make_unique<engine::Scene>("editor");
     try {
       BuildLevel(*scene_, ParseLevelFile(name, doc.dump()));
       return true;
     } catch (const LevelError& e) {
+      lastRefusal = e.what();
       if (buildError_.empty()) {
         buildError_ = e.what();
         errorPlace_ = LocateError(doc_.Json(), name, buildError_);
@@ -197,7 +202,27 @@ void EditorSession::Rebuild() {
     }
   };
   // A document the loader refuses still shows its planet, with the refusal on the tile it names.
-  if (!build(doc_.Json())) {
+  // Without the refused entry (and any more the loader then names), the rest still shows.
+  json shown = doc_.Json();
+  bool built = build(shown);
+  for (int tries = 0; !built && tries < 16; ++tries) {
+    const ErrorPlace place = LocateError(shown, name, lastRefusal);
+    const std::size_t bracket = place.entry.find('[');
+    if (place.entry.empty() || place.entry.rfind("planet", 0) == 0) break;
+    if (bracket == std::string::npos) {  // a member of the top level (the start, analytics)
+      const std::string member = place.entry.substr(0, place.entry.find('.'));
+      if (!shown.contains(member)) break;
+      shown.erase(member);
+      built = build(shown);
+      continue;
+    }
+    const std::string section = place.entry.substr(0, bracket);
+    const int index = std::atoi(place.entry.c_str() + bracket + 1);
+    if (!shown.contains(section) || !shown[section].is_array() || index >= static_cast<int>(shown[section].size())) break;
+    shown[section].erase(static_cast<std::size_t>(index));
+    built = build(shown);
+  }
+  if (!built) {
     json planetOnly = json::object();
     if (doc_.Json().is_object() && doc_.Json().contains("planet")) planetOnly["planet"] = doc_.Json()["planet"];
     if (!build(planetOnly)) build(LevelDocument::NewPlanet(doc_.Json().value("/planet/detailLevel"_json_pointer, 2), "x").Json());
@@ -233,8 +258,9 @@ void EditorSession::Rebuild() {
   selection_.erase(std::remove_if(selection_.begin(), selection_.end(),
                                   [this](int t) { return t < 0 || t >= static_cast<int>(geometry_.size()); }),
                    selection_.end());
-  // Starts run once, without time passing: nothing walks or falls while it is edited.
-  scene_->Frame(0.0f);
+  // A moment of play lets what grows in at the start (sources, covers, signs) finish and the
+  // character settle on its feet; then time stands still while the level is edited.
+  for (int i = 0; i < kSettleFrames; ++i) scene_->Frame(1.0f / 60.0f);
   ShowMarks();
 }
 
@@ -250,7 +276,7 @@ void EditorSession::AddEditorObjects() {
     engine::SceneObject* root = scene_->CreateObject("Editor");
     tools_ = root->AddComponent<PlanetTools>();
     auto* pointer = root->AddComponent<Pointer>();
-    const float size = geometry_.empty() ? 1.0f : geometry_[0].radius * 1.6f;
+    const float size = geometry_.empty() ? 1.0f : geometry_[0].radius * 2.2f;
     auto marker = [&](const char* name) {
       engine::SceneObject* o = scene_->CreateObject(name, &root->GetTransform());
       o->GetTransform().SetLocalScale(glm::vec3(size));

@@ -335,7 +335,12 @@ class EditorWindow {
   void PollRun();
   void DoSave();
   std::optional<int> PickAt(const glm::vec2& point) const;
-  bool InterfaceTakes(const glm::vec2& p) const { return display_.InterfaceTakes(p); }
+  /// The panel's strip, an open dialog or a widget being dragged take the pointer.
+  bool InterfaceTakes(const glm::vec2& p) const {
+    return p.x >= display_.ScreenSize().x - PanelWidth() || ImGui::IsAnyItemActive() ||
+           ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId);
+  }
+  float PanelWidth() const { return std::min(380.0f, display_.ScreenSize().x * 0.4f); }
 
   EditorSession& session_;
   const EditorWindowOptions& options_;
@@ -756,7 +761,7 @@ void EditorWindow::RunPanel() {
 
 void EditorWindow::Panel() {
   const glm::vec2 screen = display_.ScreenSize();
-  const float width = std::min(380.0f, screen.x * 0.4f);
+  const float width = PanelWidth();
   ImGui::SetNextWindowPos(ImVec2(screen.x - width, 0));
   ImGui::SetNextWindowSize(ImVec2(width, screen.y));
   ImGui::Begin("Editor", nullptr, ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse);
@@ -841,7 +846,7 @@ int EditorWindow::Run() {
     PollRun();
     session_.Refresh();
     const glm::vec2 screen = display_.ScreenSize();
-    session_.viewShift = screen.x > 0 ? std::min(380.0f, screen.x * 0.4f) / screen.x : 0.0f;
+    session_.viewShift = screen.x > 0 ? PanelWidth() / screen.x : 0.0f;
     session_.ApplyView(screen.y > 0 ? screen.x / screen.y : 1.0f);
     if (!InterfaceTakes(mouse_)) session_.Hover(PickAt(mouse_));
     session_.Scene().Frame(0.0f);

@@ -108,6 +108,7 @@ TEST(EditorSession, ALevelTheLoaderRefusesShowsItsPlanetWithTheRefusalOnTheTile)
   EXPECT_EQ(*session.BuildErrorPlace().tile, 10);
   EXPECT_TRUE(session.Scene().Find("Error Marker")->GetComponent<engine::SpriteRenderer>()->Enabled());
   ASSERT_NE(session.Scene().FindFirst<Hexsphere>(), nullptr);
+  const std::size_t shown = session.Scene().FindAll<ResourceSpawner>().size();
   // Mended through the document, the level builds whole again.
   json fixed = session.Document().Json();
   fixed["enemies"][0]["weaponLevel"] = 1;
@@ -115,6 +116,8 @@ TEST(EditorSession, ALevelTheLoaderRefusesShowsItsPlanetWithTheRefusalOnTheTile)
   session.Refresh();
   EXPECT_EQ(session.BuildError(), "");
   EXPECT_FALSE(session.Scene().Find("Error Marker")->GetComponent<engine::SpriteRenderer>()->Enabled());
+  EXPECT_EQ(session.Scene().FindAll<ResourceSpawner>().size(), shown) << "the rest of the level showed all along";
+  EXPECT_GT(shown, 0u);
 }
 
 TEST(EditorSession, RandomRegionsPaintALevelTheLoaderAccepts) {
