@@ -15,6 +15,7 @@
 #include "app/InstallDir.h"
 #include "app/LevelLoader.h"
 #include "editor/ChildRun.h"
+#include "editor/LevelRun.h"
 #include "engine/assets/Assets.h"
 #include "engine/log/Log.h"
 #include "engine/render/Display.h"
@@ -307,14 +308,6 @@ void EntryEditor(const std::string& section, json& entry, PanelEdit& edit, Level
 
 const char* kToolNames[] = {"Heights", "Walking costs", "Groups", "Objects", "Materials", "Select"};
 
-struct ChildState {
-  ChildRun child;
-  bool check = false;
-  std::string folder;
-  std::string status;  // shown in the panel
-  float progress = 0.0f;
-};
-
 class EditorWindow {
  public:
   EditorWindow(EditorSession& session, const EditorWindowOptions& options)
@@ -352,7 +345,7 @@ class EditorWindow {
   std::string message_;
   std::size_t savedVersion_ = 0;
   PanelEdit edit_;
-  ChildState run_;
+  LevelRun run_;
   bool closing_ = false;
   char savePath_[512] = {};
   int newDetail_ = 3;
@@ -649,76 +642,19 @@ void EditorWindow::SelectionPanel() {
 }
 
 void EditorWindow::StartRun(bool check) {
-  run_.child.Stop();
-  if (!run_.folder.empty()) std::filesystem::remove_all(run_.folder);
-  char folder[] = "/tmp/hexplanet-editor-XXXXXX";
-  if (!::mkdtemp(folder)) {
-    message_ = "Cannot make a folder for the run";
-    return;
-  }
-  run_.folder = folder;
-  const std::string file = run_.folder + "/" + (session_.Path().empty() ? std::string("untitled.json")
-                                                    : std::filesystem::path(session_.Path()).filename().string());
+  const std::string name = session_.Path().empty() ? std::string("untitled.json")
+                                                   : std::filesystem::path(session_.Path()).filename().string();
   std::string error;
-  if (!WriteWhole(file, LevelText(session_.Document().Json()), error)) {
-    message_ = error;
+  if (!run_.Start(program_, LevelText(session_.Document().Json()), name, check, error)) {
+    message_ = "Cannot run the level: " + error;
     return;
   }
-  std::vector<std::string> args = {"--level", file, "--data-dir", run_.folder + "/data"};
-  if (check) {
-    for (const char* a : {"--headless", "--autoplay", "--seconds", "3600", "--log-level", "error"}) args.push_back(a);
-  }
-  if (!run_.child.Start(program_, args, error)) {
-    message_ = error;
-    return;
-  }
-  run_.check = check;
-  run_.progress = 0.0f;
-  run_.status = check ? "Checking: the built-in player plays..." : "Playing in its own window...";
   session_.SetBusy(true);
 }
 
 void EditorWindow::PollRun() {
-  if (run_.folder.empty()) return;
-  for (const std::string& line : run_.child.Poll()) {
-    // "autoplay: opened Tile_9 (7 of 15) at 102.5 s"
-    int done = 0, of = 0;
-    const std::size_t open = line.find(" (");
-    if (line.rfind("autoplay: opened", 0) == 0 && open != std::string::npos &&
-        std::sscanf(line.c_str() + open, " (%d of %d)", &done, &of) == 2 && of > 0) {
-      run_.progress = static_cast<float>(done) / static_cast<float>(of);
-      run_.status = "Checking: " + line.substr(10);
-    } else if (line.rfind("hexplanet: ", 0) == 0) {
-      run_.status = line;
-    }
-  }
-  const auto status = run_.child.Status();
-  if (!status) return;
-  if (run_.check) {
-    json summary;
-    const std::string& out = run_.child.Out();
-    const std::size_t brace = out.rfind("{\"level\"");
-    if (brace != std::string::npos) summary = json::parse(out.substr(brace), nullptr, false);
-    if (summary.is_object() && summary.value("won", false)) {
-      char text[160];
-      std::snprintf(text, sizeof text, "Winnable: the built-in player won after %.1f s of game time",
-                    summary.value("game_seconds", 0.0));
-      run_.status = text;
-      run_.progress = 1.0f;
-    } else if (summary.is_object()) {
-      const bool scientist = session_.Document().Json().contains("npcs") &&
-                             session_.Document().Json()["npcs"].dump().find("\"scientist\"") != std::string::npos;
-      run_.status = "Not won: the built-in player opened " + std::to_string(summary.value("tiles_opened", 0)) +
-                    " tiles in an hour of game time" + (scientist ? "" : " (the level has no scientist)");
-    } else if (run_.status.rfind("hexplanet: ", 0) != 0) {
-      run_.status = "The check stopped (status " + std::to_string(*status) + ")";
-    }
-  } else {
-    run_.status = *status == 0 ? "Back from playing" : "The game stopped with status " + std::to_string(*status);
-  }
-  std::filesystem::remove_all(run_.folder);
-  run_.folder.clear();
-  session_.SetBusy(false);
+  if (!run_.Running()) return;
+  if (!run_.Poll()) session_.SetBusy(false);
 }
 
 void EditorWindow::RunPanel() {
@@ -729,7 +665,7 @@ void EditorWindow::RunPanel() {
   ImGui::SameLine();
   if (ImGui::Button("Save")) DoSave();
   ImGui::SameLine();
-  const bool running = !run_.folder.empty();
+  const bool running = run_.Running();
   if (running) ImGui::BeginDisabled();
   if (ImGui::Button("Play")) StartRun(false);
   ImGui::SameLine();
@@ -737,7 +673,10 @@ void EditorWindow::RunPanel() {
   if (running) ImGui::EndDisabled();
   if (running) {
     ImGui::SameLine();
-    if (ImGui::Button("Stop")) run_.child.Stop();
+    if (ImGui::Button("Stop")) {
+      run_.Stop();
+      session_.SetBusy(false);
+    }
   }
   ImGui::InputText("file", savePath_, sizeof savePath_);
   ImGui::SameLine();
@@ -749,12 +688,12 @@ void EditorWindow::RunPanel() {
   ImGui::SliderInt("detail", &newDetail_, 0, 5);
   ImGui::SameLine();
   if (ImGui::SmallButton("New planet")) {
-    doc.Replace(LevelDocument::NewPlanet(newDetail_, doc.Json().value("scene", std::string("untitled"))).Json());
+    doc.Replace(LevelDocument::NewPlanet(newDetail_, doc.Json().value("scene", std::string())).Json());
     session_.ClearSelection();
   }
-  if (!run_.status.empty()) {
-    ImGui::TextWrapped("%s", run_.status.c_str());
-    if (running && run_.check) ImGui::ProgressBar(run_.progress, ImVec2(-1, 0));
+  if (!run_.Status().empty()) {
+    ImGui::TextWrapped("%s", run_.Status().c_str());
+    if (running && run_.IsCheck()) ImGui::ProgressBar(run_.Progress(), ImVec2(-1, 0));
   }
   if (!message_.empty()) ImGui::TextWrapped("%s", message_.c_str());
 }
@@ -852,10 +791,9 @@ int EditorWindow::Run() {
     session_.Scene().Frame(0.0f);
     display_.RenderFrame(session_.Scene());
     ++frame;
-    std::this_thread::sleep_for(std::chrono::milliseconds(run_.folder.empty() ? 5 : 30));
+    std::this_thread::sleep_for(std::chrono::milliseconds(run_.Running() ? 30 : 5));
   }
-  run_.child.Stop();
-  if (!run_.folder.empty()) std::filesystem::remove_all(run_.folder);
+  run_.Stop();
   int status = 0;
   if (!options_.screenshotPath.empty() && !display_.SaveScreenshot(options_.screenshotPath, error)) {
     std::fprintf(stderr, "hexplanet: screenshot failed: %s\n", error.c_str());
@@ -968,7 +906,7 @@ int RunEditCommand(const std::vector<std::string>& args) {
 
   std::optional<LevelDocument> doc;
   if (level.empty()) {
-    doc = LevelDocument::NewPlanet(detail, "untitled");
+    doc = LevelDocument::NewPlanet(detail, "");
   } else {
     // A file the loader refuses still opens, with the refusal shown where it points; one that is
     // not JSON at all (or cannot be read) cannot.

@@ -96,7 +96,7 @@ ErrorPlace LocateError(const json& doc, const std::string& path, const std::stri
 
 LevelDocument LevelDocument::NewPlanet(int detailLevel, const std::string& sceneName) {
   json doc = json::object();
-  doc["scene"] = sceneName;
+  if (!sceneName.empty()) doc["scene"] = sceneName;  // else the file's name gives it
   doc["planet"] = {{"detailLevel", std::clamp(detailLevel, 0, 5)},
                    {"planetScale", 12},
                    {"groupColors", {"#5b9e4c", "#c9b27c", "#7f8a8c", "#3f7fbf"}},

@@ -39,7 +39,8 @@ ErrorPlace LocateError(const nlohmann::json& doc, const std::string& path, const
 class LevelDocument {
  public:
   explicit LevelDocument(nlohmann::json doc) : doc_(std::move(doc)) {}
-  /// A new planet: every tile plain, four ground colours, no objects.
+  /// A new planet: every tile plain, four ground colours, no objects; an empty scene name leaves
+  /// the scene to be named after the file.
   static LevelDocument NewPlanet(int detailLevel, const std::string& sceneName);
 
   const nlohmann::json& Json() const { return doc_; }

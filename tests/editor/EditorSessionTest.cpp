@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 #include <string>
 
@@ -10,6 +13,7 @@
 
 #include "app/LevelLoader.h"
 #include "editor/EditorSession.h"
+#include "editor/LevelRun.h"
 #include "engine/assets/Assets.h"
 #include "engine/scene/Scene.h"
 #include "inventory/ResourceSpawner.h"
@@ -192,4 +196,30 @@ TEST(EditCommand, HostileInputGetsOneLineAndNothingHalfWritten) {
   EXPECT_EQ(ReadFile(dir.File("ro/out.json")), "old");
   ::chmod(dir.File("ro").c_str(), 0755);
   ::chmod(dir.File("locked").c_str(), 0755);
+}
+
+TEST(LevelRun, CheckReportsTheBuiltInPlayersProgressAndItsWinAndARefusalInOneLine) {
+  const std::string text = ReadFile(kDemo);
+  editor::LevelRun run;
+  std::string error;
+  ASSERT_TRUE(run.Start(HEXPLANET_BINARY, text, "demo.json", true, error)) << error;
+  std::vector<float> seen;
+  for (int i = 0; run.Poll() && i < 6000; ++i) {
+    seen.push_back(run.Progress());
+    usleep(10000);
+  }
+  ASSERT_FALSE(run.Running()) << "the check ended";
+  ASSERT_TRUE(run.Won().has_value()) << run.Status();
+  EXPECT_TRUE(*run.Won());
+  EXPECT_NEAR(run.GameSeconds(), 396.883, 0.001) << "the game's own time for the demo";
+  EXPECT_EQ(run.Progress(), 1.0f);
+  EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [](float p) { return p > 0.0f && p < 1.0f; }))
+      << "progress shows on the way";
+
+  json broken = json::parse(text);
+  broken["enemies"][0]["weaponLevel"] = 0;
+  ASSERT_TRUE(run.Start(HEXPLANET_BINARY, broken.dump(), "broken.json", false, error)) << error;
+  for (int i = 0; run.Poll() && i < 3000; ++i) usleep(10000);
+  EXPECT_EQ(run.Status().rfind("hexplanet: ", 0), 0u) << run.Status();
+  EXPECT_NE(run.Status().find("enemies[0].weaponLevel"), std::string::npos) << run.Status();
 }
