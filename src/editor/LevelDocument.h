@@ -14,8 +14,8 @@ namespace editor {
 
 /// What the object tool places.
 enum class ObjectKind { Tree, Rock, Gem, Cactus, Iron, Machine, Trader, Scientist, Enemy, Water, Hidden, Start };
-inline constexpr const char* kObjectKindNames[] = {"Tree",   "Rock",      "Gem",   "Cactus", "Iron",   "Machine",
-                                                   "Trader", "Scientist", "Enemy", "Water",  "Hidden", "Start"};
+inline constexpr const char* kObjectKindNames[] = {"Tree",   "Rock",      "Gem",   "Cactus", "Iron",        "Craft machine",
+                                                   "Trader", "Scientist", "Enemy", "Water",  "Hidden tile", "Character start"};
 inline constexpr int kObjectKindCount = 12;
 
 enum class HeightEdit { Raise, Lower, Flatten };

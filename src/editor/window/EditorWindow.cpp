@@ -704,7 +704,6 @@ void EditorWindow::Panel() {
   ImGui::SetNextWindowPos(ImVec2(screen.x - width, 0));
   ImGui::SetNextWindowSize(ImVec2(width, screen.y));
   ImGui::Begin("Editor", nullptr, ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse);
-  ImGui::SetWindowFontScale(0.5f);
   const std::string title = (session_.Path().empty() ? std::string("(new planet)") : session_.Path()) +
                             (session_.Document().Version() != savedVersion_ ? " *" : "");
   ImGui::TextWrapped("%s", title.c_str());
@@ -727,8 +726,7 @@ void EditorWindow::Panel() {
     confirmQuit_ = false;
   }
   if (ImGui::BeginPopupModal("Unsaved changes", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
-    ImGui::SetWindowFontScale(0.5f);
-    ImGui::Text("The level has changes that are not saved.");
+      ImGui::Text("The level has changes that are not saved.");
     if (ImGui::Button("Save and close")) {
       DoSave();
       if (session_.Document().Version() == savedVersion_) closing_ = true;
@@ -760,6 +758,8 @@ int EditorWindow::Run() {
     return 1;
   }
   display_.drawHudPanels = false;
+  // The interface font is rendered large for world labels; panels, lists and dialogs read it at half.
+  ImGui::GetIO().FontGlobalScale = 0.5f;
   display_.overlay = [this] { Panel(); };
   long long frame = 0;
   auto last = std::chrono::steady_clock::now();
