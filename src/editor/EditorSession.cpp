@@ -22,6 +22,7 @@
 #include "engine/storage/SqliteSettingsStore.h"
 #include "engine/visual/Camera.h"
 #include "engine/visual/SpriteRenderer.h"
+#include "engine/visual/TextLabel.h"
 #include "planet/Hexsphere.h"
 #include "planet/PlanetTools.h"
 #include "planet/Pointer.h"
@@ -258,6 +259,7 @@ void EditorSession::Rebuild() {
   selection_.erase(std::remove_if(selection_.begin(), selection_.end(),
                                   [this](int t) { return t < 0 || t >= static_cast<int>(geometry_.size()); }),
                    selection_.end());
+  infoShown_ = -1;
   // A moment of play lets what grows in at the start (sources, covers, signs) finish and the
   // character settle on its feet; then time stands still while the level is edited.
   for (int i = 0; i < kSettleFrames; ++i) scene_->Frame(1.0f / 60.0f);
@@ -329,6 +331,46 @@ void EditorSession::ShowMarks() {
     pointer->Deselect();
   }
   Hover(hovered_);
+}
+
+void EditorSession::ShowTileInfo() {
+  Hexsphere* planet = scene_ ? scene_->FindFirst<Hexsphere>() : nullptr;
+  if (!planet || !tools_) return;
+  const TileDisplayOptions want =
+      tools_->Mode == ToolMode::PaintNavWeight ? TileDisplayOptions::NavWeight : TileDisplayOptions::None;
+  if (static_cast<int>(want) == infoShown_) {
+    // Only labels on the side in view: the far side's would show around the planet's rim.
+    const engine::Camera* camera = engine::Camera::Main();
+    engine::SceneObject* root = scene_->Find("Tile Info");
+    if (!camera || !root) return;
+    const glm::vec3 eye = camera->GetTransform().Position();
+    for (engine::TextLabel* label : root->GetComponentsInChildren<engine::TextLabel>(true)) {
+      const int t = std::atoi(label->Object().Name().c_str() + std::strlen("Tile Info "));
+      if (t < 0 || t >= static_cast<int>(geometry_.size())) continue;
+      label->SetEnabled(glm::dot(glm::normalize(geometry_[t].top - eye), geometry_[t].normal) < -0.3f);
+    }
+    return;
+  }
+  infoShown_ = static_cast<int>(want);
+  if (engine::SceneObject* old = scene_->Find("Tile Info")) scene_->DestroyImmediate(old);
+  for (const auto& tile : planet->tiles)
+    if (tile) tile->InfoDisplayOption = want;
+  if (want == TileDisplayOptions::None) return;
+  scene_->Build([&] {
+    engine::SceneObject* root = scene_->CreateObject("Tile Info");
+    for (std::size_t i = 0; i < geometry_.size(); ++i) {
+      const int t = static_cast<int>(i);
+      const bool walkable = doc_.Walkable(t);
+      const int cost = doc_.PathCost(t);
+      if (walkable && cost == 1) continue;
+      engine::SceneObject* o = scene_->CreateObject("Tile Info " + std::to_string(t), &root->GetTransform());
+      o->GetTransform().SetPosition(geometry_[i].top + geometry_[i].normal * geometry_[i].radius * 0.5f);
+      auto* label = o->AddComponent<engine::TextLabel>(walkable ? std::to_string(cost) : std::string("x"));
+      label->SetColor(walkable ? engine::Color{1.0f, 0.95f, 0.4f, 1.0f} : engine::Color{1.0f, 0.35f, 0.3f, 1.0f});
+      label->SetFontSize(40.0f);
+      o->GetTransform().SetLocalScale(glm::vec3(geometry_[i].radius * 0.6f));
+    }
+  });
 }
 
 // ---- view ------------------------------------------------------------------------------------

@@ -89,6 +89,9 @@ class EditorSession {
   std::optional<int> Primary() const { return selection_.empty() ? std::nullopt : std::optional(selection_.back()); }
   /// Busy: the pointer shows so over every tile (a check runs).
   void SetBusy(bool busy);
+  /// Labels the tiles with what the current tool paints when it does not show by itself (walking
+  /// costs and walkability); cheap when nothing changed. Call once a frame.
+  void ShowTileInfo();
 
   // ---- tools ----
   HeightEdit heightEdit = HeightEdit::Raise;
@@ -127,6 +130,7 @@ class EditorSession {
   std::optional<int> hovered_;
   std::vector<int> selection_;
   bool busy_ = false;
+  int infoShown_ = -1;  // the TileDisplayOptions the labels show, -1 after a rebuild
 };
 
 }  // namespace editor

@@ -16,6 +16,8 @@
 #include "editor/LevelRun.h"
 #include "engine/assets/Assets.h"
 #include "engine/scene/Scene.h"
+#include "engine/visual/SpriteRenderer.h"
+#include "engine/visual/TextLabel.h"
 #include "inventory/ResourceSpawner.h"
 #include "planet/Hexsphere.h"
 #include "planet/PlanetTools.h"
@@ -66,6 +68,19 @@ TEST(EditorSession, ToolsChangeTheSceneTheLoaderBuildsAndThePointerTellsWhatACli
   session->Hover(free);
   EXPECT_EQ(session->GetPointer()->status, PointerStatus::BUILD_INVALID) << "the tile is taken now";
 
+  // Walking costs do not show on their own: the tool labels them.
+  tools().Mode = ToolMode::PaintNavWeight;
+  tools().NavCostMode = NavCostPaintMode::Set;
+  tools().SelectedPathCost = 3;
+  ASSERT_TRUE(session->Apply(free));
+  session->Refresh();
+  session->ShowTileInfo();
+  engine::SceneObject* label = session->Scene().Find("Tile Info " + std::to_string(free));
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->GetComponent<engine::TextLabel>()->Text(), "3");
+  EXPECT_EQ(TileOf(*session, free).InfoDisplayOption, TileDisplayOptions::NavWeight);
+  tools().Mode = ToolMode::PaintObject;
+
   session->SetBusy(true);
   session->Hover(free);
   EXPECT_EQ(session->GetPointer()->status, PointerStatus::BUSY);
@@ -75,7 +90,8 @@ TEST(EditorSession, ToolsChangeTheSceneTheLoaderBuildsAndThePointerTellsWhatACli
   tools().Mode = ToolMode::Select;
   session->Select(free, false);
   session->Select(30, true);
-  session->Document().Undo();
+  session->Document().Undo();  // the cost
+  session->Document().Undo();  // the tree
   session->Refresh();
   EXPECT_EQ(session->Tools().Mode, ToolMode::Select);
   EXPECT_EQ(session->Selection(), (std::vector<int>{free, 30}));

@@ -784,6 +784,7 @@ int EditorWindow::Run() {
     session_.Orbit((held_[1] - held_[0]) * 90.0f * dt, (held_[2] - held_[3]) * 60.0f * dt);
     PollRun();
     session_.Refresh();
+    session_.ShowTileInfo();
     const glm::vec2 screen = display_.ScreenSize();
     session_.viewShift = screen.x > 0 ? PanelWidth() / screen.x : 0.0f;
     session_.ApplyView(screen.y > 0 ? screen.x / screen.y : 1.0f);
