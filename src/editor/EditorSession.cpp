@@ -162,16 +162,6 @@ void EditorSession::Refresh() {
   if (builtVersion_ != doc_.Version()) Rebuild();
 }
 
-std::string EditorSession::Validate() const {
-  engine::Scene scene("editor check");
-  try {
-    BuildLevel(scene, ParseLevelFile(path_.empty() ? "untitled.json" : path_, doc_.Json().dump()));
-  } catch (const LevelError& e) {
-    return e.what();
-  }
-  return {};
-}
-
 void EditorSession::Rebuild() {
   PlanetTools kept;
   if (tools_) CopyTools(*tools_, kept);

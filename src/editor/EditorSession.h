@@ -105,8 +105,6 @@ class EditorSession {
   // ---- file ----
   /// Writes the canonical text to Path(); false with a message.
   bool Save(std::string& error);
-  /// A full build check of the current document; the loader's message when it is refused.
-  std::string Validate() const;
 
  private:
   void Rebuild();

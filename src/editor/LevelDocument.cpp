@@ -142,7 +142,8 @@ void LevelDocument::Replace(json doc) { Commit(std::move(doc)); }
 
 void LevelDocument::SetSceneName(const std::string& name) {
   json next = doc_;
-  next["scene"] = name;
+  if (name.empty()) next.erase("scene");
+  else next["scene"] = name;
   Commit(std::move(next));
 }
 

@@ -87,6 +87,7 @@ class LevelDocument {
   /// The JSON pointers of the entries standing on `tile` ("/sources/0", "/player", ...).
   std::vector<std::string> EntriesAt(int tile) const;
 
+  /// The scene's name (the key of the player's save); empty drops it, so the file's name gives it.
   void SetSceneName(const std::string& name);
 
  private:

@@ -678,6 +678,14 @@ void EditorWindow::RunPanel() {
       session_.SetBusy(false);
     }
   }
+  {
+    // The scene's name keys the player's save; empty, the file's name gives it.
+    char scene[128] = {};
+    std::snprintf(scene, sizeof scene, "%s", doc.Json().value("scene", std::string()).c_str());
+    if (ImGui::InputText("scene", scene, sizeof scene, ImGuiInputTextFlags_EnterReturnsTrue) ||
+        (ImGui::IsItemDeactivatedAfterEdit()))
+      doc.SetSceneName(scene);
+  }
   ImGui::InputText("file", savePath_, sizeof savePath_);
   ImGui::SameLine();
   if (ImGui::SmallButton("Save as") && savePath_[0]) {
