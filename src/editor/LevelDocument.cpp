@@ -113,14 +113,18 @@ int LevelDocument::TileCount() const {
 
 void LevelDocument::Commit(json next) {
   if (next == doc_) return;
-  undo_.push_back(std::move(doc_));
-  if (undo_.size() > kHistoryDepth) undo_.erase(undo_.begin());
+  if (!(stroke_ && strokeChanged_)) {
+    undo_.push_back(std::move(doc_));
+    if (undo_.size() > kHistoryDepth) undo_.erase(undo_.begin());
+  }
+  strokeChanged_ = stroke_;
   redo_.clear();
   doc_ = std::move(next);
   ++version_;
 }
 
 bool LevelDocument::Undo() {
+  EndStroke();
   if (undo_.empty()) return false;
   redo_.push_back(std::move(doc_));
   doc_ = std::move(undo_.back());
@@ -130,6 +134,7 @@ bool LevelDocument::Undo() {
 }
 
 bool LevelDocument::Redo() {
+  EndStroke();
   if (redo_.empty()) return false;
   undo_.push_back(std::move(doc_));
   doc_ = std::move(redo_.back());
@@ -139,6 +144,13 @@ bool LevelDocument::Redo() {
 }
 
 void LevelDocument::Replace(json doc) { Commit(std::move(doc)); }
+
+void LevelDocument::BeginStroke() {
+  stroke_ = true;
+  strokeChanged_ = false;
+}
+
+void LevelDocument::EndStroke() { stroke_ = strokeChanged_ = false; }
 
 void LevelDocument::SetSceneName(const std::string& name) {
   json next = doc_;

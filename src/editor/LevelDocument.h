@@ -55,6 +55,9 @@ class LevelDocument {
   bool Redo();
   /// Replaces the whole document as one edit (the panel's field edits go through here).
   void Replace(nlohmann::json doc);
+  /// Between these, every change is part of one edit (a drag of a painting tool): one undo.
+  void BeginStroke();
+  void EndStroke();
 
   // ---- tiles ----
   /// The tile's setting (height, group, walkable, pathCost) or null when it has none.
@@ -100,6 +103,7 @@ class LevelDocument {
   nlohmann::json doc_;
   std::vector<nlohmann::json> undo_, redo_;
   std::size_t version_ = 0;
+  bool stroke_ = false, strokeChanged_ = false;
 };
 
 /// Neighbour lists of every tile of a planet of `detailLevel` (what the loader builds).

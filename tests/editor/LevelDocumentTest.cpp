@@ -76,6 +76,17 @@ TEST(LevelDocument, UndoAndRedoWalkWholeDocumentsAndANewEditDropsTheRedo) {
   EXPECT_TRUE(doc.CanRedo());
   doc.PaintGroup({30}, 3);
   EXPECT_FALSE(doc.CanRedo());
+
+  // A drag's changes are one edit.
+  const json before = doc.Json();
+  doc.BeginStroke();
+  doc.PaintGroup({31}, 3);
+  doc.PaintGroup({32}, 3);
+  doc.EndStroke();
+  doc.PaintGroup({33}, 3);
+  ASSERT_TRUE(doc.Undo());
+  ASSERT_TRUE(doc.Undo());
+  EXPECT_EQ(doc.Json(), before);
 }
 
 TEST(LevelDocument, PlacingFollowsTheLoadersRulesAndAHiddenTileComesWithAWayToOpenIt) {

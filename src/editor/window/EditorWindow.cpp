@@ -340,7 +340,8 @@ class EditorWindow {
   std::string program_;
   engine::Display display_;
   bool quit_ = false, confirmQuit_ = false;
-  bool orbiting_ = false, selecting_ = false;
+  bool orbiting_ = false, selecting_ = false, painting_ = false;
+  std::vector<int> painted_;  // the tiles this drag has painted
   glm::vec2 mouse_{0.0f};
   std::string message_;
   std::size_t savedVersion_ = 0;
@@ -432,6 +433,11 @@ void EditorWindow::Handle(const SDL_Event& e) {
         const auto& sel = session_.Selection();
         if (std::find(sel.begin(), sel.end(), *tile) == sel.end()) session_.Select(*tile, true);
       }
+      // Dragging a painting tool paints every tile it passes over, once, as one edit.
+      if (painting_ && tile && std::find(painted_.begin(), painted_.end(), *tile) == painted_.end()) {
+        painted_.push_back(*tile);
+        session_.Apply(*tile);
+      }
       break;
     }
     case SDL_MOUSEBUTTONDOWN: {
@@ -451,13 +457,23 @@ void EditorWindow::Handle(const SDL_Event& e) {
         session_.Select(*tile, false);
         selecting_ = true;
       } else {
+        const ToolMode mode = session_.Tools().Mode;
+        if (mode != ToolMode::PaintObject) {
+          painting_ = true;
+          painted_ = {*tile};
+          session_.Document().BeginStroke();
+        }
         session_.Apply(*tile);
       }
       break;
     }
     case SDL_MOUSEBUTTONUP:
       if (e.button.button == SDL_BUTTON_RIGHT) orbiting_ = false;
-      if (e.button.button == SDL_BUTTON_LEFT) selecting_ = false;
+      if (e.button.button == SDL_BUTTON_LEFT) {
+        selecting_ = false;
+        if (painting_) session_.Document().EndStroke();
+        painting_ = false;
+      }
       break;
     case SDL_MOUSEWHEEL:
       if (!InterfaceTakes(mouse_)) session_.Zoom(std::pow(0.88f, static_cast<float>(e.wheel.y)));
