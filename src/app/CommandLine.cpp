@@ -110,7 +110,7 @@ std::string UsageText() {
          "  saves it, without a window.\n"
          "  right-drag, arrow keys, Q and E  orbit    mouse wheel, + and -  zoom\n"
          "  1 to 6  tools (heights, walking costs, groups, objects, materials, select)\n"
-         "  Page Up and Page Down  the object to place    click  use the tool\n"
+         "  Page Up and Page Down  the object to place    click or drag  use the tool\n"
          "  shift-click, drag with the select tool  select many    Escape  select nothing\n"
          "  Delete  remove what stands on the selection    Ctrl+Z, Ctrl+Y  undo, redo\n"
          "  Ctrl+S  save\n"

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/CommandLine.h"
 #include "app/DisplayModule.h"
 #include "app/InstallDir.h"
 #include "app/LevelLoader.h"
@@ -50,6 +51,10 @@ int RunEditCommand(const std::vector<std::string>& args) {
       }
       return args[++i];
     };
+    if (a == "--help" || a == "-h") {
+      std::fputs(UsageText().c_str(), stdout);
+      return 0;
+    }
     if (a == "--resave") {
       auto v = value();
       if (!v) return 2;
@@ -83,6 +88,16 @@ int RunEditCommand(const std::vector<std::string>& args) {
       level = a;
     } else {
       std::fprintf(stderr, "hexplanet: edit takes one level file, got '%s' too\n", a.c_str());
+      return 2;
+    }
+  }
+  if (!screenshot.empty()) {
+    CommandLine paths;
+    paths.screenshotPath = screenshot;
+    try {
+      CheckCommandLinePaths(paths);  // found out before the window opens, not after it closes
+    } catch (const UsageError& e) {
+      std::fprintf(stderr, "hexplanet: %s\n", e.message.c_str());
       return 2;
     }
   }
