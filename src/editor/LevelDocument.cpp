@@ -15,6 +15,16 @@ namespace {
 using json = nlohmann::json;
 
 constexpr std::size_t kHistoryDepth = 500;
+// Whole documents are kept: a big planet keeps fewer of them (about 256 MB in all).
+constexpr std::size_t kHistoryBytes = 256u << 20;
+constexpr std::size_t kBytesPerEntry = 400;  // a tile setting or an entry as nlohmann keeps it
+
+std::size_t HistoryDepth(const json& doc) {
+  std::size_t entries = 50;
+  if (doc.contains("planet") && doc["planet"].is_object() && doc["planet"].contains("tiles"))
+    entries += doc["planet"]["tiles"].size();
+  return std::clamp<std::size_t>(kHistoryBytes / (entries * kBytesPerEntry), 20, kHistoryDepth);
+}
 
 /// Heights are painted in steps; rounding keeps 0.1 + 0.2 from being written as 0.30000000000000004.
 double RoundHeight(double h) { return std::round(std::clamp(h, -1.0, 10.0) * 10000.0) / 10000.0; }
@@ -115,7 +125,8 @@ void LevelDocument::Commit(json next) {
   if (next == doc_) return;
   if (!(stroke_ && strokeChanged_)) {
     undo_.push_back(std::move(doc_));
-    if (undo_.size() > kHistoryDepth) undo_.erase(undo_.begin());
+    const std::size_t depth = HistoryDepth(next);
+    if (undo_.size() > depth) undo_.erase(undo_.begin(), undo_.end() - static_cast<std::ptrdiff_t>(depth));
   }
   strokeChanged_ = stroke_;
   redo_.clear();
