@@ -252,7 +252,10 @@ void EditorSession::Rebuild() {
   infoShown_ = -1;
   // A moment of play lets what grows in at the start (sources, covers, signs) finish and the
   // character settle on its feet; then time stands still while the level is edited.
-  for (int i = 0; i < kSettleFrames; ++i) scene_->Frame(1.0f / 60.0f);
+  // A bare planet has nothing that grows in: one frame starts it.
+  bool bare = true;
+  for (const auto& [key, value] : shown.items()) bare = bare && (key == "scene" || key == "planet");
+  for (int i = 0; i < (bare ? 1 : kSettleFrames); ++i) scene_->Frame(1.0f / 60.0f);
   ShowMarks();
 }
 
