@@ -166,10 +166,13 @@ TEST(EditCommand, ResavingTheDemoIsStableAndPlaysTheSame) {
   }
   EXPECT_EQ(ReadFile(dir.File("a.json")), ReadFile(dir.File("c.json")));
 
-  const ProgramResult original = RunHexplanet({"--headless", "--autoplay", "--level", kDemo, "--data-dir",
-                                               dir.File("d1"), "--seconds", "3000", "--log-level", "error"});
-  const ProgramResult resaved = RunHexplanet({"--headless", "--autoplay", "--level", dir.File("a.json"),
-                                              "--data-dir", dir.File("d2"), "--seconds", "3000", "--log-level", "error"});
+  // Both games at once: each is a whole demo played by the built-in player.
+  RunningProgram originalRun({"--headless", "--autoplay", "--level", kDemo, "--data-dir", dir.File("d1"), "--seconds",
+                              "3000", "--log-level", "error"});
+  RunningProgram resavedRun({"--headless", "--autoplay", "--level", dir.File("a.json"), "--data-dir", dir.File("d2"),
+                             "--seconds", "3000", "--log-level", "error"});
+  const ProgramResult original = originalRun.Wait();
+  const ProgramResult resaved = resavedRun.Wait();
   ASSERT_EQ(original.status, 0) << original.err;
   ASSERT_EQ(resaved.status, 0) << resaved.err;
   const json a = Summary(original.out), b = Summary(resaved.out);
