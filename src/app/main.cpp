@@ -8,9 +8,11 @@
 #include "app/GenerateCommand.h"
 #include "app/GameRunner.h"
 #include "app/PrefsCommand.h"
+#include "editor/EditorWindow.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  if (!args.empty() && args[0] == "edit") return editor::RunEditCommand({args.begin() + 1, args.end()});
   CommandLine cl;
   try {
     cl = ParseCommandLine(args);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/DisplayModule.h"
+#include "editor/EditorWindow.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/log/Log.h"
@@ -74,6 +75,10 @@ class WindowModule final : public DisplayModule {
     if (!display.Open(options, error)) return false;
     display.RenderFrame(scene);
     return display.SaveScreenshot(path, error);
+  }
+
+  int RunEditor(editor::EditorSession& session, const editor::EditorWindowOptions& options) override {
+    return editor::RunEditorWindow(session, options);
   }
 };
 

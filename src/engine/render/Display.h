@@ -74,6 +74,11 @@ class Display {
   glm::vec2 ScreenSize() const;
   SceneRenderer& Renderer() { return *renderer_; }
 
+  /// Called inside every frame's interface pass, after the HUD (a tool's own ImGui windows).
+  std::function<void()> overlay;
+  /// False leaves out the game's HUD panels and joystick (world labels are still drawn).
+  bool drawHudPanels = true;
+
   /// Fullscreen at the desktop's resolution, or back to the window.
   void SetFullscreen(bool on);
   bool Fullscreen() const;
