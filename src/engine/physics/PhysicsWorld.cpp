@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <unordered_map>
 #include <utility>
 
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
@@ -99,6 +100,18 @@ struct PhysicsWorld::Impl {
   std::vector<std::unique_ptr<ColliderProxy>> colliders;
   std::vector<std::unique_ptr<BodyProxy>> bodies;
   std::map<PairKey, Contact> contacts;
+  // What follows each watched placement, and the records to sync next (code moved or changed
+  // them); everything else stayed as it was synced.
+  struct Watch {
+    std::vector<ColliderProxy*> colliders;
+    BodyProxy* body = nullptr;
+  };
+  std::unordered_map<const Transform*, Watch> watches;
+  std::vector<ColliderProxy*> queuedColliders;
+  std::vector<BodyProxy*> queuedBodies;
+  std::vector<Transform*> walk;
+  std::vector<ColliderProxy*> triggers;  // colliders whose role is Trigger, with an object
+  bool syncAll = false;
   std::uint64_t nextSerial = 1;
   std::uint64_t matrixVersion = 0;
   bool rolesChanged = false;  // a body came or went: colliders may change owner
@@ -167,6 +180,10 @@ struct PhysicsWorld::Impl {
 
   /// Takes a collider out of the simulation, keeping its registration.
   void Detach(ColliderProxy& p) {
+    if (p.trigger) {
+      triggers.erase(std::remove(triggers.begin(), triggers.end(), &p), triggers.end());
+      p.trigger = false;
+    }
     if (p.object) {
       if (p.role == ColliderRole::Static) WakeAround(*p.object);
       world.removeCollisionObject(p.object.get());
@@ -177,6 +194,7 @@ struct PhysicsWorld::Impl {
       RemoveChild(b, p);
       b.parts.erase(std::remove(b.parts.begin(), b.parts.end(), &p), b.parts.end());
       b.dirty = true;
+      Queue(b);
       p.body = nullptr;
     }
     p.shape.reset();
@@ -201,6 +219,7 @@ struct PhysicsWorld::Impl {
       p.body = want.body;
       want.body->parts.push_back(&p);
       want.body->dirty = true;
+      Queue(*want.body);
       return;
     }
     p.shape = c.CreateShape(p.shapeScale);
@@ -222,6 +241,10 @@ struct PhysicsWorld::Impl {
     p.object = std::move(object);
     AddObject(p);
     if (want.role == ColliderRole::Static) WakeAround(*p.object);
+    if (want.role == ColliderRole::Trigger) {
+      triggers.push_back(&p);
+      p.trigger = true;
+    }
   }
 
   // ---- bodies ---------------------------------------------------------------------------------
@@ -402,6 +425,7 @@ struct PhysicsWorld::Impl {
       }
     } else if (p.body && moved) {
       p.body->posesDirty = true;
+      Queue(*p.body);
     }
     p.version = version;
     p.poseDirty = false;
@@ -425,16 +449,99 @@ struct PhysicsWorld::Impl {
     if (b.posesDirty) UpdateChildPoses(b);
   }
 
+  void Queue(ColliderProxy& p) {
+    if (p.queued) return;
+    p.queued = true;
+    queuedColliders.push_back(&p);
+  }
+
+  void Queue(BodyProxy& b) {
+    if (b.queued) return;
+    b.queued = true;
+    queuedBodies.push_back(&b);
+  }
+
+  void Watch(ColliderProxy& p) {
+    Transform& t = p.collider->GetTransform();
+    watches[&t].colliders.push_back(&p);
+    t.AddPhysicsWatch(1);
+  }
+
+  void Unwatch(ColliderProxy& p) {
+    Transform& t = p.collider->GetTransform();
+    auto it = watches.find(&t);
+    if (it != watches.end()) {
+      std::erase(it->second.colliders, &p);
+      if (it->second.colliders.empty() && !it->second.body) watches.erase(it);
+    }
+    t.AddPhysicsWatch(-1);
+    if (p.queued) std::erase(queuedColliders, &p);
+  }
+
+  void Watch(BodyProxy& b) {
+    Transform& t = b.rigidbody->GetTransform();
+    watches[&t].body = &b;
+    t.AddPhysicsWatch(1);
+  }
+
+  void Unwatch(BodyProxy& b) {
+    Transform& t = b.rigidbody->GetTransform();
+    auto it = watches.find(&t);
+    if (it != watches.end()) {
+      it->second.body = nullptr;
+      if (it->second.colliders.empty()) watches.erase(it);
+    }
+    t.AddPhysicsWatch(-1);
+    if (b.queued) std::erase(queuedBodies, &b);
+  }
+
+  /// Queues what follows `root` or a placement below it.
+  void PlacementChanged(Transform& root) {
+    walk.clear();
+    walk.push_back(&root);
+    while (!walk.empty()) {
+      Transform* t = walk.back();
+      walk.pop_back();
+      if (auto it = watches.find(t); it != watches.end()) {
+        for (ColliderProxy* p : it->second.colliders) Queue(*p);
+        if (it->second.body) Queue(*it->second.body);
+      }
+      for (Transform* child : t->Children())
+        if (child->PhysicsWatchesBelow() > 0) walk.push_back(child);
+    }
+  }
+
   void Sync() {
     if (Layers::MatrixVersion() != matrixVersion) {
       matrixVersion = Layers::MatrixVersion();
       for (auto& p : colliders) p->layer = -1;  // refilter everything
       for (auto& b : bodies) b->layer = -1;
+      syncAll = true;
     }
     const bool recheck = rolesChanged;
     rolesChanged = false;
-    for (std::size_t i = 0; i < colliders.size(); ++i) SyncCollider(*colliders[i], recheck);
-    for (auto& b : bodies) SyncBody(*b);
+    if (recheck || syncAll) {
+      syncAll = false;
+      for (ColliderProxy* p : queuedColliders) p->queued = false;
+      queuedColliders.clear();
+      for (std::size_t i = 0; i < colliders.size(); ++i) SyncCollider(*colliders[i], recheck);
+      for (BodyProxy* b : queuedBodies) b->queued = false;
+      queuedBodies.clear();
+      for (auto& b : bodies) SyncBody(*b);
+      return;
+    }
+    if (queuedColliders.empty() && queuedBodies.empty()) return;
+    // In the order of the full lists, so the simulation gets its objects in the same order.
+    std::vector<ColliderProxy*> due;
+    due.swap(queuedColliders);
+    std::sort(due.begin(), due.end(), [](const ColliderProxy* a, const ColliderProxy* b) { return a->slot < b->slot; });
+    for (ColliderProxy* p : due) p->queued = false;
+    for (ColliderProxy* p : due) SyncCollider(*p, false);
+    std::vector<BodyProxy*> dueBodies;
+    dueBodies.swap(queuedBodies);
+    std::sort(dueBodies.begin(), dueBodies.end(), [](const BodyProxy* a, const BodyProxy* b) { return a->slot < b->slot; });
+    for (BodyProxy* b : dueBodies) b->queued = false;
+    for (BodyProxy* b : dueBodies) SyncBody(*b);
   }
 
   // ---- stepping -------------------------------------------------------------------------------
@@ -502,7 +609,7 @@ struct PhysicsWorld::Impl {
   std::map<PairKey, Contact> FindTriggerContacts() {
     std::map<PairKey, Contact> found;
     btManifoldArray manifolds;
-    for (auto& pp : colliders) {
+    for (ColliderProxy* pp : triggers) {
       ColliderProxy& p = *pp;
       if (p.role != ColliderRole::Trigger || !p.object) continue;
       auto* ghost = static_cast<btPairCachingGhostObject*>(p.object.get());
@@ -677,6 +784,8 @@ void PhysicsWorld::AddCollider(Collider& collider) {
   proxy->slot = impl_->colliders.size();
   collider.world_ = this;
   collider.proxy_ = proxy.get();
+  impl_->Watch(*proxy);
+  impl_->Queue(*proxy);
   impl_->colliders.push_back(std::move(proxy));
 }
 
@@ -684,6 +793,7 @@ void PhysicsWorld::RemoveCollider(Collider& collider) {
   if (collider.world_ != this || !collider.proxy_) return;
   ColliderProxy* p = collider.proxy_;
   impl_->Detach(*p);
+  impl_->Unwatch(*p);
   for (auto it = impl_->contacts.begin(); it != impl_->contacts.end();) {
     if (it->first.first == p->serial || it->first.second == p->serial)
       it = impl_->contacts.erase(it);
@@ -702,14 +812,20 @@ void PhysicsWorld::RemoveCollider(Collider& collider) {
 }
 
 void PhysicsWorld::ColliderChanged(Collider& collider) {
-  if (collider.world_ == this && collider.proxy_) collider.proxy_->dirty = true;
+  if (collider.world_ != this || !collider.proxy_) return;
+  collider.proxy_->dirty = true;
+  impl_->Queue(*collider.proxy_);
 }
 
 void PhysicsWorld::ColliderMoved(Collider& collider) {
   if (collider.world_ != this || !collider.proxy_) return;
   ColliderProxy& p = *collider.proxy_;
-  if (p.body) p.body->posesDirty = true;
+  if (p.body) {
+    p.body->posesDirty = true;
+    impl_->Queue(*p.body);
+  }
   p.poseDirty = true;
+  impl_->Queue(p);
 }
 
 void PhysicsWorld::AddBody(Rigidbody& rb) {
@@ -726,6 +842,8 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
   proxy->body->setAngularVelocity(bt::ToBt(rb.pendingAngularVelocity_));
   rb.world_ = this;
   rb.proxy_ = proxy.get();
+  impl_->Watch(*proxy);
+  impl_->Queue(*proxy);
   impl_->bodies.push_back(std::move(proxy));
   impl_->rolesChanged = true;
 }
@@ -734,6 +852,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
   if (rb.world_ != this || !rb.proxy_) return;
   BodyProxy* b = rb.proxy_;
   impl_->RemoveBodyFromWorld(*b);
+  impl_->Unwatch(*b);
   rb.pendingVelocity_ = bt::ToGlm(b->body->getLinearVelocity());
   rb.pendingAngularVelocity_ = bt::ToGlm(b->body->getAngularVelocity());
   for (ColliderProxy* p : b->parts) {
@@ -742,6 +861,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
     p->shape.reset();
     p->role = ColliderRole::None;
     p->dirty = true;
+    impl_->Queue(*p);
   }
   auto& list = impl_->bodies;
   const std::size_t slot = b->slot;
@@ -756,8 +876,12 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
 }
 
 void PhysicsWorld::BodyChanged(Rigidbody& rb) {
-  if (rb.world_ == this && rb.proxy_) rb.proxy_->dirty = true;
+  if (rb.world_ != this || !rb.proxy_) return;
+  rb.proxy_->dirty = true;
+  impl_->Queue(*rb.proxy_);
 }
+
+void PhysicsWorld::PlacementChanged(Transform& transform) { impl_->PlacementChanged(transform); }
 
 bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
                            std::uint32_t layerMask, RaycastHit* hit, bool hitTriggers) {

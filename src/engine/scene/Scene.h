@@ -80,6 +80,15 @@ class Scene {
     }
     return nullptr;
   }
+  /// This scene's one object of type T, made on first use and destroyed after every component:
+  /// registries that components join and leave themselves, so per-frame code searches nothing.
+  template <class T>
+  T& Local() {
+    std::shared_ptr<void>& slot = locals_[std::type_index(typeid(T))];
+    if (!slot) slot = std::make_shared<T>();
+    return *static_cast<T*>(slot.get());
+  }
+
   /// First active object with this tag / name, or nullptr.
   SceneObject* FindWithTag(const std::string& tag) const;
   std::vector<SceneObject*> FindAllWithTag(const std::string& tag) const;
@@ -99,6 +108,9 @@ class Scene {
   /// Trigger contacts found by the physics world, delivered to the components of `target`.
   void SendTriggerEnter(SceneObject& target, Collider& other);
   void SendTriggerExit(SceneObject& target, Collider& other);
+
+  /// A placement the physics world follows changed (called by Transform).
+  void PlacementChanged(Transform& transform);
 
   PhysicsWorld& Physics();
   bool HasPhysics() const { return physics_ != nullptr; }
@@ -157,6 +169,8 @@ class Scene {
     return cache;
   }
 
+  // First, so it outlives the components' last hooks in the destructor.
+  std::unordered_map<std::type_index, std::shared_ptr<void>> locals_;
   std::string name_;
   std::unique_ptr<PhysicsWorld> physics_;
   std::unique_ptr<TweenManager> tweens_;
