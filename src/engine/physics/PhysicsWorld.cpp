@@ -87,11 +87,34 @@ using PairKey = std::pair<std::uint64_t, std::uint64_t>;
 
 }  // namespace
 
+/// Skips pairs of a trigger with a static collider or another trigger while neither has moved
+/// since their contact was last found: the contact stands as it was (a zone over many tiles would
+/// otherwise test them all every step).
+struct RestingPairDispatcher : btCollisionDispatcher {
+  explicit RestingPairDispatcher(btCollisionConfiguration* config) : btCollisionDispatcher(config) {
+    setNearCallback(&Near);
+  }
+  const std::uint64_t* step = nullptr;
+
+  static void Near(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+    const auto& self = static_cast<const RestingPairDispatcher&>(dispatcher);
+    if (pair.m_algorithm && self.step) {
+      const ColliderProxy* a = AsCollider(static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject));
+      const ColliderProxy* b = AsCollider(static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject));
+      const auto fixed = [](const ColliderProxy* p) {
+        return p && (p->role == ColliderRole::Trigger || p->role == ColliderRole::Static);
+      };
+      if (fixed(a) && fixed(b) && a->movedStep < *self.step && b->movedStep < *self.step) return;
+    }
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+  }
+};
+
 struct PhysicsWorld::Impl {
   PhysicsWorld& self;
   Scene& scene;
   btDefaultCollisionConfiguration config;
-  btCollisionDispatcher dispatcher{&config};
+  RestingPairDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
@@ -112,6 +135,8 @@ struct PhysicsWorld::Impl {
   std::vector<Transform*> walk;
   std::vector<ColliderProxy*> triggers;  // colliders whose role is Trigger, with an object
   bool syncAll = false;
+  std::uint64_t staticVersion = 0;
+  std::uint64_t stepIndex = 1;  // the step the next Step call makes
   std::uint64_t nextSerial = 1;
   std::uint64_t matrixVersion = 0;
   bool rolesChanged = false;  // a body came or went: colliders may change owner
@@ -119,6 +144,7 @@ struct PhysicsWorld::Impl {
   glm::vec3 gravity = Physics::kDefaultGravity;
 
   Impl(PhysicsWorld& owner, Scene& s) : self(owner), scene(s) {
+    dispatcher.step = &stepIndex;
     broadphase.getOverlappingPairCache()->setInternalGhostPairCallback(&ghostCallback);
     world.getPairCache()->setOverlapFilterCallback(&filter);
     world.setGravity(bt::ToBt(gravity));
@@ -185,7 +211,10 @@ struct PhysicsWorld::Impl {
       p.trigger = false;
     }
     if (p.object) {
-      if (p.role == ColliderRole::Static) WakeAround(*p.object);
+      if (p.role == ColliderRole::Static) {
+        WakeAround(*p.object);
+        ++staticVersion;
+      }
       world.removeCollisionObject(p.object.get());
       p.object.reset();
     }
@@ -239,8 +268,12 @@ struct PhysicsWorld::Impl {
     object->setUserPointer(&p);
     object->setWorldTransform(ColliderPose(c, p.shapeScale));
     p.object = std::move(object);
+    p.movedStep = stepIndex;
     AddObject(p);
-    if (want.role == ColliderRole::Static) WakeAround(*p.object);
+    if (want.role == ColliderRole::Static) {
+      WakeAround(*p.object);
+      ++staticVersion;
+    }
     if (want.role == ColliderRole::Trigger) {
       triggers.push_back(&p);
       p.trigger = true;
@@ -412,12 +445,15 @@ struct PhysicsWorld::Impl {
     if (p.dirty) {
       Rebuild(p);
     } else if (p.object) {
+      const bool fixed = p.role == ColliderRole::Static;
       if (p.collider->Object().Layer() != p.layer) {
         world.removeCollisionObject(p.object.get());
         AddObject(p);
+        if (fixed) ++staticVersion;
       }
       if (moved) {
-        const bool fixed = p.role == ColliderRole::Static;
+        if (fixed) ++staticVersion;
+        p.movedStep = stepIndex;
         if (fixed) WakeAround(*p.object);
         p.object->setWorldTransform(ColliderPose(*p.collider, p.shapeScale));
         world.updateSingleAabb(p.object.get());
@@ -661,6 +697,7 @@ struct PhysicsWorld::Impl {
     std::vector<char> wasAwake(bodies.size());
     for (std::size_t i = 0; i < bodies.size(); ++i) wasAwake[i] = bodies[i]->body->isActive();
     world.stepSimulation(dt, 0, dt);
+    ++stepIndex;
     aabbsStale = true;
     WriteBack(wasAwake);
 
@@ -909,5 +946,7 @@ void PhysicsWorld::SetGravity(const glm::vec3& gravity) {
 void PhysicsWorld::SyncTransforms() { impl_->Sync(); }
 
 std::size_t PhysicsWorld::TriggerContactCount() const { return impl_->contacts.size(); }
+
+std::uint64_t PhysicsWorld::StaticVersion() const { return impl_->staticVersion; }
 
 }  // namespace engine

@@ -52,6 +52,10 @@ class PhysicsWorld {
   /// Applies everything code changed since the last step (placements, shapes, new components).
   void SyncTransforms();
 
+  /// Changes whenever a static solid collider comes, goes, moves, changes shape or layer (after
+  /// SyncTransforms): a query of the still world made at the same value gives the same answer.
+  std::uint64_t StaticVersion() const;
+
   /// Collider pairs currently overlapping with at least one trigger (tests and tools).
   std::size_t TriggerContactCount() const;
 

@@ -50,6 +50,7 @@ struct ColliderProxy {
   int layer = 0;         // layer the object was filtered with
   bool queued = false;   // waits in the world's list of records to sync
   bool trigger = false;  // listed among the world's triggers
+  std::uint64_t movedStep = 0;  // the last step it was placed or moved for
 };
 
 struct BodyProxy {
