@@ -137,6 +137,7 @@ struct PhysicsWorld::Impl {
   bool syncAll = false;
   std::uint64_t staticVersion = 0;
   std::uint64_t stepIndex = 1;  // the step the next Step call makes
+  std::size_t addedSinceBalance = 0;  // collision objects added since the tree was last rebuilt
   std::uint64_t nextSerial = 1;
   std::uint64_t matrixVersion = 0;
   bool rolesChanged = false;  // a body came or went: colliders may change owner
@@ -233,6 +234,15 @@ struct PhysicsWorld::Impl {
   void AddObject(ColliderProxy& p) {
     p.layer = p.collider->Object().Layer();
     world.addCollisionObject(p.object.get(), Group(p.layer), Mask(p.layer));
+    ++addedSinceBalance;
+  }
+
+  /// After many objects came one by one (a planet built), the broadphase trees are rebuilt
+  /// balanced: rays and pair searches then visit a few boxes instead of long chains.
+  void BalanceIfGrown() {
+    if (addedSinceBalance < 256 || addedSinceBalance * 4 < colliders.size()) return;
+    addedSinceBalance = 0;
+    broadphase.optimize();
   }
 
   void Rebuild(ColliderProxy& p) {
@@ -564,6 +574,7 @@ struct PhysicsWorld::Impl {
       for (BodyProxy* b : queuedBodies) b->queued = false;
       queuedBodies.clear();
       for (auto& b : bodies) SyncBody(*b);
+      BalanceIfGrown();
       return;
     }
     if (queuedColliders.empty() && queuedBodies.empty()) return;
@@ -578,6 +589,7 @@ struct PhysicsWorld::Impl {
     std::sort(dueBodies.begin(), dueBodies.end(), [](const BodyProxy* a, const BodyProxy* b) { return a->slot < b->slot; });
     for (BodyProxy* b : dueBodies) b->queued = false;
     for (BodyProxy* b : dueBodies) SyncBody(*b);
+    BalanceIfGrown();
   }
 
   // ---- stepping -------------------------------------------------------------------------------
