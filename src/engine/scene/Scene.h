@@ -1,7 +1,10 @@
 // The scene: owns every object, runs the frame loop and the component hooks, finds components.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <typeinfo>
 #include <string>
 #include <typeindex>
 #include <unordered_map>
@@ -150,19 +153,33 @@ class Scene {
     unsigned long generation = ~0ul;
     std::vector<Component*> components;
     std::vector<void*> matches;  // the same components cast to the searched kind
+    // Per most-derived kind: where its components hold the searched kind (kNoMatch: they do not).
+    // The same for every component of that kind, so each kind is cast once, not each rebuild.
+    std::unordered_map<const std::type_info*, std::ptrdiff_t> offsets;
   };
+  static constexpr std::ptrdiff_t kNoMatch = PTRDIFF_MIN;
   template <class T>
   const TypeCache& CacheFor() const {
     TypeCache& cache = typeCache_[std::type_index(typeid(T))];
     if (cache.generation != generation_) {
       cache.components.clear();
       cache.matches.clear();
+      const std::type_info* lastKind = nullptr;
+      std::ptrdiff_t lastOffset = kNoMatch;
       for (Component* c : components_) {
         if (!c) continue;
-        if (auto* t = dynamic_cast<T*>(c)) {
-          cache.components.push_back(c);
-          cache.matches.push_back(static_cast<void*>(t));
+        const std::type_info* kind = &typeid(*c);
+        if (kind != lastKind) {
+          auto [it, fresh] = cache.offsets.try_emplace(kind, kNoMatch);
+          if (fresh)
+            if (auto* t = dynamic_cast<T*>(c))
+              it->second = reinterpret_cast<char*>(static_cast<void*>(t)) - reinterpret_cast<char*>(c);
+          lastKind = kind;
+          lastOffset = it->second;
         }
+        if (lastOffset == kNoMatch) continue;
+        cache.components.push_back(c);
+        cache.matches.push_back(reinterpret_cast<char*>(c) + lastOffset);
       }
       cache.generation = generation_;
     }
