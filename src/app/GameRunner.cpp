@@ -42,8 +42,8 @@ constexpr float kHeadlessFrameTime = 1.0f / 60.0f;
 // fails waits for the next save instead of stalling frames. The quit's save waits the full time.
 constexpr int kPlayWriteWaitMs = 50;
 
-bool NewGameStarted(const engine::Scene& scene);
-bool NewPlanetRequested(const engine::Scene& scene);
+bool NewGameStarted(engine::Scene& scene);
+bool NewPlanetRequested(engine::Scene& scene);
 
 // ---- display side -------------------------------------------------------------------------
 
@@ -97,14 +97,24 @@ bool RunWindowed(const CommandLine& cl, std::unique_ptr<engine::Scene>& current,
 }
 
 /// True once the player confirmed a new game in this scene: its save is cleared, it is to be reloaded.
-bool NewGameStarted(const engine::Scene& scene) {
-  const GameManager* manager = scene.FindFirst<GameManager>();
+// Asked every frame: the manager is looked up once, not searched for in the scene each time.
+GameManager* SceneManager(engine::Scene& scene) {
+  struct Lookup {
+    engine::Ref<GameManager> manager;
+  };
+  engine::Ref<GameManager>& manager = scene.Local<Lookup>().manager;
+  if (!manager || !manager->Object().ActiveInHierarchy()) manager = scene.FindFirst<GameManager>();
+  return manager.Get();
+}
+
+bool NewGameStarted(engine::Scene& scene) {
+  const GameManager* manager = SceneManager(scene);
   return manager && manager->NewGameStarted();
 }
 
 /// True once the player asked for a new planet in this scene (its game is saved).
-bool NewPlanetRequested(const engine::Scene& scene) {
-  const GameManager* manager = scene.FindFirst<GameManager>();
+bool NewPlanetRequested(engine::Scene& scene) {
+  const GameManager* manager = SceneManager(scene);
   return manager && manager->NewPlanetRequested();
 }
 

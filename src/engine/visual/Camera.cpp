@@ -1,5 +1,6 @@
 #include "engine/visual/Camera.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -46,7 +47,12 @@ void VirtualCamera::SetPriority(int priority) {
   stamp_ = ++g_stamp;
 }
 
-void VirtualCamera::OnActivated() { stamp_ = ++g_stamp; }
+void VirtualCamera::OnActivated() {
+  stamp_ = ++g_stamp;
+  GetScene().Local<VirtualCameras>().active.push_back(this);
+}
+
+void VirtualCamera::OnDeactivated() { std::erase(GetScene().Local<VirtualCameras>().active, this); }
 
 void VirtualCamera::Desired(glm::vec3& position, glm::quat& rotation) const {
   position = GetTransform().Position();
@@ -68,8 +74,8 @@ void VirtualCamera::Desired(glm::vec3& position, glm::quat& rotation) const {
 
 void CameraBrain::OnAfterFrame() {
   VirtualCamera* best = nullptr;
-  for (VirtualCamera* v : GetScene().FindAll<VirtualCamera>()) {
-    if (!v->IsActiveAndEnabled()) continue;
+  for (VirtualCamera* v : GetScene().Local<VirtualCameras>().active) {
+    if (v->Object().IsDestroying()) continue;
     if (!best || v->Priority() > best->Priority() ||
         (v->Priority() == best->Priority() && v->Stamp() > best->Stamp()))
       best = v;

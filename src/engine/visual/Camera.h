@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec2.hpp>
@@ -40,6 +41,13 @@ class Camera : public Component {
   std::int64_t drawnFrame_ = -10;
 };
 
+class VirtualCamera;
+
+/// The scene's active virtual cameras (each joins while active and enabled), for the brain.
+struct VirtualCameras {
+  std::vector<VirtualCamera*> active;
+};
+
 /// One candidate placement of the camera; the highest priority among active ones wins.
 class VirtualCamera : public Component {
  public:
@@ -60,6 +68,7 @@ class VirtualCamera : public Component {
 
  protected:
   void OnActivated() override;
+  void OnDeactivated() override;
 
  private:
   int priority_ = 10;
