@@ -100,10 +100,10 @@ TEST_F(GameHudTest, CountersShowTheRecentResourcesAboveTheToolsTopLeft) {
   inventory.AddResourceByType(ResourceType::Stone, 2);
   inventory.AddResourceByType(ResourceType::Wood, 1200);
   Draw();
-  EXPECT_EQ(painter.Texts(), (std::vector<std::string>{"2", "1200", "1", "1", "1"}));
+  EXPECT_EQ(painter.Texts(), (std::vector<std::string>{"2", "1200", "Lv 1", "Lv 1", "Lv 1"}));
   std::vector<std::string> icons;
   for (const PaintCall& c : painter.Of(Kind::Image)) icons.push_back(c.text);
-  EXPECT_EQ(icons, (std::vector<std::string>{"Sprites/Resources/Stone", "Sprites/Resources/Wood",
+  EXPECT_EQ(icons, (std::vector<std::string>{"Bag", "Sprites/Resources/Stone", "Sprites/Resources/Wood",
                                              "Sprites/Weapons/Axe_1", "Sprites/Weapons/Sword_1",
                                              "Sprites/Weapons/Pick_1"}));
   const auto texts = painter.Of(Kind::Text);
@@ -170,6 +170,8 @@ TEST_F(GameHudTest, AMenuAtTheScreensEdgeStaysOnTheScreen) {
   menu.Init(Slots({{ResourceType::Iron, 5}, {ResourceType::Plank, 3}}), Slots({{ResourceType::Iron, 1}}));
   menu.SetVisibility(true);
   menu.GetTransform().SetPosition({1275, 715, 0});
+  ui->InventoryResources()->SetVisibility(false);
+  ui->InventoryWeapons()->SetVisibility(false);
   scene.Frame(kStep);
   int clicks = 0;
   menu.GetMultiCraftButton()->SubscribeOnClick(engine::Callback<MultiCraftButton*>([&](MultiCraftButton*) { ++clicks; }));

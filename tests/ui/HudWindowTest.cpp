@@ -18,6 +18,7 @@
 #include "ui/GameUI.h"
 #include "ui/hud/GameHud.h"
 #include "ui/hud/HudTemplates.h"
+#include "ui/hud/IconArt.h"
 #include "ui/hud/IconSprites.h"
 
 using namespace engine;
@@ -94,10 +95,12 @@ TEST(Window, TheHudShowsTheCountersOfTheInterfaceRoot) {
       colours.insert((p.r / 32) << 6 | (p.g / 32) << 3 | (p.b / 32));
     }
   EXPECT_GE(colours.size(), 8u);
-  // The first resource's icon shows its own colour in the middle of the first plate's icon square.
-  const glm::ivec3 icon = at(static_cast<int>(GameHud::kMargin + 6 + 6),
-                             static_cast<int>(720 - GameHud::kMargin - GameHud::kItemHeight * 0.5f));
-  const Color wood = ProceduralIcon::ColorFor("Sprites/Resources/Wood");
+  // The first resource's picture (after the bag button) shows the log's bark left of its end.
+  const float iconLeft = GameHud::kMargin + GameHud::kItemHeight + 8 + 6;
+  const float iconTop = 720 - GameHud::kMargin - (GameHud::kItemHeight - GameHud::kItemIcon) * 0.5f;
+  const glm::ivec3 icon = at(static_cast<int>(iconLeft + 0.3f * GameHud::kItemIcon),
+                             static_cast<int>(iconTop - 0.52f * GameHud::kItemIcon));
+  const Color wood = IconArt::Of(ResourceType::Wood)->shapes[0].color;
   EXPECT_NEAR(icon.r, wood.r * 255, 40);
   EXPECT_NEAR(icon.g, wood.g * 255, 40);
   EXPECT_NEAR(icon.b, wood.b * 255, 40);

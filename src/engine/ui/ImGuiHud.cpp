@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include <SDL.h>
 #include <imgui.h>
 
 #include "engine/input/PointerJoystick.h"
@@ -56,6 +57,23 @@ void ImGuiHud::Rect(const glm::vec2& min, const glm::vec2& max, const Color& col
   ImGui::GetBackgroundDrawList()->AddRectFilled({b.min.x, b.min.y}, {b.max.x, b.max.y}, ToIm(color), rounding);
 }
 
+float ImGuiHud::InterfaceScale() const {
+  const float scale = ImGui::GetIO().FontGlobalScale;
+  return std::isfinite(scale) ? std::clamp(scale, 0.25f, 8.0f) : 1.0f;
+}
+
+std::optional<glm::vec2> ImGuiHud::Pointer() const {
+  if (!ImGui::IsMousePosValid()) return std::nullopt;
+  const ImVec2 m = ImGui::GetIO().MousePos;
+  return glm::vec2(m.x, screen_.y - m.y);
+}
+
+bool ImGuiHud::KeyPressed(char letter) const {
+  if (letter < 'A' || letter > 'Z' || ImGui::GetIO().WantTextInput) return false;
+  // This ImGui keeps its key states by SDL scancode.
+  return ImGui::IsKeyPressed(SDL_SCANCODE_A + (letter - 'A'), false);
+}
+
 bool ImGuiHud::Occluded(const glm::vec3& world) const { return view_ && view_->Occluded(world); }
 
 glm::vec2 ImGuiHud::TextSize(const std::string& text, float size) const {
@@ -80,9 +98,63 @@ void ImGuiHud::Text(const glm::vec2& anchor, const std::string& text, const Colo
   list->AddText(font_, size, at, ToIm(color), text.c_str(), text.c_str() + text.size());
 }
 
+void ImGuiHud::DrawArt(const VectorIcon& art, const glm::vec2& min, const glm::vec2& max, const Color& tint) {
+  const Box b = ToWindow(min, max);
+  // Square, centred in the box.
+  const float side = std::min(b.max.x - b.min.x, b.max.y - b.min.y);
+  if (side <= 0.0f) return;
+  const ImVec2 o((b.min.x + b.max.x - side) * 0.5f, (b.min.y + b.max.y - side) * 0.5f);
+  auto at = [&](const glm::vec2& p) { return ImVec2(o.x + p.x * side, o.y + p.y * side); };
+  ImDrawList* list = ImGui::GetBackgroundDrawList();
+  std::vector<ImVec2> points;
+  for (const VectorIcon::Shape& shape : art.shapes) {
+    const ImU32 col = ToIm({shape.color.r * tint.r, shape.color.g * tint.g, shape.color.b * tint.b, shape.color.a * tint.a});
+    points.clear();
+    for (const glm::vec2& p : shape.points) points.push_back(at(p));
+    switch (shape.kind) {
+      case VectorIcon::Shape::Kind::Polygon: {
+        if (points.size() < 3) break;
+        // Smoothed edges need the points clockwise on the screen.
+        float area = 0.0f;
+        for (std::size_t i = 0; i < points.size(); ++i) {
+          const ImVec2 &a = points[i], &c = points[(i + 1) % points.size()];
+          area += a.x * c.y - c.x * a.y;
+        }
+        if (area < 0.0f) std::reverse(points.begin(), points.end());
+        list->AddConvexPolyFilled(points.data(), static_cast<int>(points.size()), col);
+        break;
+      }
+      case VectorIcon::Shape::Kind::Circle:
+        if (!points.empty()) list->AddCircleFilled(points[0], shape.size * side, col, 0);
+        break;
+      case VectorIcon::Shape::Kind::Line: {
+        const float width = shape.size * side;
+        if (points.size() >= 2) list->AddPolyline(points.data(), static_cast<int>(points.size()), col, 0, width);
+        // Round ends, so joined strokes show no notch.
+        if (!points.empty() && width > 2.0f) {
+          list->AddCircleFilled(points.front(), width * 0.5f, col, 0);
+          list->AddCircleFilled(points.back(), width * 0.5f, col, 0);
+        }
+        break;
+      }
+      case VectorIcon::Shape::Kind::Box:
+        if (points.size() >= 2)
+          list->AddRectFilled({std::min(points[0].x, points[1].x), std::min(points[0].y, points[1].y)},
+                              {std::max(points[0].x, points[1].x), std::max(points[0].y, points[1].y)}, col,
+                              shape.size * side);
+        break;
+    }
+  }
+}
+
 void ImGuiHud::Image(const std::shared_ptr<const Sprite>& sprite, const glm::vec2& min, const glm::vec2& max,
                      const Color& tint) {
   if (!sprite) return;
+  if (sprite->art) {
+    DrawArt(*sprite->art, min, max,
+            {tint.r * sprite->tint.r, tint.g * sprite->tint.g, tint.b * sprite->tint.b, tint.a * sprite->tint.a});
+    return;
+  }
   const unsigned tex = textures_.Get(sprite);
   const Color c(tint.r * sprite->tint.r, tint.g * sprite->tint.g, tint.b * sprite->tint.b, tint.a * sprite->tint.a);
   const Box b = ToWindow(min, max);

@@ -34,6 +34,10 @@ class ImGuiHud : public HudPainter {
   bool TakesPointer(const glm::vec2& windowPoint) const;
 
   glm::vec2 ScreenSize() const override { return screen_; }
+  /// ImGui's global font scale, which the settings set.
+  float InterfaceScale() const override;
+  std::optional<glm::vec2> Pointer() const override;
+  bool KeyPressed(char letter) const override;
   bool Occluded(const glm::vec3& world) const override;
   void Rect(const glm::vec2& min, const glm::vec2& max, const Color& color, float rounding) override;
   void Text(const glm::vec2& anchor, const std::string& text, const Color& color, float size,
@@ -50,6 +54,7 @@ class ImGuiHud : public HudPainter {
     glm::vec2 min, max;  // window points, y down
   };
   Box ToWindow(const glm::vec2& a, const glm::vec2& b) const;
+  void DrawArt(const VectorIcon& art, const glm::vec2& min, const glm::vec2& max, const Color& tint);
 
   TextureCache& textures_;
   ImFont* font_ = nullptr;
