@@ -16,6 +16,7 @@
 #include "crafting/ResourceCraftStation.h"
 #include "crafting/WeaponCraftMachine.h"
 #include "crafting/WeaponCraftStation.h"
+#include "engine/visual/LabelGroup.h"
 #include "engine/visual/Slider.h"
 #include "engine/visual/SpriteRenderer.h"
 #include "engine/visual/TextLabel.h"
@@ -25,6 +26,7 @@ namespace levelcrafting {
 
 engine::Template StationViewTemplate() {
   return engine::Template("StationView", [](engine::SceneObject& root) {
+    root.AddComponent<engine::LabelGroup>();
     auto* view = root.AddComponent<CraftStationView>();
     engine::SceneObject* icon = root.GetScene().CreateObject("Icon", &root.GetTransform());
     view->resourceIcon = icon->AddComponent<engine::SpriteRenderer>();
@@ -39,6 +41,7 @@ engine::Template StationViewTemplate() {
 
 engine::Template OutputPopupTemplate() {
   return engine::Template("OutputPopup", [](engine::SceneObject& root) {
+    root.AddComponent<engine::LabelGroup>();
     root.AddComponent<engine::TextLabel>();
     root.AddComponent<engine::SpriteRenderer>();
   });

@@ -15,6 +15,8 @@
 #include "engine/visual/HudPanel.h"
 #include "engine/visual/InterfaceLayer.h"
 #include "engine/visual/TextLabel.h"
+#include "engine/visual/Camera.h"
+#include "engine/visual/WorldLabels.h"
 
 namespace engine {
 namespace {
@@ -26,9 +28,8 @@ ImU32 ToIm(const Color& c) {
 
 Color Shade(const Color& c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
 
-/// Line height in world units of a world text of `fontSize` points at scale 1.
-constexpr float kWorldUnitsPerPoint = 0.02f;
-constexpr float kSmallestText = 4.0f;
+/// The fill of bars inside world labels (a station's progress).
+constexpr Color kLabelBarFill{0.98f, 0.78f, 0.12f, 1.0f};
 
 }  // namespace
 
@@ -187,35 +188,21 @@ void ImGuiHud::ProgressBar(const glm::vec2& min, const glm::vec2& max, float fra
   if (f > 0.0f) Rect(lo, {lo.x + (hi.x - lo.x) * f, hi.y}, fill, 0.0f);
 }
 
-void ImGuiHud::DrawTextLabels(Scene& scene, const SceneRenderer& renderer) {
-  struct Item {
-    TextLabel* label;
-    glm::vec2 at;
-    float size;
-    float depth;
-  };
-  std::vector<Item> items;
-  const ViewCamera& view = renderer.View();
-  const float focal = view.viewport.y / (2.0f * std::tan(glm::radians(view.fieldOfView) * 0.5f));
-  const int interfaceLayer = InterfaceLayer::Lookup();  // texts of screen menus are drawn by HUD panels
+void ImGuiHud::DrawTextLabels(Scene& scene, const SceneRenderer& /*renderer*/) {
+  // World labels with their icons and bars, laid out so that none covers another.
+  if (const Camera* camera = Camera::Main(); camera && camera->IsActiveAndEnabled()) {
+    std::vector<WorldLabel> labels = WorldLabels::Collect(scene, *camera, *this);
+    WorldLabels::LayOut(labels, screen_);
+    WorldLabels::Draw(*this, labels, kLabelBarFill);
+  }
+  // Screen texts at their pixel place; texts of screen menus are drawn by HUD panels.
+  const int interfaceLayer = InterfaceLayer::Lookup();
   for (TextLabel* label : scene.FindAll<TextLabel>()) {
-    if (!label->Enabled() || label->Text().empty() || label->Alpha() <= 0.003f) continue;
+    if (label->IsWorldSpace() || !label->Enabled() || label->Text().empty() || label->Alpha() <= 0.003f) continue;
     if (InterfaceLayer::Holds(label->Object(), interfaceLayer)) continue;
     const glm::vec3 p = label->GetTransform().Position();
-    if (!label->IsWorldSpace()) {
-      items.push_back({label, {p.x, p.y}, label->FontSize(), -1.0f});
-      continue;
-    }
-    const glm::vec3 s = view.WorldToScreenPoint(p);
-    if (s.z <= view.nearClip || s.z > view.farClip) continue;
-    const float worldHeight = label->FontSize() * kWorldUnitsPerPoint * std::fabs(label->GetTransform().LossyScale().y);
-    const float size = worldHeight * focal / s.z;
-    if (size < kSmallestText || renderer.Occluded(p)) continue;
-    items.push_back({label, {s.x, s.y}, std::min(size, 256.0f), s.z});
+    Text({p.x, p.y}, label->Text(), label->GetColor(), label->FontSize() * InterfaceScale(), label->GetAlignment());
   }
-  // Far texts first so near ones cover them; screen texts (depth -1) last.
-  std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.depth > b.depth; });
-  for (const Item& i : items) Text(i.at, i.label->Text(), i.label->GetColor(), i.size, i.label->GetAlignment());
 }
 
 void ImGuiHud::DrawPanels(Scene& scene) {

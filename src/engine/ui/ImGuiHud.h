@@ -24,8 +24,8 @@ class ImGuiHud : public HudPainter {
   /// Starts the layer of one frame; needs ImGui's frame begun. `view` (the frame's 3D view, its
   /// depth still bound) answers Occluded.
   void Begin(const glm::vec2& screen, ImFont* font, const SceneRenderer* view = nullptr);
-  /// Every active TextLabel: world ones projected by the view (hidden behind geometry), screen ones
-  /// at their position in pixels.
+  /// The world labels (texts with their group's icons and bar) seen by the main camera, laid out
+  /// without overlaps and hidden behind geometry; then every screen text at its position in pixels.
   void DrawTextLabels(Scene& scene, const SceneRenderer& renderer);
   /// Every active HudPanel, in order.
   void DrawPanels(Scene& scene);

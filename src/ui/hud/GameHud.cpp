@@ -18,6 +18,7 @@
 #include "engine/visual/Camera.h"
 #include "engine/visual/HealthBar.h"
 #include "engine/visual/InterfaceLayer.h"
+#include "engine/visual/LabelGroup.h"
 #include "engine/visual/Slider.h"
 #include "core/AutoSave.h"
 #include "engine/time/Time.h"
@@ -401,6 +402,7 @@ void GameHud::DrawBars(HudPainter& painter) {
   for (Progress* progress : found_.progress) {
     const engine::Slider* slider = progress->progressBar.Get();
     if (!slider || !slider->IsActiveAndEnabled()) continue;
+    if (slider->Object().GetComponentInParent<engine::LabelGroup>()) continue;  // drawn with its world label
     if (Anchor(painter, camera, slider->Object(), layer, at))
       painter.ProgressBar(at - half, at + half, slider->Fill(), kProgressFill);
   }
