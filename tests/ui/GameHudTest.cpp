@@ -410,3 +410,37 @@ TEST_F(GameHudTest, FrameRateStandsTopRightInItsRatesColour) {
 }
 
 }  // namespace
+
+TEST_F(GameHudTest, AMenuOfferingTheSameTaskTwiceShowsOneButton) {
+  ResourceCraftStationMenuView& menu = *ui->ResourceCraftStationMenu();
+  ui->InventoryResources()->SetVisibility(false);
+  ui->InventoryWeapons()->SetVisibility(false);
+  menu.InitMinimalCraftButton(Slots({{ResourceType::Wood, 2}}), Slots({{ResourceType::Plank, 1}}));
+  menu.InitMaximalCraftButton(Slots({{ResourceType::Wood, 2}}), Slots({{ResourceType::Plank, 1}}));
+  menu.SetVisibility(true);
+  menu.GetTransform().SetPosition({600, 300, 0});
+  scene.Frame(kStep);
+  struct Case {
+    const char* name;
+    int maximalTasks;
+    bool affordable;
+    std::vector<engine::Color> buttons;
+  };
+  const Case cases[] = {
+      {"nothing to pay with: one grey button", 1, false, {GameHud::kIdleColor}},
+      {"enough for one task: one green button", 1, true, {GameHud::kCraftColor}},
+      {"enough for three: one and all", 3, true, {GameHud::kCraftColor, GameHud::kCraftColor}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    menu.MinimalCraftButton()->SetInputValue({2});
+    menu.MaximalCraftButton()->SetInputValue({2 * c.maximalTasks});
+    menu.MaximalCraftButton()->SetOutputValue({c.maximalTasks});
+    menu.MinimalCraftButton()->SetInteractable(c.affordable);
+    menu.MaximalCraftButton()->SetInteractable(c.affordable);
+    Draw();
+    std::vector<engine::Color> colours;
+    for (const PaintCall& b : painter.Of(Kind::Button)) colours.push_back(b.color);
+    EXPECT_EQ(colours, c.buttons);
+  }
+}

@@ -57,7 +57,7 @@ std::string TitleOf(const std::shared_ptr<const engine::Sprite>& sprite) {
 /// One row of counters from `left` below `top`; returns the row's bottom (or `top` when empty).
 /// Tool levels read "Lv 2". The name of the item under the pointer goes into `hover`.
 float DrawStrip(HudPainter& painter, const std::vector<InventoryItemView*>& items, float left, float top, bool tools,
-                std::string& hover) {
+                std::string& hover, float& right) {
   float x = left;
   bool drawn = false;
   for (InventoryItemView* item : items) {
@@ -81,6 +81,7 @@ float DrawStrip(HudPainter& painter, const std::vector<InventoryItemView*>& item
       hover = TitleOf(icon->GetSprite());
       if (tools && !hover.empty() && !value.empty()) hover += ", level " + value;
     }
+    right = std::max(right, x + width);
     x += width + U(kGap);
     drawn = true;
   }
@@ -314,6 +315,7 @@ GameHud::Kind GameHud::KindOf(engine::Component& c) {
 void GameHud::OnHud(HudPainter& painter) {
   gScale = std::clamp(painter.InterfaceScale(), 0.25f, 8.0f);
   hover_.clear();
+  topRowRight_ = 0.0f;
   Gather();
   DrawBars(painter);
   GameUI* root = ui ? ui.Get() : GameUI::Instance();
@@ -339,11 +341,14 @@ void GameHud::DrawGoal(HudPainter& painter) {
   const glm::vec2 screen = painter.ScreenSize();
   const glm::vec2 size = painter.TextSize(goal->text, U(kGoalText));
   const float mid = screen.y - U(kMargin) - U(kItemHeight) * 0.5f;
-  const glm::vec2 min{screen.x * 0.5f - size.x * 0.5f - U(kPad) * 3.0f, mid - U(kItemHeight) * 0.5f};
-  const glm::vec2 max{screen.x * 0.5f + size.x * 0.5f + U(kPad) * 3.0f, mid + U(kItemHeight) * 0.5f};
-  painter.Rect(min, max, kBacking, 10.0f);
+  // Centred at the top, moved right when the counters' top row reaches under it.
+  const float halfWidth = size.x * 0.5f + U(kPad) * 3.0f;
+  const float centre = std::max(screen.x * 0.5f, topRowRight_ + U(kGap) * 2.0f + halfWidth);
+  const glm::vec2 min{centre - halfWidth, mid - U(kItemHeight) * 0.5f};
+  const glm::vec2 max{centre + halfWidth, mid + U(kItemHeight) * 0.5f};
+  painter.Rect(min, max, kBacking, U(10.0f));
   painter.Rect({min.x, min.y}, {min.x + U(6.0f), max.y}, kMarkerColor, U(3.0f));
-  painter.Text({screen.x * 0.5f, mid}, goal->text, engine::Color::White(), U(kGoalText), engine::TextLabel::Alignment::Center);
+  painter.Text({centre, mid}, goal->text, engine::Color::White(), U(kGoalText), engine::TextLabel::Alignment::Center);
 
   const engine::SceneObject* target = goal->target.Get();
   const engine::Camera* camera = engine::Camera::Main();
@@ -427,8 +432,11 @@ void GameHud::DrawCounters(HudPainter& painter, GameUI& root) {
   painter.Image(BagSprite(), bagMin + glm::vec2(inset), bagMax - glm::vec2(inset));
   if (Hovered(painter, bagMin, bagMax)) hover_ = "Inventory (I)";
   const float left = bagMax.x + U(kGap);
-  if (showResources) top = DrawStrip(painter, resources->ActiveViews(), left, top, false, hover_) - U(kGap);
-  if (showTools) DrawStrip(painter, tools->ActiveViews(), left, top, true, hover_);
+  topRowRight_ = bagMax.x;
+  float below = 0.0f;  // the second row's right edge does not matter to the goal line
+  const float first = top;
+  if (showResources) top = DrawStrip(painter, resources->ActiveViews(), left, top, false, hover_, topRowRight_) - U(kGap);
+  if (showTools) DrawStrip(painter, tools->ActiveViews(), left, top, true, hover_, top < first ? below : topRowRight_);
 }
 
 std::vector<GameHud::InventoryRow> GameHud::InventoryRows(const GameUI& root) {
@@ -457,7 +465,7 @@ void GameHud::DrawInventory(HudPainter& painter, const GameUI& root) {
   const glm::vec2 size{columnWidth * 2.0f + pad * 3.0f, heading * 2.4f + rowHeight * (static_cast<float>(most) + 0.6f) + pad};
   const glm::vec2 min = glm::max(glm::vec2(U(kMargin)), (screen - size) * 0.5f), max = min + size;
   // The plate is a button too, so presses on it never move the character.
-  painter.Button("", min, max, {0.08f, 0.09f, 0.12f, 0.9f});
+  painter.Button("", min, max, {0.08f, 0.09f, 0.12f, 0.97f});
   painter.Text({min.x + pad, max.y - heading * 0.8f}, "Inventory", engine::Color::White(), heading);
   const glm::vec2 closeMax{max.x - pad * 0.5f, max.y - pad * 0.5f};
   const glm::vec2 closeMin = closeMax - glm::vec2(heading * 1.2f);
