@@ -435,7 +435,10 @@ void GameHud::DrawCounters(HudPainter& painter, GameUI& root) {
   topRowRight_ = bagMax.x;
   float below = 0.0f;  // the second row's right edge does not matter to the goal line
   const float first = top;
-  if (showResources) top = DrawStrip(painter, resources->ActiveViews(), left, top, false, hover_, topRowRight_) - U(kGap);
+  if (showResources) {
+    const float bottom = DrawStrip(painter, resources->ActiveViews(), left, top, false, hover_, topRowRight_);
+    if (bottom < top) top = bottom - U(kGap);  // an empty row leaves its place to the tools
+  }
   if (showTools) DrawStrip(painter, tools->ActiveViews(), left, top, true, hover_, top < first ? below : topRowRight_);
 }
 
