@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "app/LevelLoader.h"
-#include "engine/assets/Assets.h"
 #include "engine/log/Log.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/SettingsStore.h"
@@ -16,6 +15,7 @@
 #include "engine/visual/WorldLabels.h"
 #include "inventory/ResourcesHelper.h"
 #include "planet/Hexsphere.h"
+#include "player/UnitFixture.h"
 #include "ui/RecordingPainter.h"
 
 using engine::LabelRequest;
@@ -97,7 +97,7 @@ TEST(WorldLabels, NoTwoLabelsOfTheDemoLevelOverlapAsTheGameSeesThem) {
   Hexsphere::planetInstances.clear();
   auto store = engine::SettingsStore::OpenInMemory();
   engine::SetPrefs(store.get());
-  engine::Assets::Clear();
+  unitfixture::GameAssets assets;
   ResourcesHelper::ClearCaches();
   {
     engine::Scene scene("demo");
@@ -139,7 +139,6 @@ TEST(WorldLabels, NoTwoLabelsOfTheDemoLevelOverlapAsTheGameSeesThem) {
       }
     }
   }
-  engine::Assets::Clear();
   ResourcesHelper::ClearCaches();
   engine::SetPrefs(nullptr);
 }
