@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,7 @@ class GameHudTest : public ::testing::Test {
     painter.Clear();
     hud->OnHud(painter);
     painter.release.reset();
+    painter.keys.clear();
     return painter.calls;
   }
 
@@ -443,4 +445,38 @@ TEST_F(GameHudTest, AMenuOfferingTheSameTaskTwiceShowsOneButton) {
     for (const PaintCall& b : painter.Of(Kind::Button)) colours.push_back(b.color);
     EXPECT_EQ(colours, c.buttons);
   }
+}
+
+TEST_F(GameHudTest, ThePointerOverAnItemNamesItAndTheBagOrTheIKeyOpensTheInventory) {
+  inventory.AddResourceByType(ResourceType::BlueGem, 4);
+  inventory.SetWeaponLevel(WeaponType::Sword, 2);
+  Draw();
+  const auto images = painter.Of(Kind::Image);
+  ASSERT_EQ(images.size(), 5u);  // the bag, the gem, the three tools
+  auto tooltipOver = [&](const PaintCall& c) {
+    painter.pointer = c.Centre();
+    Draw();
+    painter.pointer.reset();
+    return painter.Texts().back();
+  };
+  EXPECT_EQ(tooltipOver(images[1]), "Blue gem");
+  EXPECT_EQ(tooltipOver(images[3]), "Sword, level 2");
+  EXPECT_EQ(tooltipOver(images[0]), "Inventory (I)");
+
+  EXPECT_FALSE(hud->InventoryOpen());
+  painter.keys = "I";
+  Draw();
+  EXPECT_TRUE(hud->InventoryOpen());
+  const auto texts = painter.Texts();
+  for (const char* shown : {"Inventory", "Resources", "Blue gem", "4", "Tools", "Axe", "Level 1", "Sword", "Level 2"})
+    EXPECT_NE(std::find(texts.begin(), texts.end(), shown), texts.end()) << shown;
+  // The bag closes it again; so does I.
+  painter.release = painter.Of(Kind::Button)[0].Centre();
+  Draw();
+  EXPECT_FALSE(hud->InventoryOpen());
+  painter.keys = "I";
+  Draw();
+  painter.keys = "I";
+  Draw();
+  EXPECT_FALSE(hud->InventoryOpen());
 }

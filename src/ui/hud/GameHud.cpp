@@ -40,6 +40,8 @@ constexpr const char* kArrow = ">";
 // The interface scale of the frame being drawn: every size below is multiplied by it.
 float gScale = 1.0f;
 float U(float pixels) { return pixels * gScale; }
+// Where the name of what the pointer rests on goes, while a frame is drawn.
+std::string* gHover = nullptr;
 glm::vec2 U(const glm::vec2& pixels) { return pixels * gScale; }
 
 bool Shown(const engine::SceneObject* object) { return object && object->ActiveInHierarchy(); }
@@ -161,6 +163,8 @@ void DrawSlots(HudPainter& painter, const std::vector<SlotLook>& looks, float& x
     const float half = U(GameHud::kSlotIcon) * 0.5f;
     if (s.sprite) painter.Image(s.sprite, {x, midY - half}, {x + U(GameHud::kSlotIcon), midY + half}, s.tint);
     painter.Text({x + U(GameHud::kSlotIcon + 2.0f), midY}, s.text, s.textColor, U(GameHud::kSlotText));
+    if (gHover && s.sprite && Hovered(painter, {x, midY - half}, {x + SlotWidth(painter, s), midY + half}))
+      *gHover = s.sprite->title;
     x += SlotWidth(painter, s);
   }
 }
@@ -315,6 +319,7 @@ GameHud::Kind GameHud::KindOf(engine::Component& c) {
 void GameHud::OnHud(HudPainter& painter) {
   gScale = std::clamp(painter.InterfaceScale(), 0.25f, 8.0f);
   hover_.clear();
+  gHover = &hover_;
   topRowRight_ = 0.0f;
   Gather();
   DrawBars(painter);
@@ -333,6 +338,7 @@ void GameHud::OnHud(HudPainter& painter) {
   DrawFrameRate(painter);
   DrawSaved(painter);
   DrawTooltip(painter);
+  gHover = nullptr;
 }
 
 void GameHud::DrawGoal(HudPainter& painter) {
