@@ -39,6 +39,7 @@ void ImGuiHud::Begin(const glm::vec2& screen, ImFont* font, const SceneRenderer*
   view_ = view;
   lastButtons_ = std::move(buttons_);
   buttons_.clear();
+  labels_.clear();
   if (!ImGui::IsMouseDown(0) && !ImGui::IsMouseReleased(0)) pressed_.clear();
 }
 
@@ -73,6 +74,12 @@ bool ImGuiHud::KeyPressed(char letter) const {
   if (letter < 'A' || letter > 'Z' || ImGui::GetIO().WantTextInput) return false;
   // This ImGui keeps its key states by SDL scancode.
   return ImGui::IsKeyPressed(SDL_SCANCODE_A + (letter - 'A'), false);
+}
+
+bool ImGuiHud::AreaFree(const glm::vec2& min, const glm::vec2& max) const {
+  for (const Box& b : labels_)
+    if (min.x < b.max.x && b.min.x < max.x && min.y < b.max.y && b.min.y < max.y) return false;
+  return true;
 }
 
 bool ImGuiHud::Occluded(const glm::vec3& world) const { return view_ && view_->Occluded(world); }
@@ -194,6 +201,8 @@ void ImGuiHud::DrawTextLabels(Scene& scene, const SceneRenderer& /*renderer*/) {
     std::vector<WorldLabel> labels = WorldLabels::Collect(scene, *camera, *this);
     WorldLabels::LayOut(labels, screen_);
     WorldLabels::Draw(*this, labels, kLabelBarFill);
+    for (const WorldLabel& l : labels)
+      if (l.at) labels_.push_back({*l.at, *l.at + l.size});
   }
   // Screen texts at their pixel place; texts of screen menus are drawn by HUD panels.
   const int interfaceLayer = InterfaceLayer::Lookup();

@@ -38,6 +38,7 @@ class ImGuiHud : public HudPainter {
   float InterfaceScale() const override;
   std::optional<glm::vec2> Pointer() const override;
   bool KeyPressed(char letter) const override;
+  bool AreaFree(const glm::vec2& min, const glm::vec2& max) const override;
   bool Occluded(const glm::vec3& world) const override;
   void Rect(const glm::vec2& min, const glm::vec2& max, const Color& color, float rounding) override;
   void Text(const glm::vec2& anchor, const std::string& text, const Color& color, float size,
@@ -61,6 +62,7 @@ class ImGuiHud : public HudPainter {
   const SceneRenderer* view_ = nullptr;
   glm::vec2 screen_{0.0f};
   std::vector<Box> buttons_, lastButtons_;
+  std::vector<Box> labels_;  // the world labels of this frame, in painter coordinates
   std::string pressed_;
 };
 

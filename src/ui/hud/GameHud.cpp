@@ -378,7 +378,13 @@ void GameHud::DrawGoal(HudPainter& painter) {
   // A pin standing over the target, bobbing gently so it catches the eye.
   const float bob = U(6.0f) * static_cast<float>(std::sin(engine::Time::UnscaledTime() * 4.0));
   const float r = U(16.0f);
-  const glm::vec2 head{at.x, at.y + U(56.0f) + bob};
+  // The pin grows taller until its head stands clear of the world labels around the target.
+  float lift = U(56.0f);
+  for (int tries = 0; tries < 6; ++tries, lift += U(40.0f)) {
+    const glm::vec2 h{at.x, at.y + lift};
+    if (painter.AreaFree(h - glm::vec2(r + U(9.0f)), h + glm::vec2(r + U(9.0f)))) break;
+  }
+  const glm::vec2 head{at.x, at.y + lift + bob};
   painter.Rect({at.x - U(2.0f), at.y + U(6.0f)}, {at.x + U(2.0f), head.y - r}, kMarkerColor, U(2.0f));
   painter.Rect(head - glm::vec2(r + U(3.0f)), head + glm::vec2(r + U(3.0f)), {0.0f, 0.0f, 0.0f, 0.6f}, r + U(3.0f));
   painter.Rect(head - glm::vec2(r), head + glm::vec2(r), kMarkerColor, r);
