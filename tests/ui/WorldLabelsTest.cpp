@@ -87,6 +87,11 @@ TEST(LabelLayout, CrowdedLabelsNeverOverlapAndTheNearestKeepsItsPlace) {
     EXPECT_GE(boxes.size(), c.placedAtLeast);
     EXPECT_EQ(Overlaps(boxes), 0);
   }
+  // An open menu's box is kept clear; the label under it moves out.
+  const std::vector<std::pair<glm::vec2, glm::vec2>> menu = {{{500, 300}, {800, 380}}};
+  const auto beside = engine::PlaceLabels({{{650, 340}, {60, 20}, 5}}, screen, 2.0f, menu);
+  ASSERT_TRUE(beside[0]);
+  EXPECT_TRUE(beside[0]->y >= 382 || beside[0]->y + 20 <= 298 || beside[0]->x >= 802 || beside[0]->x + 60 <= 498);
   // The nearest of a crowd stands centred on its point; the others moved off it.
   const auto at = engine::PlaceLabels(cases[0].requests, screen);
   EXPECT_EQ(*at[0], glm::vec2(570, 390));

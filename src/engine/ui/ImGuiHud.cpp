@@ -199,7 +199,10 @@ void ImGuiHud::DrawTextLabels(Scene& scene, const SceneRenderer& /*renderer*/) {
   // World labels with their icons and bars, laid out so that none covers another.
   if (const Camera* camera = Camera::Main(); camera && camera->IsActiveAndEnabled()) {
     std::vector<WorldLabel> labels = WorldLabels::Collect(scene, *camera, *this);
-    WorldLabels::LayOut(labels, screen_);
+    // Clear of the menus and buttons of the interface (as last drawn: they stand still).
+    std::vector<std::pair<glm::vec2, glm::vec2>> taken;
+    for (const Box& b : lastButtons_) taken.push_back({{b.min.x, screen_.y - b.max.y}, {b.max.x, screen_.y - b.min.y}});
+    WorldLabels::LayOut(labels, screen_, taken);
     WorldLabels::Draw(*this, labels, kLabelBarFill);
     for (const WorldLabel& l : labels)
       if (l.at) labels_.push_back({*l.at, *l.at + l.size});

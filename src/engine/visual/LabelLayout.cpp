@@ -20,14 +20,15 @@ bool Overlap(const Box& a, const Box& b, float gap) {
 }  // namespace
 
 std::vector<std::optional<glm::vec2>> PlaceLabels(const std::vector<LabelRequest>& requests, const glm::vec2& screen,
-                                                  float gap) {
+                                                  float gap, const std::vector<std::pair<glm::vec2, glm::vec2>>& taken) {
   std::vector<std::optional<glm::vec2>> out(requests.size());
   std::vector<std::size_t> order(requests.size());
   std::iota(order.begin(), order.end(), std::size_t{0});
   std::stable_sort(order.begin(), order.end(),
                    [&](std::size_t a, std::size_t b) { return requests[a].depth < requests[b].depth; });
   std::vector<Box> placed;
-  placed.reserve(requests.size());
+  placed.reserve(requests.size() + taken.size());
+  for (const auto& [min, max] : taken) placed.push_back({min, max});
   for (std::size_t index : order) {
     const LabelRequest& r = requests[index];
     const glm::vec2 size = glm::max(r.size, glm::vec2(0.0f));

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -17,7 +18,9 @@ struct LabelRequest {
 
 /// The bottom-left corner of each request's box, or nothing when it found no free place inside
 /// `screen`. The boxes returned never overlap and keep `gap` pixels between them.
+/// `taken` holds boxes (min, max) already on the screen, such as open menus, that no label may cover.
 std::vector<std::optional<glm::vec2>> PlaceLabels(const std::vector<LabelRequest>& requests, const glm::vec2& screen,
-                                                  float gap = 2.0f);
+                                                  float gap = 2.0f,
+                                                  const std::vector<std::pair<glm::vec2, glm::vec2>>& taken = {});
 
 }  // namespace engine

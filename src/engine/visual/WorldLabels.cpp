@@ -143,11 +143,12 @@ std::vector<WorldLabel> WorldLabels::Collect(const Scene& scene, const Camera& c
   return out;
 }
 
-void WorldLabels::LayOut(std::vector<WorldLabel>& labels, const glm::vec2& screen) {
+void WorldLabels::LayOut(std::vector<WorldLabel>& labels, const glm::vec2& screen,
+                         const std::vector<std::pair<glm::vec2, glm::vec2>>& taken) {
   std::vector<LabelRequest> requests;
   requests.reserve(labels.size());
   for (const WorldLabel& l : labels) requests.push_back({l.anchor, l.size, l.depth});
-  const std::vector<std::optional<glm::vec2>> at = PlaceLabels(requests, screen);
+  const std::vector<std::optional<glm::vec2>> at = PlaceLabels(requests, screen, 2.0f, taken);
   for (std::size_t i = 0; i < labels.size(); ++i) labels[i].at = at[i];
 }
 

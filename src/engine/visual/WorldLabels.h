@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -43,8 +44,9 @@ class WorldLabels {
   /// Every label in sight of `camera`: world texts standing alone, and each active LabelGroup with
   /// its texts, icons and bar. Labels whose point the painter reports covered are left out.
   static std::vector<WorldLabel> Collect(const Scene& scene, const Camera& camera, const HudPainter& painter);
-  /// Places every label (see PlaceLabels).
-  static void LayOut(std::vector<WorldLabel>& labels, const glm::vec2& screen);
+  /// Places every label clear of the `taken` boxes (see PlaceLabels).
+  static void LayOut(std::vector<WorldLabel>& labels, const glm::vec2& screen,
+                     const std::vector<std::pair<glm::vec2, glm::vec2>>& taken = {});
   /// Draws the placed labels: a dim plate, the row, the bar; `barFill` colours the bar.
   static void Draw(HudPainter& painter, const std::vector<WorldLabel>& labels, const Color& barFill);
 };
