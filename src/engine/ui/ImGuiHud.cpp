@@ -16,6 +16,7 @@
 #include "engine/visual/InterfaceLayer.h"
 #include "engine/visual/TextLabel.h"
 #include "engine/visual/Camera.h"
+#include "engine/visual/InterfaceScale.h"
 #include "engine/visual/WorldLabels.h"
 
 namespace engine {
@@ -59,10 +60,7 @@ void ImGuiHud::Rect(const glm::vec2& min, const glm::vec2& max, const Color& col
   ImGui::GetBackgroundDrawList()->AddRectFilled({b.min.x, b.min.y}, {b.max.x, b.max.y}, ToIm(color), rounding);
 }
 
-float ImGuiHud::InterfaceScale() const {
-  const float scale = ImGui::GetIO().FontGlobalScale;
-  return std::isfinite(scale) ? std::clamp(scale, 0.25f, 8.0f) : 1.0f;
-}
+float ImGuiHud::InterfaceScale() const { return engine::InterfaceScale::Factor(); }
 
 std::optional<glm::vec2> ImGuiHud::Pointer() const {
   if (!ImGui::IsMousePosValid()) return std::nullopt;

@@ -34,7 +34,7 @@ class ImGuiHud : public HudPainter {
   bool TakesPointer(const glm::vec2& windowPoint) const;
 
   glm::vec2 ScreenSize() const override { return screen_; }
-  /// ImGui's global font scale, which the settings set.
+  /// The interface scale the window sets (the display's density times the player's setting).
   float InterfaceScale() const override;
   std::optional<glm::vec2> Pointer() const override;
   bool KeyPressed(char letter) const override;
