@@ -321,6 +321,7 @@ void GameHud::OnHud(HudPainter& painter) {
   hover_.clear();
   gHover = &hover_;
   topRowRight_ = 0.0f;
+  countersBottom_ = painter.ScreenSize().y - U(kMargin);
   Gather();
   DrawBars(painter);
   GameUI* root = ui ? ui.Get() : GameUI::Instance();
@@ -346,10 +347,15 @@ void GameHud::DrawGoal(HudPainter& painter) {
   if (!goal || !goal->shown || goal->text.empty()) return;
   const glm::vec2 screen = painter.ScreenSize();
   const glm::vec2 size = painter.TextSize(goal->text, U(kGoalText));
-  const float mid = screen.y - U(kMargin) - U(kItemHeight) * 0.5f;
-  // Centred at the top, moved right when the counters' top row reaches under it.
+  float mid = screen.y - U(kMargin) - U(kItemHeight) * 0.5f;
+  // Centred at the top, moved right when the counters' top row reaches under it; on a screen too
+  // narrow for both (and the frame rate at the right) it goes below the counters instead.
   const float halfWidth = size.x * 0.5f + U(kPad) * 3.0f;
-  const float centre = std::max(screen.x * 0.5f, topRowRight_ + U(kGap) * 2.0f + halfWidth);
+  float centre = std::max(screen.x * 0.5f, topRowRight_ + U(kGap) * 2.0f + halfWidth);
+  if (centre + halfWidth > screen.x - U(kMargin) - U(130.0f)) {
+    centre = screen.x * 0.5f;
+    mid = countersBottom_ - U(kGap) - U(kItemHeight) * 0.5f;
+  }
   const glm::vec2 min{centre - halfWidth, mid - U(kItemHeight) * 0.5f};
   const glm::vec2 max{centre + halfWidth, mid + U(kItemHeight) * 0.5f};
   painter.Rect(min, max, kBacking, U(10.0f));
@@ -451,7 +457,8 @@ void GameHud::DrawCounters(HudPainter& painter, GameUI& root) {
     const float bottom = DrawStrip(painter, resources->ActiveViews(), left, top, false, hover_, topRowRight_);
     if (bottom < top) top = bottom - U(kGap);  // an empty row leaves its place to the tools
   }
-  if (showTools) DrawStrip(painter, tools->ActiveViews(), left, top, true, hover_, top < first ? below : topRowRight_);
+  if (showTools) top = DrawStrip(painter, tools->ActiveViews(), left, top, true, hover_, top < first ? below : topRowRight_);
+  countersBottom_ = top;
 }
 
 std::vector<GameHud::InventoryRow> GameHud::InventoryRows(const GameUI& root) {

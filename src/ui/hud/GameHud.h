@@ -124,5 +124,6 @@ class GameHud : public engine::HudPanel {
   bool inventoryOpen_ = false;
   std::string hover_;  // what the pointer rests on this frame
   float topRowRight_ = 0.0f;  // right edge of the counters' top row this frame
+  float countersBottom_ = 0.0f;  // lower edge of the counters this frame
   std::unordered_map<const std::type_info*, Kind> kinds_;
 };
