@@ -18,6 +18,7 @@
 #include "crafting/WeaponCraftMachine.h"
 #include "crafting/WeaponCraftStation.h"
 #include "engine/anim/Animator.h"
+#include "engine/visual/LabelGroup.h"
 #include "engine/visual/Slider.h"
 #include "engine/visual/SpriteRenderer.h"
 #include "engine/visual/TextLabel.h"
@@ -27,6 +28,7 @@ namespace levelcrafting {
 
 engine::Template StationViewTemplate() {
   return engine::Template("StationView", [](engine::SceneObject& root) {
+    root.AddComponent<engine::LabelGroup>();
     auto* view = root.AddComponent<CraftStationView>();
     engine::SceneObject* icon = root.GetScene().CreateObject("Icon", &root.GetTransform());
     view->resourceIcon = icon->AddComponent<engine::SpriteRenderer>();
@@ -41,6 +43,7 @@ engine::Template StationViewTemplate() {
 
 engine::Template OutputPopupTemplate() {
   return engine::Template("OutputPopup", [](engine::SceneObject& root) {
+    root.AddComponent<engine::LabelGroup>();
     root.AddComponent<engine::TextLabel>();
     root.AddComponent<engine::SpriteRenderer>();
   });

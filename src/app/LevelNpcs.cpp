@@ -9,6 +9,7 @@
 #include "app/LevelPieces.h"
 #include "core/Constants.h"
 #include "engine/anim/Animator.h"
+#include "engine/visual/LabelGroup.h"
 #include "engine/visual/SpriteRenderer.h"
 #include "engine/visual/TextLabel.h"
 #include "opening/ConditionView.h"
@@ -23,6 +24,7 @@ namespace levelnpcs {
 
 engine::Template ConditionLineTemplate() {
   return engine::Template("ConditionLine", [](engine::SceneObject& root) {
+    root.AddComponent<engine::LabelGroup>();
     auto* view = root.AddComponent<ConditionView>();
     view->currentValueText = root.AddComponent<engine::TextLabel>();
     engine::SceneObject* target = root.GetScene().CreateObject("Target", &root.GetTransform());

@@ -21,6 +21,7 @@
 #include "engine/visual/MeshFilter.h"
 #include "engine/visual/MeshRenderer.h"
 #include "engine/visual/SpriteRenderer.h"
+#include "engine/visual/LabelGroup.h"
 
 namespace engine {
 namespace {
@@ -450,6 +451,7 @@ void SceneRenderer::DrawSprites(Scene& scene) {
   for (SpriteRenderer* s : scene.FindAll<SpriteRenderer>()) {
     if (!s->Enabled() || !s->GetSprite() || s->DrawnColor().a <= 0.003f) continue;
     if (InterfaceLayer::Holds(s->Object(), interfaceLayer)) continue;
+    if (s->Object().GetComponentInParent<LabelGroup>()) continue;  // laid out with its label's texts
     const float depth = glm::dot(s->GetTransform().Position() - view_.position, view_.Forward());
     if (depth <= view_.nearClip) continue;
     items.push_back({s, depth});
