@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/LevelModels.h"
 #include "app/LevelPieces.h"
 #include "combat/WeaponConfig.h"
 #include "core/Constants.h"
@@ -101,6 +102,9 @@ void BuildResourceMachine(LevelContext& context, const LevelNode& entry, const s
       ProcessingTime(entry));
   auto* station = CreateStation<ResourceCraftStation>(context, entry, name);
   engine::SceneObject& object = station->Object();
+  bool planks = false;
+  for (const auto& out : config->OutputExchangeRate()) planks = planks || out.key == ResourceType::Plank;
+  AddMachineModel(object, planks ? MachineModel::Sawmill : MachineModel::Kiln);
   auto* machine = object.AddComponent<ResourceCraftMachine>();
   machine->craftStationConfig = std::move(config);
   machine->craftStation = station;
@@ -123,6 +127,7 @@ void BuildWeaponMachine(LevelContext& context, const LevelNode& entry, const std
   if (configs.empty()) levels.Fail("a weapon machine needs at least one level");
   auto* station = CreateStation<WeaponCraftStation>(context, entry, name);
   engine::SceneObject& object = station->Object();
+  AddMachineModel(object, MachineModel::Forge);
   auto* machine = object.AddComponent<WeaponCraftMachine>();
   machine->craftStationConfigs = std::move(configs);
   machine->craftStation = station;
