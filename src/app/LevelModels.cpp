@@ -233,22 +233,22 @@ std::vector<PiceController*> AddSourcePieces(engine::SceneObject& root, SourceMo
   std::vector<Piece> pieces;
   switch (model) {
     case SourceModel::Tree:
-      pieces = {{&m.prism, kBark, {0, 0.25f, 0}, {0.26f, 0.5f, 0.26f}},
-                {&m.prism, kBark, {0, 0.7f, 0}, {0.22f, 0.4f, 0.22f}},
-                {&m.pine, kLeaves, {0, 1.2f, 0}, {1.2f, 0.85f, 1.2f}},
-                {&m.pine, kLeavesLight, {0, 1.7f, 0}, {0.8f, 0.65f, 0.8f}}};
+      pieces = {{&m.cylinder, kBark, {0, 0.25f, 0}, {0.3f, 0.5f, 0.3f}},
+                {&m.cylinder, kBark, {0, 0.7f, 0}, {0.26f, 0.4f, 0.26f}},
+                {&m.cone, kLeaves, {0, 1.25f, 0}, {1.2f, 0.9f, 1.2f}},
+                {&m.cone, kLeaves, {0, 1.8f, 0}, {0.8f, 0.6f, 0.8f}}};
       break;
     case SourceModel::Cactus:
-      pieces = {{&m.prism, own, {0, 0.3f, 0}, {0.34f, 0.6f, 0.34f}},
-                {&m.prism, own, {0, 0.8f, 0}, {0.32f, 0.4f, 0.32f}},
-                {&m.prism, own, {0.3f, 0.8f, 0}, {0.18f, 0.4f, 0.18f}},
-                {&m.lump, own, {0, 1.15f, 0}, {0.34f, 0.3f, 0.34f}}};
+      pieces = {{&m.capsule, own, {0, 0.3f, 0}, {0.4f, 0.3f, 0.4f}},
+                {&m.capsule, own, {0, 0.75f, 0}, {0.38f, 0.3f, 0.38f}},
+                {&m.capsule, own, {0.25f, 0.9f, 0}, {0.18f, 0.25f, 0.18f}},
+                {&m.capsule, own, {0, 1.2f, 0}, {0.34f, 0.25f, 0.34f}}};
       break;
     default: {
-      const Color base = model == SourceModel::Rock ? own : kRockDark;
-      const auto* crystal = model == SourceModel::Gem ? &m.spike : model == SourceModel::Iron ? &m.box : &m.lump;
-      pieces = {{&m.lump, base, {0.15f, 0.2f, 0.1f}, glm::vec3(0.45f)},
-                {&m.lump, base, {-0.18f, 0.2f, -0.08f}, glm::vec3(0.42f)},
+      const Color base = model == SourceModel::Rock ? own : kRock;
+      const auto* crystal = model == SourceModel::Gem ? &m.cone : model == SourceModel::Iron ? &m.box : &m.ball;
+      pieces = {{&m.ball, base, {0.15f, 0.2f, 0.1f}, glm::vec3(0.45f)},
+                {&m.ball, base, {-0.18f, 0.2f, -0.08f}, glm::vec3(0.42f)},
                 {crystal, own, {0.05f, 0.5f, 0.12f}, glm::vec3(0.3f)},
                 {crystal, own, {-0.05f, 0.65f, -0.1f}, glm::vec3(0.25f)}};
       break;
@@ -270,12 +270,9 @@ std::vector<PiceController*> AddSourcePieces(engine::SceneObject& root, SourceMo
 engine::Template ResourceCopyTemplate(ResourceType type) {
   return engine::Template(ResourceTypeName(type) + " copy", [type](engine::SceneObject& root) {
     root.GetTransform().SetLocalScale(glm::vec3(0.25f));
-    const Meshes& m = Shapes();
-    const bool gem = type == ResourceType::BlueGem || type == ResourceType::RedGem || type == ResourceType::GreenGem;
-    root.AddComponent<engine::MeshFilter>()->SetMesh(type == ResourceType::Wood || type == ResourceType::Plank ? m.box
-                                                     : gem                                                      ? m.spike
-                                                     : type == ResourceType::Cactus                             ? m.prism
-                                                                                                                : m.lump);
+    root.AddComponent<engine::MeshFilter>()->SetMesh(type == ResourceType::Wood || type == ResourceType::Plank
+                                                         ? Shapes().box
+                                                         : Shapes().ball);
     root.AddComponent<engine::MeshRenderer>()->SetSharedMaterial(
         std::make_shared<engine::Material>(ResourceTypeName(type), ResourceColor(type)));
   });

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <glm/geometric.hpp>
 
@@ -24,6 +25,7 @@
 #include "engine/visual/Camera.h"
 #include "engine/visual/Environment.h"
 #include "engine/visual/MeshRenderer.h"
+#include "engine/visual/Primitives.h"
 #include "planet/Hexsphere.h"
 #include "player/CameraOrbit.h"
 #include "player/Player.h"
@@ -143,4 +145,77 @@ TEST(Window, TheCharacterSwingsTheAxeItHoldsWhileItChopsAndEveryKindHasAModel) {
     display.RenderFrame(scene);
     Shot(display, name);
   }
+}
+
+// Every model on a flat field under the sun: each is drawn where it stands, and the ground on the
+// side away from the sun lies in its shadow.
+TEST(Window, EveryModelStandsLitAndCastsAShadowOnTheGround) {
+  engine::Display display;
+  engine::DisplayOptions options;
+  const char* driver = std::getenv("HEXPLANET_TEST_VIDEODRIVER");
+  options.offscreen = !(driver && std::string(driver) == "x11");
+  std::string error;
+  if (!display.Open(options, error)) GTEST_SKIP() << "no display to test on: " << error;
+  engine::Scene scene("gallery");
+  engine::Primitives::AddPart(*scene.CreateObject("Field"), "Ground", engine::Primitives::Box(), {0.55f, 0.75f, 0.4f},
+                              {0, -0.05f, 0}, {40, 0.1f, 40});
+  auto* env = scene.CreateObject("Environment")->AddComponent<engine::Environment>();
+  env->sunFromView = {1.0f, 1.2f, 0.0f};  // from the right: shadows fall to the left of each model
+  std::vector<engine::SceneObject*> placed;
+  auto place = [&](const std::string& name, float x, float z) {
+    engine::SceneObject* o = scene.CreateObject(name);
+    o->GetTransform().SetPosition({x, 0, z});
+    placed.push_back(o);
+    return o;
+  };
+  float x = -7.5f;
+  for (SourceModel m : {SourceModel::Tree, SourceModel::Rock, SourceModel::Gem, SourceModel::Cactus, SourceModel::Iron})
+    AddSourceModel(*place("source", x += 1.5f, 2.5f), m,
+                   m == SourceModel::Gem ? ResourceType::BlueGem : m == SourceModel::Rock ? ResourceType::Stone
+                                                                 : m == SourceModel::Iron ? ResourceType::Iron
+                                                                 : m == SourceModel::Cactus ? ResourceType::Cactus
+                                                                                            : ResourceType::Wood);
+  AddSourceModel(*place("red gem", x += 1.5f, 2.5f), SourceModel::Gem, ResourceType::RedGem);
+  AddSourceModel(*place("green gem", x += 1.5f, 2.5f), SourceModel::Gem, ResourceType::GreenGem);
+  x = -6.0f;
+  for (MachineModel m : {MachineModel::Sawmill, MachineModel::Kiln, MachineModel::Forge})
+    AddMachineModel(*place("machine", x += 2.5f, -1.0f), m);
+  AddNpcModel(*place("trader", 4.0f, -1.0f), NpcModel::Trader);
+  AddNpcModel(*place("scientist", 5.8f, -1.0f), NpcModel::Scientist);
+  engine::SceneObject* hero = place("character", -5.5f, -1.0f);
+  engine::SceneObject* heroModel = scene.CreateObject("character model", &hero->GetTransform());
+  heroModel->GetTransform().SetLocalPosition({0, 1, 0});
+  AddCharacterModel(*heroModel);
+  heroModel->GetComponent<UnitLook>()->axe->SetActive(true);
+  engine::SceneObject* foe = place("enemy", -7.0f, -1.0f);
+  engine::SceneObject* foeModel = scene.CreateObject("enemy model", &foe->GetTransform());
+  foeModel->GetTransform().SetLocalPosition({0, 1, 0});
+  AddEnemyModel(*foeModel);
+  foeModel->GetComponent<UnitLook>()->sword->SetActive(true);
+
+  engine::SceneObject* view = scene.CreateObject("camera");
+  auto* camera = view->AddComponent<engine::Camera>();
+  view->GetTransform().SetPosition({0, 7, -12});
+  view->GetTransform().LookAt({0, 0.5f, 0.5f});
+  scene.Frame(1.0f / 60.0f);
+  display.RenderFrame(scene);
+  Shot(display, "gallery");
+
+  glm::ivec2 size;
+  const std::vector<std::uint8_t> rgba = display.ReadFrame(size);
+  const auto at = [&](const glm::vec3& world) {
+    const glm::vec3 s = camera->WorldToScreenPoint(world);
+    const int px = std::clamp(static_cast<int>(s.x), 0, size.x - 1), py = std::clamp(static_cast<int>(s.y), 0, size.y - 1);
+    const std::uint8_t* p = &rgba[(static_cast<std::size_t>(size.y - 1 - py) * size.x + px) * 4];
+    return glm::ivec3(p[0], p[1], p[2]);
+  };
+  const glm::ivec3 open = at({0, 0, -4.5f});
+  for (engine::SceneObject* o : placed) {
+    SCOPED_TRACE(o->Name());
+    const glm::vec3 foot = o->GetTransform().Position();
+    EXPECT_NE(at(foot + glm::vec3(0, 0.45f, 0)), open) << "the model is drawn where it stands";
+  }
+  // Just left of the tall trader, the field is in its shadow: darker than open field.
+  const glm::ivec3 shaded = at({4.0f - 0.75f, 0.0f, -1.0f});
+  EXPECT_LT(shaded.g, open.g - 20) << "shadowed " << shaded.g << " against open " << open.g;
 }

@@ -1,0 +1,82 @@
+// Frame time of the demo level at 1280x720 offscreen while the built-in player plays it: a scene
+// frame, drawing with the HUD, and waiting for the GPU. With the sky and the sun's soft shadows as
+// the game draws them (argument 1), and with the shadows turned off (argument 0) for the ratio.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/InstallDir.h"
+#include "app/LevelLoader.h"
+#include "app/autoplay/AutoPlayer.h"
+#include "engine/assets/Assets.h"
+#include "engine/log/Log.h"
+#include "engine/render/Display.h"
+#include "engine/render/SceneRenderer.h"
+#include "engine/scene/Scene.h"
+#include "engine/storage/SettingsStore.h"
+#include "engine/visual/Environment.h"
+#include "planet/Hexsphere.h"
+#include "player/CameraOrbit.h"
+
+namespace {
+
+std::string InstallDir() {
+  std::string error;
+  const std::optional<std::string> dir = FindInstallDir(error);
+  if (!dir) {
+    std::fprintf(stderr, "bench_render_demo: %s\n", error.c_str());
+    std::exit(1);
+  }
+  return *dir;
+}
+
+void BM_RenderDemo(benchmark::State& state) {
+  engine::Display display;
+  engine::DisplayOptions options;
+  options.offscreen = true;
+  std::string error;
+  if (!display.Open(options, error)) {
+    state.SkipWithError(("no offscreen display: " + error).c_str());
+    return;
+  }
+  engine::Log::SetMinimumLevel(engine::LogLevel::Error);
+  engine::Assets::SetRoot(InstallDir() + "/assets");
+  const LevelFile level = ReadLevelFile(DefaultLevelPath(InstallDir()));
+  auto store = engine::SettingsStore::OpenInMemory();
+  engine::SetPrefs(store.get());
+  Hexsphere::planetInstances.clear();
+  {
+    engine::Scene scene(level.sceneName);
+    BuildLevel(scene, level);
+    AutoPlayer bot(scene);
+    bot.SetOutput([](const std::string&) {});
+    for (CameraOrbit* orbit : scene.FindAll<CameraOrbit>()) orbit->steerWithView = false;
+    if (auto* env = scene.FindFirst<engine::Environment>()) env->shadows = state.range(0) != 0;
+    for (int i = 0; i < 30; ++i) {
+      scene.Frame(1.0f / 60.0f);
+      display.RenderFrame(scene);
+    }
+    display.Finish();
+    for (auto _ : state) {
+      scene.Frame(1.0f / 60.0f);
+      display.RenderFrame(scene);
+      display.Finish();
+    }
+    const auto& stats = display.Renderer().Stats();
+    state.counters["meshes"] = static_cast<double>(stats.batchedMeshes);
+    state.counters["hidden"] = static_cast<double>(stats.hiddenMeshes);
+    state.counters["casters"] = static_cast<double>(stats.shadowCasters);
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  }
+  engine::SetPrefs(nullptr);
+}
+
+}  // namespace
+
+BENCHMARK(BM_RenderDemo)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(1)->Arg(0)->MinTime(3.0);
+
+BENCHMARK_MAIN();
