@@ -4,6 +4,8 @@
 // far side is skipped, and the "Lit" ones add the sky and the sun's shadows as the game draws them.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <cmath>
 #include <map>
 #include <memory>
@@ -24,6 +26,15 @@
 #include "engine/visual/Primitives.h"
 
 namespace {
+
+/// CPU seconds the whole process has used, every thread of the software renderer included: on a
+/// machine shared with other work this moves far less than the wall clock.
+double ProcessCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
 
 constexpr float kRadius = 20.0f;
 
@@ -104,6 +115,7 @@ void RenderPlanet(benchmark::State& state, Mode mode, Look look = Look::Plain) {
   display.RenderFrame(planet.scene);
   display.Finish();
   int frame = 0;
+  const double cpuStart = ProcessCpuSeconds();
   for (auto _ : state) {
     ++frame;
     if (mode == Mode::OneTileMoving) {
@@ -128,6 +140,7 @@ void RenderPlanet(benchmark::State& state, Mode mode, Look look = Look::Plain) {
     display.RenderFrame(planet.scene);
     display.Finish();
   }
+  state.counters["cpu_ms"] = (ProcessCpuSeconds() - cpuStart) * 1000.0 / static_cast<double>(state.iterations());
   const auto& stats = display.Renderer().Stats();
   state.counters["tiles"] = static_cast<double>(stats.batchedMeshes);
   state.counters["vertices"] = static_cast<double>(stats.batchVertices);

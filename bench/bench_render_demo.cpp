@@ -3,6 +3,8 @@
 // the game draws them (argument 1), and with the shadows turned off (argument 0) for the ratio.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -23,6 +25,15 @@
 #include "player/CameraOrbit.h"
 
 namespace {
+
+/// CPU seconds the whole process has used, every thread of the software renderer included: on a
+/// machine shared with other work this moves far less than the wall clock.
+double ProcessCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
 
 std::string InstallDir() {
   std::string error;
@@ -56,16 +67,19 @@ void BM_RenderDemo(benchmark::State& state) {
     bot.SetOutput([](const std::string&) {});
     for (CameraOrbit* orbit : scene.FindAll<CameraOrbit>()) orbit->steerWithView = false;
     if (auto* env = scene.FindFirst<engine::Environment>()) env->shadows = state.range(0) != 0;
+    if (state.range(1) > 0) display.Renderer().shadowMapSize = static_cast<int>(state.range(1));
     for (int i = 0; i < 30; ++i) {
       scene.Frame(1.0f / 60.0f);
       display.RenderFrame(scene);
     }
     display.Finish();
+    const double cpuStart = ProcessCpuSeconds();
     for (auto _ : state) {
       scene.Frame(1.0f / 60.0f);
       display.RenderFrame(scene);
       display.Finish();
     }
+    state.counters["cpu_ms"] = (ProcessCpuSeconds() - cpuStart) * 1000.0 / static_cast<double>(state.iterations());
     const auto& stats = display.Renderer().Stats();
     state.counters["meshes"] = static_cast<double>(stats.batchedMeshes);
     state.counters["hidden"] = static_cast<double>(stats.hiddenMeshes);
@@ -77,6 +91,6 @@ void BM_RenderDemo(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_RenderDemo)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(1)->Arg(0)->MinTime(3.0);
+BENCHMARK(BM_RenderDemo)->Unit(benchmark::kMillisecond)->UseRealTime()->Args({1, 0})->Args({1, 1024})->Args({1, 512})->Args({0, 0})->MinTime(3.0);
 
 BENCHMARK_MAIN();

@@ -106,12 +106,22 @@ TEST(Window, TheCharacterSwingsTheAxeItHoldsWhileItChopsAndEveryKindHasAModel) {
   int frame = 0;
   for (; frame < 60 * 30 && animator->CurrentState() != "Attack"; ++frame) scene.Frame(1.0f / 60.0f);
   ASSERT_EQ(animator->CurrentState(), "Attack") << "the built-in player never chopped";
+  // Close up on the character's right, the side the tool is swung on.
+  if (auto* orbit = player->GetComponent<CameraOrbit>()) {
+    orbit->distance = orbit->minDistance;
+    orbit->pitch = 30.0f;
+    orbit->yaw = -80.0f;
+  }
   float lowest = 1e9f, highest = -1e9f;
-  bool axeShown = false, othersShown = false;
+  bool axeShown = false, othersShown = false, shot = false;
   for (int i = 0; i < 60 && animator->CurrentState() == "Attack"; ++i) {
     scene.Frame(1.0f / 60.0f);
     display.RenderFrame(scene);
     const float raised = RaisedDegrees(*look->rightArm.Get());
+    if (!shot && i > 20 && raised > 100.0f) {
+      Shot(display, "chopping");
+      shot = true;
+    }
     lowest = std::min(lowest, raised);
     highest = std::max(highest, raised);
     axeShown = axeShown || look->axe->ActiveInHierarchy();
@@ -122,17 +132,7 @@ TEST(Window, TheCharacterSwingsTheAxeItHoldsWhileItChopsAndEveryKindHasAModel) {
   EXPECT_GT(highest, 120.0f) << "lifted over the head";
   EXPECT_LT(lowest, 50.0f) << "and brought down";
 
-  // Close up beside the character, then over each machine.
-  if (auto* orbit = player->GetComponent<CameraOrbit>()) {
-    orbit->distance = orbit->minDistance;
-    orbit->pitch = 30.0f;
-    orbit->yaw = 70.0f;
-  }
-  for (int i = 0; i < 40; ++i) {
-    scene.Frame(1.0f / 60.0f);
-    display.RenderFrame(scene);
-  }
-  Shot(display, "chopping");
+  // Over each machine and NPC.
   engine::Camera* camera = engine::Camera::Main();
   ASSERT_NE(camera, nullptr);
   for (const char* name : {"Sawmill", "Kiln", "Forge", "Scientist", "Trader"}) {

@@ -72,13 +72,12 @@ out vec4 outColor;
 float Lit(vec3 world) {
   vec4 p = uLightMatrix * vec4(world, 1.0);
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-  float t = uShadowTexel;
-  float s = texture(uShadowMap, vec3(p.xy + vec2(-0.7, -0.7) * t, p.z));
-  s += texture(uShadowMap, vec3(p.xy + vec2(0.7, -0.7) * t, p.z));
-  s += texture(uShadowMap, vec3(p.xy + vec2(-0.7, 0.7) * t, p.z));
-  s += texture(uShadowMap, vec3(p.xy + vec2(0.7, 0.7) * t, p.z));
+  // Two filtered lookups half a texel either side: each compares and blends four texels, so
+  // the edge is a soft ramp a few texels wide for the price of two samples.
+  vec2 t = vec2(uShadowTexel * 0.5, -uShadowTexel * 0.5);
+  float s = texture(uShadowMap, vec3(p.xy + t, p.z)) + texture(uShadowMap, vec3(p.xy - t, p.z));
   vec2 edge = min(p.xy, 1.0 - p.xy);
-  return mix(1.0, s * 0.25, clamp(min(edge.x, edge.y) * 10.0, 0.0, 1.0));
+  return mix(1.0, s * 0.5, clamp(min(edge.x, edge.y) * 10.0, 0.0, 1.0));
 }
 void main() {
   vec4 base = vColor * uTint;
@@ -758,7 +757,7 @@ void SceneRenderer::DrawShadowMap(const std::vector<Separate>& separate) {
   glClearDepth(1.0);
   glClear(GL_DEPTH_BUFFER_BIT);
   glEnable(GL_POLYGON_OFFSET_FILL);
-  glPolygonOffset(1.5f, 3.0f);
+  glPolygonOffset(2.0f, 4.0f);
   glUseProgram(shadowProgram_.Id());
   glUniformMatrix4fv(shadowProgram_.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(lightClip_));
   const glm::mat4 identity(1.0f);
@@ -790,7 +789,9 @@ void SceneRenderer::DrawShadowMap(const std::vector<Separate>& separate) {
 }
 
 void SceneRenderer::DrawSky(const Environment& env) {
-  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);  // the triangle lies on the far plane: it fills what nothing covers
   glDepthMask(GL_FALSE);
   glUseProgram(skyProgram_.Id());
   const glm::mat4 inverse = glm::inverse(viewProjection_);
@@ -807,7 +808,6 @@ void SceneRenderer::DrawSky(const Environment& env) {
   glUniform3f(skyProgram_.Uniform("uSun"), env.sunColor.r, env.sunColor.g, env.sunColor.b);
   glBindVertexArray(quadVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
-  glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_TRUE);
 }
 
@@ -893,7 +893,6 @@ void SceneRenderer::Render(Scene& scene, const glm::ivec2& pixels, const glm::ve
   glDisable(GL_BLEND);
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_CULL_FACE);
-  if (env) DrawSky(*env);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_TRUE);
@@ -920,7 +919,7 @@ void SceneRenderer::Render(Scene& scene, const glm::ivec2& pixels, const glm::ve
     const glm::mat4 toTexture = glm::mat4(0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 0.5f, 0, 0.5f, 0.5f, 0.5f, 1.0f) * lightClip_;
     glUniformMatrix4fv(meshProgram_.Uniform("uLightMatrix"), 1, GL_FALSE, glm::value_ptr(toTexture));
     glUniform1f(meshProgram_.Uniform("uShadowTexel"), 1.0f / static_cast<float>(shadowMapSize));
-    glUniform1f(meshProgram_.Uniform("uNormalBias"), shadowTexelWorld_ * 1.5f);
+    glUniform1f(meshProgram_.Uniform("uNormalBias"), shadowTexelWorld_ * 2.5f);
     glUniform1f(meshProgram_.Uniform("uShadowStrength"), std::clamp(env->shadowStrength, 0.0f, 1.0f));
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowTexture_);
@@ -959,6 +958,12 @@ void SceneRenderer::Render(Scene& scene, const glm::ivec2& pixels, const glm::ve
   }
   for (const auto& s : separate)
     if (s.color.a >= 0.999f) DrawSeparate(s);
+  if (env) {
+    // After the solid meshes, so only the pixels they left open are shaded.
+    DrawSky(*env);
+    glUseProgram(meshProgram_.Id());
+    if (cullBackFaces) glEnable(GL_CULL_FACE);
+  }
 
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

@@ -70,7 +70,7 @@ class SceneRenderer {
   Color lightColor{0.75f, 0.75f, 0.72f, 1.0f};
   Color ambient{0.38f, 0.40f, 0.45f, 1.0f};
   /// Texels along each side of the sun's shadow map (0: no shadows even where asked for).
-  int shadowMapSize = 2048;
+  int shadowMapSize = 1024;
 
   struct Vertex {
     glm::vec3 position;
