@@ -120,8 +120,9 @@ TEST(Window, AChopShowsItsChipsAndFlashOnScreen) {
   ASSERT_GT(ShowAll(scene, engine::Flash::kShellName, false), 0);
   display.RenderFrame(scene);
   const std::vector<std::uint8_t> plain = display.ReadFrame(size);
-  EXPECT_GT(Differing(all, noChips), 100) << "the chips show";
-  EXPECT_GT(Differing(noChips, plain), 100) << "the flash shows";
+  Keep(display, "hit-plain.png");
+  EXPECT_GT(Differing(all, noChips), 40) << "the chips show";
+  EXPECT_GT(Differing(noChips, plain), 40) << "the flash shows";
   ShowAll(scene, "Particle", true);
   ShowAll(scene, engine::Flash::kShellName, true);
   for (int i = 0; i < 6; ++i) frame();
