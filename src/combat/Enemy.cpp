@@ -5,6 +5,7 @@
 #include "core/Constants.h"
 #include "core/Haptics.h"
 #include "engine/scene/Scene.h"
+#include "engine/services/SoundService.h"
 #include "planet/Tile.h"
 
 namespace {
@@ -127,6 +128,7 @@ int Enemy::TakeHit(Weapon& hitBy) {
   if (Haptics* haptics = Haptics::Instance()) haptics->Init(0.3f, 1.0f, 0.02f, engine::HapticPreset::Warning);
   if (hitEffect) hitEffect->Play();
   if (hitFlash) hitFlash->Play();
+  engine::SoundService::Current().Play(engine::SoundEffect::Hit);
   return damage;
 }
 
