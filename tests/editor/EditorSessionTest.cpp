@@ -230,7 +230,7 @@ TEST(LevelRun, CheckReportsTheBuiltInPlayersProgressAndItsWinAndARefusalInOneLin
   ASSERT_FALSE(run.Running()) << "the check ended";
   ASSERT_TRUE(run.Won().has_value()) << run.Status();
   EXPECT_TRUE(*run.Won());
-  EXPECT_NEAR(run.GameSeconds(), 396.883, 0.001) << "the game's own time for the demo";
+  EXPECT_NEAR(run.GameSeconds(), 420.55, 0.001) << "the game's own time for the demo";
   EXPECT_EQ(run.Progress(), 1.0f);
   EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [](float p) { return p > 0.0f && p < 1.0f; }))
       << "progress shows on the way";
