@@ -167,7 +167,7 @@ void main() {
 constexpr std::int64_t kIdleFrames = 300;
 // The shadow map covers at most this far around the ground in view, and reaches this many times
 // its own radius towards the sun for what stands tall enough to cast into it.
-constexpr float kLargestShadowRadius = 40.0f;
+constexpr float kLargestShadowRadius = 24.0f;
 constexpr float kSmallestShadowRadius = 2.0f;
 constexpr float kCasterReach = 2.0f;
 
@@ -406,6 +406,13 @@ void SceneRenderer::SelectCasters() {
   casterIndices_.clear();
   for (const BatchEntry& e : entries_) {
     if (e.clear) continue;  // see-through things let the sun through
+    if (solidRadius_ > 0.0f) {
+      // Wholly in the solid sphere's own shadow: every ray to the sun passes through the sphere.
+      const glm::vec3 r = e.center - solidCenter_;
+      const float along = glm::dot(r, lightDirection_);
+      const float across = glm::length(r - lightDirection_ * along);
+      if (along - e.radius > 0.0f && across + e.radius < solidRadius_) continue;
+    }
     const glm::vec4 p = lightClip_ * glm::vec4(e.center, 1.0f);
     // The clip frame is scaled per axis: the sphere's reach in each is its radius times that scale.
     const float rx = e.radius * glm::length(glm::vec3(lightClip_[0][0], lightClip_[1][0], lightClip_[2][0]));
