@@ -92,7 +92,9 @@ void main() {
     up = dot(r, r) > 1e-12 ? normalize(r) : uUp;
   }
   vec3 ambient = mix(uGroundAmbient, uAmbient, dot(n, up) * 0.5 + 0.5);
-  if (uShadows != 0 && diffuse > 0.0) diffuse *= 1.0 - uShadowStrength * (1.0 - Lit(vWorld + n * uNormalBias));
+  // Surfaces the sun grazes are pushed further off before the lookup, or they shadow themselves.
+  if (uShadows != 0 && diffuse > 0.0)
+    diffuse *= 1.0 - uShadowStrength * (1.0 - Lit(vWorld + n * uNormalBias * (2.5 - 1.5 * diffuse)));
   outColor = vec4(base.rgb * (ambient + uLightColor * diffuse), base.a);
 }
 )";
@@ -926,7 +928,7 @@ void SceneRenderer::Render(Scene& scene, const glm::ivec2& pixels, const glm::ve
     const glm::mat4 toTexture = glm::mat4(0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 0.5f, 0, 0.5f, 0.5f, 0.5f, 1.0f) * lightClip_;
     glUniformMatrix4fv(meshProgram_.Uniform("uLightMatrix"), 1, GL_FALSE, glm::value_ptr(toTexture));
     glUniform1f(meshProgram_.Uniform("uShadowTexel"), 1.0f / static_cast<float>(shadowMapSize));
-    glUniform1f(meshProgram_.Uniform("uNormalBias"), shadowTexelWorld_ * 2.5f);
+    glUniform1f(meshProgram_.Uniform("uNormalBias"), shadowTexelWorld_ * 1.5f);
     glUniform1f(meshProgram_.Uniform("uShadowStrength"), std::clamp(env->shadowStrength, 0.0f, 1.0f));
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowTexture_);
