@@ -92,6 +92,6 @@ void BM_RenderDemo(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_RenderDemo)->Unit(benchmark::kMillisecond)->UseRealTime()->Args({1, 0})->Args({0, 0})->Args({1, 2048})->MinTime(3.0);
+BENCHMARK(BM_RenderDemo)->Unit(benchmark::kMillisecond)->UseRealTime()->Args({1, 0})->Args({0, 0})->Args({1, 2048})->Args({1, 64})->MinTime(3.0);
 
 BENCHMARK_MAIN();
