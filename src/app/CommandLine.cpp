@@ -60,6 +60,7 @@ std::string VersionText() { return std::string("hexplanet ") + HEXPLANET_VERSION
 std::string UsageText() {
   return "usage: hexplanet [OPTION]...\n"
          "       hexplanet [--data-dir DIR] prefs list|get KEY|set KEY VALUE|delete KEY|reset [--yes]\n"
+         "       hexplanet generate [--seed N] [--detail 2..4] [--size small|medium|large] [--out FILE]\n"
          "\n"
          "Plays a level of hexplanet in a window, or headless with --headless.\n"
          "\n"
@@ -93,6 +94,15 @@ std::string UsageText() {
          "                             refuses without --yes when standard input is not a terminal\n"
          "  Put -- before a KEY or VALUE that begins with --.\n"
          "\n"
+         "New planets:\n"
+         "  generate                   make a new level, check that the built-in player wins it\n"
+         "                             and opens every hidden tile, and write it\n"
+         "    --seed N                 the planet's seed, 0 to 4294967295 (default: 1); the same\n"
+         "                             seed and options always make the same file\n"
+         "    --detail N               subdivisions of the planet, 2 to 4 (default: 2)\n"
+         "    --size SIZE              small, medium or large: how long its chain is (default: medium)\n"
+         "    --out FILE               where to write it (default: standard output)\n"
+         "\n"
          "Controls:\n"
          "  W A S D, arrow keys            walk\n"
          "  drag the mouse or a finger     walk towards where you drag (a joystick)\n"
@@ -123,6 +133,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         if (a == "--") prefsOptionsEnded = true;
         cl.prefsArgs->push_back(a);
       }
+    } else if (a == "generate" && i == 0) {
+      cl.generateArgs.emplace(args.begin() + 1, args.end());
+      break;
     } else if (a == "prefs") {
       inPrefs = true;
       cl.prefsArgs.emplace();

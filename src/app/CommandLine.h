@@ -23,6 +23,8 @@ struct CommandLine {
   /// Set when the word "prefs" is given: the words that are the subcommand's own (the program's
   /// options may stand before or after "prefs").
   std::optional<std::vector<std::string>> prefsArgs;
+  /// Set when the first word is "generate": the words after it.
+  std::optional<std::vector<std::string>> generateArgs;
 };
 
 /// Thrown for a usage error; the message is the one line to print.

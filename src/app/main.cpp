@@ -1,9 +1,11 @@
-// hexplanet: plays a level in a window or headless, or edits the settings store (prefs).
+// hexplanet: plays a level in a window or headless, edits the settings store (prefs) or makes
+// new planets (generate).
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/GenerateCommand.h"
 #include "app/GameRunner.h"
 #include "app/PrefsCommand.h"
 
@@ -12,11 +14,12 @@ int main(int argc, char** argv) {
   CommandLine cl;
   try {
     cl = ParseCommandLine(args);
-    if (!cl.help && !cl.version && !cl.prefsArgs) CheckCommandLinePaths(cl);
+    if (!cl.help && !cl.version && !cl.prefsArgs && !cl.generateArgs) CheckCommandLinePaths(cl);
   } catch (const UsageError& e) {
     std::fprintf(stderr, "hexplanet: %s\n", e.message.c_str());
     return 2;
   }
+  if (cl.generateArgs) return RunGenerateCommand(*cl.generateArgs);
   if (cl.help) {
     std::fputs(UsageText().c_str(), stdout);
     return 0;

@@ -58,6 +58,7 @@ class WindowModule final : public DisplayModule {
     };
     // A confirmed new game ends the loop; the level is built again in the same window.
     while (engine::RunDisplayLoop(display, *current, loop), run.reloadIfNewGame()) {
+      display.SetTitle("hexplanet: " + (*run.scene)->Name());  // a new planet shows its seed here
     }
     if (!run.screenshotPath.empty() && !display.SaveScreenshot(run.screenshotPath, error)) {
       std::fprintf(stderr, "hexplanet: screenshot failed: %s\n", error.c_str());

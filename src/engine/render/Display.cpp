@@ -155,6 +155,10 @@ bool Display::Open(const DisplayOptions& options, std::string& error) {
   return true;
 }
 
+void Display::SetTitle(const std::string& title) {
+  if (window_) SDL_SetWindowTitle(window_, title.c_str());
+}
+
 void Display::Close() {
   audio_.reset();
   menu_.Close();

@@ -52,6 +52,8 @@ class Display {
   /// Opens the window and the context; false with one line of reason when there is no display.
   bool Open(const DisplayOptions& options, std::string& error);
   void Close();
+  /// Renames the open window.
+  void SetTitle(const std::string& title);
   bool IsOpen() const { return window_ != nullptr; }
 
   /// Hands an event to the interface first (its hover and clicks).

@@ -58,7 +58,8 @@ void VirtualCamera::Desired(glm::vec3& position, glm::quat& rotation) const {
     up = ft.Up();
   }
   if (SceneObject* target = lookAt.Get()) {
-    glm::vec3 dir = target->GetTransform().Position() - position;
+    const Transform& tt = target->GetTransform();
+    glm::vec3 dir = tt.Position() + tt.Up() * lookAtHeight - position;
     if (glm::dot(dir, dir) > 1e-8f) rotation = math::LookRotation(dir, target->GetTransform().Up());
   } else if (follow) {
     rotation = math::LookRotation(-(follow->GetTransform().Rotation() * followOffset), up);

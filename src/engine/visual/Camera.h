@@ -48,6 +48,8 @@ class VirtualCamera : public Component {
   Ref<SceneObject> follow;   // the camera keeps `followOffset` from it, in the target's frame
   Ref<SceneObject> lookAt;   // the camera turns to it, keeping the target's up as its up
   glm::vec3 followOffset{0.0f, 8.0f, -8.0f};
+  /// The camera aims this far above `lookAt`'s origin, along its up (a body's middle, not its feet).
+  float lookAtHeight = 0.0f;
   /// When a change makes this camera the live one, the placement blends over this many seconds.
   float blendTime = 0.5f;
 
