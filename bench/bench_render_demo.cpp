@@ -1,6 +1,7 @@
 // Frame time of the demo level at 1280x720 offscreen while the built-in player plays it: a scene
 // frame, drawing with the HUD, and waiting for the GPU. With the sky and the sun's soft shadows as
-// the game draws them (argument 1), and with the shadows turned off (argument 0) for the ratio.
+// the game draws them (first argument 1), and with the shadows turned off (0) for the ratio; a
+// second argument above 0 sets the shadow map's size instead of the game's.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -91,6 +92,6 @@ void BM_RenderDemo(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_RenderDemo)->Unit(benchmark::kMillisecond)->UseRealTime()->Args({1, 0})->Args({1, 1024})->Args({1, 512})->Args({0, 0})->MinTime(3.0);
+BENCHMARK(BM_RenderDemo)->Unit(benchmark::kMillisecond)->UseRealTime()->Args({1, 0})->Args({0, 0})->Args({1, 2048})->Args({1, 64})->MinTime(3.0);
 
 BENCHMARK_MAIN();

@@ -70,6 +70,10 @@ TEST(Window, TheCharacterStaysInSightAfterWalkingToEachRimOfTheDemo) {
       scene.Frame(1.0f / 60.0f);
       if (frame >= 60 * 3 - 20) display.RenderFrame(scene);  // drawn as the walk ends, as in play
     }
+    if (const char* dir = std::getenv("HEXPLANET_SHOT_DIR"); dir && *dir) {  // the frame as played
+      std::string shotError;
+      EXPECT_TRUE(display.SaveScreenshot(std::string(dir) + "/rim-" + walk.key + ".png", shotError)) << shotError;
+    }
     Player* player = scene.FindFirst<Player>();
     ASSERT_NE(player, nullptr);
     // One colour nothing else in the level has, so the frame tells the character's pixels apart.

@@ -27,7 +27,9 @@
 namespace engine {
 namespace {
 
-constexpr const char* kMeshVertex = R"(#version 330 core
+// With SHADOWS, the point's place in the shadow map is worked out here rather than per pixel,
+// pushed off the surface along its normal (further where the sun grazes it) against self-shadowing.
+constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
@@ -37,19 +39,34 @@ uniform mat3 uNormalMatrix;
 out vec3 vNormal;
 out vec3 vWorld;
 out vec4 vColor;
+#ifdef SHADOWS
+uniform mat4 uLightMatrix;
+uniform vec3 uLightDirection;
+uniform float uNormalBias;
+out vec3 vShadow;
+#endif
 void main() {
   vec4 world = uModel * vec4(aPosition, 1.0);
   vWorld = world.xyz;
   vNormal = uNormalMatrix * aNormal;
   vColor = aColor;
   gl_Position = uViewProjection * world;
+#ifdef SHADOWS
+  float len = length(vNormal);
+  vec3 n = len > 1e-6 ? vNormal / len : vec3(0.0);
+  float facing = dot(n, -uLightDirection);
+  if (facing < 0.0) { n = -n; facing = -facing; }
+  vShadow = (uLightMatrix * vec4(world.xyz + n * uNormalBias * (2.5 - 1.5 * facing), 1.0)).xyz;
+#endif
 }
 )";
 
 // Normals are turned towards the viewer, so a mesh wound the other way still shades right. The
 // ambient light blends from the ground's colour (facing down) to the sky's (facing up); the sun's
 // share is dimmed where the shadow map sees something nearer the sun.
-constexpr const char* kMeshFragment = R"(#version 330 core
+// Built in three kinds, so the software renderer (which runs both sides of a branch) pays only for
+// what the frame uses: plain, LIT (sky and ground ambient), and LIT with SHADOWS.
+constexpr const char* kMeshFragment = R"(
 in vec3 vNormal;
 in vec3 vWorld;
 in vec4 vColor;
@@ -63,23 +80,26 @@ uniform vec3 uUp;
 uniform vec3 uUpFrom;
 uniform int uRadialUp;
 uniform int uUnlit;
-uniform int uShadows;
+#ifdef SHADOWS
 uniform sampler2DShadow uShadowMap;
-uniform mat4 uLightMatrix;
 uniform float uShadowTexel;
-uniform float uNormalBias;
 uniform float uShadowStrength;
-out vec4 outColor;
-float Lit(vec3 world) {
-  vec4 p = uLightMatrix * vec4(world, 1.0);
+in vec3 vShadow;
+float Lit() {
+  vec3 p = vShadow;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-  // Two filtered lookups half a texel either side: each compares and blends four texels, so
-  // the edge is a soft ramp a few texels wide for the price of two samples.
-  vec2 t = vec2(uShadowTexel * 0.5, -uShadowTexel * 0.5);
-  float s = texture(uShadowMap, vec3(p.xy + t, p.z)) + texture(uShadowMap, vec3(p.xy - t, p.z));
+  // Four single-texel comparisons on a turned square: edges get five steps of shade, and each
+  // lookup is one texel read (filtered lookups read four, which the software renderer feels).
+  float t = uShadowTexel;
+  float s = texture(uShadowMap, vec3(p.xy + vec2(-0.4, -1.2) * t, p.z));
+  s += texture(uShadowMap, vec3(p.xy + vec2(1.2, -0.4) * t, p.z));
+  s += texture(uShadowMap, vec3(p.xy + vec2(0.4, 1.2) * t, p.z));
+  s += texture(uShadowMap, vec3(p.xy + vec2(-1.2, 0.4) * t, p.z));
   vec2 edge = min(p.xy, 1.0 - p.xy);
-  return mix(1.0, s * 0.5, clamp(min(edge.x, edge.y) * 10.0, 0.0, 1.0));
+  return mix(1.0, s * 0.25, clamp(min(edge.x, edge.y) * 10.0, 0.0, 1.0));
 }
+#endif
+out vec4 outColor;
 void main() {
   vec4 base = vColor * uTint;
   if (uUnlit != 0) { outColor = base; return; }
@@ -87,13 +107,19 @@ void main() {
   vec3 n = len > 1e-6 ? vNormal / len : vec3(0.0);
   if (dot(n, uCameraPosition - vWorld) < 0.0) n = -n;
   float diffuse = max(dot(n, -uLightDirection), 0.0);
+#ifdef LIT
   vec3 up = uUp;
   if (uRadialUp != 0) {
     vec3 r = vWorld - uUpFrom;
     up = dot(r, r) > 1e-12 ? normalize(r) : uUp;
   }
   vec3 ambient = mix(uGroundAmbient, uAmbient, dot(n, up) * 0.5 + 0.5);
-  if (uShadows != 0 && diffuse > 0.0) diffuse *= 1.0 - uShadowStrength * (1.0 - Lit(vWorld + n * uNormalBias));
+#else
+  vec3 ambient = uAmbient;
+#endif
+#ifdef SHADOWS
+  diffuse *= 1.0 - uShadowStrength * (1.0 - Lit());
+#endif
   outColor = vec4(base.rgb * (ambient + uLightColor * diffuse), base.a);
 }
 )";
@@ -168,7 +194,7 @@ void main() {
 constexpr std::int64_t kIdleFrames = 300;
 // The shadow map covers at most this far around the ground in view, and reaches this many times
 // its own radius towards the sun for what stands tall enough to cast into it.
-constexpr float kLargestShadowRadius = 40.0f;
+constexpr float kLargestShadowRadius = 24.0f;
 constexpr float kSmallestShadowRadius = 2.0f;
 constexpr float kCasterReach = 2.0f;
 
@@ -267,7 +293,12 @@ SceneRenderer::~SceneRenderer() {
 }
 
 bool SceneRenderer::Init(std::string& error) {
-  if (!meshProgram_.Build(kMeshVertex, kMeshFragment, error)) return false;
+  const std::string body = kMeshFragment;
+  const std::string vertex = kMeshVertex, plain = "#version 330 core\n", lit = plain + "#define LIT\n",
+                    shadowed = lit + "#define SHADOWS\n";
+  if (!meshPlain_.Build((plain + vertex).c_str(), (plain + body).c_str(), error)) return false;
+  if (!meshLit_.Build((lit + vertex).c_str(), (lit + body).c_str(), error)) return false;
+  if (!meshShadowed_.Build((shadowed + vertex).c_str(), (shadowed + body).c_str(), error)) return false;
   if (!spriteProgram_.Build(kSpriteVertex, kSpriteFragment, error)) return false;
   if (!shadowProgram_.Build(kShadowVertex, kShadowFragment, error)) return false;
   if (!skyProgram_.Build(kSkyVertex, kSkyFragment, error)) return false;
@@ -407,6 +438,13 @@ void SceneRenderer::SelectCasters() {
   casterIndices_.clear();
   for (const BatchEntry& e : entries_) {
     if (e.clear) continue;  // see-through things let the sun through
+    if (solidRadius_ > 0.0f) {
+      // Wholly in the solid sphere's own shadow: every ray to the sun passes through the sphere.
+      const glm::vec3 r = e.center - solidCenter_;
+      const float along = glm::dot(r, lightDirection_);
+      const float across = glm::length(r - lightDirection_ * along);
+      if (along - e.radius > 0.0f && across + e.radius < solidRadius_) continue;
+    }
     const glm::vec4 p = lightClip_ * glm::vec4(e.center, 1.0f);
     // The clip frame is scaled per axis: the sphere's reach in each is its radius times that scale.
     const float rx = e.radius * glm::length(glm::vec3(lightClip_[0][0], lightClip_[1][0], lightClip_[2][0]));
@@ -558,10 +596,10 @@ SceneRenderer::GpuMesh& SceneRenderer::Upload(const std::shared_ptr<const Mesh>&
 
 void SceneRenderer::SetMeshUniforms(const glm::mat4& model, const Color& tint, bool unlit) {
   const glm::mat3 nm = NormalMatrix(model);
-  glUniformMatrix4fv(meshProgram_.Uniform("uModel"), 1, GL_FALSE, glm::value_ptr(model));
-  glUniformMatrix3fv(meshProgram_.Uniform("uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(nm));
-  glUniform4f(meshProgram_.Uniform("uTint"), tint.r, tint.g, tint.b, tint.a);
-  glUniform1i(meshProgram_.Uniform("uUnlit"), unlit ? 1 : 0);
+  glUniformMatrix4fv(mesh_->Uniform("uModel"), 1, GL_FALSE, glm::value_ptr(model));
+  glUniformMatrix3fv(mesh_->Uniform("uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(nm));
+  glUniform4f(mesh_->Uniform("uTint"), tint.r, tint.g, tint.b, tint.a);
+  glUniform1i(mesh_->Uniform("uUnlit"), unlit ? 1 : 0);
 }
 
 void SceneRenderer::DrawSeparate(const Separate& s) {
@@ -651,9 +689,9 @@ bool SceneRenderer::EnsureShadowTarget() {
   glBindTexture(GL_TEXTURE_2D, shadowTexture_);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowMapSize, shadowMapSize, 0, GL_DEPTH_COMPONENT,
                GL_UNSIGNED_INT, nullptr);
-  // Compared in the sampler, filtered between texels: each lookup is already a small soft edge.
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  // Compared in the sampler, one texel a lookup; the shader spreads its lookups for the soft edge.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
@@ -902,27 +940,27 @@ void SceneRenderer::Render(Scene& scene, const glm::ivec2& pixels, const glm::ve
   if (cullBackFaces) glEnable(GL_CULL_FACE);
   else glDisable(GL_CULL_FACE);
 
-  glUseProgram(meshProgram_.Id());
-  glUniformMatrix4fv(meshProgram_.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection_));
-  glUniform3fv(meshProgram_.Uniform("uLightDirection"), 1, glm::value_ptr(lightDirection_));
+  mesh_ = shadowsOn_ ? &meshShadowed_ : env ? &meshLit_ : &meshPlain_;
+  glUseProgram(mesh_->Id());
+  glUniformMatrix4fv(mesh_->Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection_));
+  glUniform3fv(mesh_->Uniform("uLightDirection"), 1, glm::value_ptr(lightDirection_));
   const Color sunColor = env ? env->sunColor : lightColor;
   const Color skyLight = env ? env->skyAmbient : ambient, groundLight = env ? env->groundAmbient : ambient;
-  glUniform3f(meshProgram_.Uniform("uLightColor"), sunColor.r, sunColor.g, sunColor.b);
-  glUniform3f(meshProgram_.Uniform("uAmbient"), skyLight.r, skyLight.g, skyLight.b);
-  glUniform3f(meshProgram_.Uniform("uGroundAmbient"), groundLight.r, groundLight.g, groundLight.b);
+  glUniform3f(mesh_->Uniform("uLightColor"), sunColor.r, sunColor.g, sunColor.b);
+  glUniform3f(mesh_->Uniform("uAmbient"), skyLight.r, skyLight.g, skyLight.b);
+  glUniform3f(mesh_->Uniform("uGroundAmbient"), groundLight.r, groundLight.g, groundLight.b);
   const glm::vec3 up = view_.Up();
-  glUniform3fv(meshProgram_.Uniform("uUp"), 1, glm::value_ptr(up));
-  glUniform3fv(meshProgram_.Uniform("uUpFrom"), 1, glm::value_ptr(upFrom_));
-  glUniform1i(meshProgram_.Uniform("uRadialUp"), radialUp_ ? 1 : 0);
-  glUniform3fv(meshProgram_.Uniform("uCameraPosition"), 1, glm::value_ptr(view_.position));
-  glUniform1i(meshProgram_.Uniform("uShadowMap"), 1);
-  glUniform1i(meshProgram_.Uniform("uShadows"), shadowsOn_ ? 1 : 0);
+  glUniform3fv(mesh_->Uniform("uUp"), 1, glm::value_ptr(up));
+  glUniform3fv(mesh_->Uniform("uUpFrom"), 1, glm::value_ptr(upFrom_));
+  glUniform1i(mesh_->Uniform("uRadialUp"), radialUp_ ? 1 : 0);
+  glUniform3fv(mesh_->Uniform("uCameraPosition"), 1, glm::value_ptr(view_.position));
   if (shadowsOn_) {
+    glUniform1i(mesh_->Uniform("uShadowMap"), 1);
     const glm::mat4 toTexture = glm::mat4(0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 0.5f, 0, 0.5f, 0.5f, 0.5f, 1.0f) * lightClip_;
-    glUniformMatrix4fv(meshProgram_.Uniform("uLightMatrix"), 1, GL_FALSE, glm::value_ptr(toTexture));
-    glUniform1f(meshProgram_.Uniform("uShadowTexel"), 1.0f / static_cast<float>(shadowMapSize));
-    glUniform1f(meshProgram_.Uniform("uNormalBias"), shadowTexelWorld_ * 2.5f);
-    glUniform1f(meshProgram_.Uniform("uShadowStrength"), std::clamp(env->shadowStrength, 0.0f, 1.0f));
+    glUniformMatrix4fv(mesh_->Uniform("uLightMatrix"), 1, GL_FALSE, glm::value_ptr(toTexture));
+    glUniform1f(mesh_->Uniform("uShadowTexel"), 1.0f / static_cast<float>(shadowMapSize));
+    glUniform1f(mesh_->Uniform("uNormalBias"), shadowTexelWorld_ * 1.5f);
+    glUniform1f(mesh_->Uniform("uShadowStrength"), std::clamp(env->shadowStrength, 0.0f, 1.0f));
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowTexture_);
     glActiveTexture(GL_TEXTURE0);
@@ -963,7 +1001,7 @@ void SceneRenderer::Render(Scene& scene, const glm::ivec2& pixels, const glm::ve
   if (env) {
     // After the solid meshes, so only the pixels they left open are shaded.
     DrawSky(*env);
-    glUseProgram(meshProgram_.Id());
+    glUseProgram(mesh_->Id());
     if (cullBackFaces) glEnable(GL_CULL_FACE);
   }
 
@@ -981,7 +1019,7 @@ void SceneRenderer::Render(Scene& scene, const glm::ivec2& pixels, const glm::ve
     }
   std::stable_sort(clear.begin(), clear.end(), [](const Separate& a, const Separate& b) { return a.distance > b.distance; });
   glDepthMask(GL_FALSE);
-  glUseProgram(meshProgram_.Id());
+  glUseProgram(mesh_->Id());
   if (!clear.empty()) {
     glEnable(GL_CULL_FACE);  // only the near surface, or every layer behind it would darken it
     for (const auto& s : clear) DrawSeparate(s);

@@ -124,7 +124,8 @@ class SceneRenderer {
   void DrawSprites(Scene& scene);
   void SetMeshUniforms(const glm::mat4& model, const Color& tint, bool unlit);
 
-  GlProgram meshProgram_, spriteProgram_, shadowProgram_, skyProgram_;
+  GlProgram meshPlain_, meshLit_, meshShadowed_, spriteProgram_, shadowProgram_, skyProgram_;
+  GlProgram* mesh_ = &meshPlain_;  // the kind this frame draws with
   unsigned shadowFbo_ = 0, shadowTexture_ = 0;
   int shadowTextureSize_ = 0;
   unsigned casterVao_ = 0, casterEbo_ = 0;

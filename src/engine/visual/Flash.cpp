@@ -1,6 +1,8 @@
 #include "engine/visual/Flash.h"
 
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/scene/Scene.h"
 #include "engine/time/Time.h"
@@ -32,7 +34,14 @@ void Flash::Play() {
     const auto* filter = r->GetComponent<MeshFilter>();
     if (!filter || !filter->GetMesh()) continue;
     SceneObject* shell = GetScene().CreateObject(kShellName, &r->GetTransform());
-    shell->AddComponent<MeshFilter>()->SetMesh(filter->GetMesh());
+    // The shell is all flash colour: a model's own vertex colours stay on the model.
+    std::shared_ptr<Mesh> mesh = filter->GetMesh();
+    if (!mesh->colors.empty()) {
+      mesh = std::make_shared<Mesh>(*mesh);
+      mesh->colors.clear();
+      mesh->MarkChanged();
+    }
+    shell->AddComponent<MeshFilter>()->SetMesh(std::move(mesh));
     auto* drawn = shell->AddComponent<MeshRenderer>();
     drawn->SetSharedMaterial(material_);
     drawn->SetDrawScale(r->DrawScale() * kShellScale);

@@ -14,6 +14,7 @@
 #include "engine/render/SceneRenderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/visual/Camera.h"
+#include "engine/visual/Environment.h"
 #include "engine/visual/HudPanel.h"
 #include "engine/visual/LineRenderer.h"
 #include "engine/visual/Material.h"
@@ -295,4 +296,65 @@ TEST(Window, TextsStandAtTheirPlaceAndHideBehindGeometry) {
   EXPECT_GT(whiteAround(screen({-3, 0, 0})), 20);
   EXPECT_EQ(whiteAround(screen({3, 0, 2})), 0) << "hidden by the wall";
   EXPECT_GT(whiteAround({200, 600}), 20) << "screen texts use bottom-left pixels";
+}
+
+// The far side of a tiled ball skipped behind its solid body: many tiles are left out, and the
+// frame is the same as with every tile drawn, from afar and from just above the surface.
+TEST(Window, TilesBehindASolidSphereAreSkippedWithoutChangingTheFrame) {
+  Display display;
+  OPEN_OR_SKIP(display);
+  Scene scene("solid");
+  AddTiledSphere(scene, 2.0f);
+  SceneObject* body = scene.CreateObject("body");
+  auto* solid = body->AddComponent<SolidSphere>();
+  solid->radius = 1.85f;  // inside every flat tile
+  SceneObject* cam = AddCamera(scene, {0, 0, -8});
+  for (const glm::vec3 eye : {glm::vec3(0, 0, -8), glm::vec3(0.5f, 2.3f, -0.6f), glm::vec3(-3, 1, 2)}) {
+    SCOPED_TRACE(std::to_string(eye.x) + "," + std::to_string(eye.y) + "," + std::to_string(eye.z));
+    cam->GetTransform().SetPosition(eye);
+    cam->GetTransform().LookAt({0, 0, 0});
+    scene.Frame(1.0f / 60.0f);
+    solid->SetEnabled(false);
+    display.RenderFrame(scene);
+    const Frame all = Grab(display);
+    EXPECT_EQ(display.Renderer().Stats().hiddenMeshes, 0u);
+    solid->SetEnabled(true);
+    display.RenderFrame(scene);
+    const Frame skipped = Grab(display);
+    EXPECT_GT(display.Renderer().Stats().hiddenMeshes, 50u) << "of 320 tiles";
+    int differ = 0;
+    for (int y = 0; y < all.size.y; y += 2)
+      for (int x = 0; x < all.size.x; x += 2) differ += !Near(all.At(x, y), skipped.At(x, y), 2);
+    EXPECT_EQ(differ, 0);
+  }
+}
+
+// Fading a merged mesh keeps the merged buffer as it is: the mesh is left out of it and drawn on
+// its own, see-through, until it is solid again.
+TEST(Window, AFadingMergedMeshKeepsTheBufferAndShowsWhatIsBehindIt) {
+  Display display;
+  OPEN_OR_SKIP(display);
+  Scene scene("fade");
+  AddCamera(scene, {0, 0, -10});
+  SceneObject* front = Primitives::AddPart(*scene.CreateObject("a"), "box", Primitives::Box(), Color::Red(), {0, 0, -1});
+  Primitives::AddPart(*scene.CreateObject("b"), "box", Primitives::Box({3, 3, 0.2f}), Color::Green(), {0, 0, 1});
+  scene.Frame(1.0f / 60.0f);
+  display.RenderFrame(scene);
+  const SceneRenderer& r = display.Renderer();
+  EXPECT_GT(Grab(display).At(640, 360).r, 100);
+
+  front->GetComponent<MeshRenderer>()->SetFade(0.3f);
+  display.RenderFrame(scene);
+  EXPECT_FALSE(r.Stats().rebuilt);
+  EXPECT_EQ(r.Stats().rewritten, 0u);
+  EXPECT_EQ(r.Stats().batchedMeshes, 2u);
+  EXPECT_EQ(r.Stats().separateMeshes, 1u);
+  const glm::ivec4 through = Grab(display).At(640, 360);
+  EXPECT_GT(through.g, through.r) << "the green wall shows through the faded box";
+
+  front->GetComponent<MeshRenderer>()->SetFade(1.0f);
+  display.RenderFrame(scene);
+  EXPECT_FALSE(r.Stats().rebuilt);
+  EXPECT_EQ(r.Stats().separateMeshes, 0u);
+  EXPECT_GT(Grab(display).At(640, 360).r, 100);
 }
