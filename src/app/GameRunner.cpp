@@ -11,6 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/AnalyticsUplink.h"
+#include "app/ConsentPrompt.h"
 #include "app/DataDir.h"
 #include "app/InstallDir.h"
 #include "app/LevelLoader.h"
@@ -40,6 +42,9 @@ constexpr float kHeadlessFrameTime = 1.0f / 60.0f;
 // While playing, a write waits only briefly for another program's lock on the store: one that
 // fails waits for the next save instead of stalling frames. The quit's save waits the full time.
 constexpr int kPlayWriteWaitMs = 50;
+
+// Quitting spends at most this long sending queued analytics; the rest goes at the next start.
+constexpr double kAnalyticsDrainSeconds = 2.0;
 
 bool NewGameStarted(const engine::Scene& scene);
 
@@ -175,6 +180,8 @@ int RunGame(const CommandLine& cl) {
   engine::Random::Seed(cl.seed);
   engine::Assets::SetRoot(*installDir + "/assets");
   engine::AnalyticsOutbox::SetPath(cl.dataDir + "/analytics.jsonl");
+  AnalyticsUplink analytics;
+  analytics.Begin(*store, cl.headless);
 
   RunSummary summary;
   int status = 0;
@@ -201,6 +208,8 @@ int RunGame(const CommandLine& cl) {
         // The built-in player steers in the character's frame; turning the view must not bend its walk.
         for (CameraOrbit* orbit : scene->FindAll<CameraOrbit>()) orbit->steerWithView = false;
       }
+      if (!cl.headless && analytics.WantsConsent())
+        AddConsentPrompt(*scene, analytics.Endpoint(), [&analytics](bool yes) { analytics.Answer(yes); });
       return true;
     };
     bool built = load();
@@ -212,6 +221,7 @@ int RunGame(const CommandLine& cl) {
     };
     if (!built) {
       scene.reset();
+      analytics.End(0.0);
       engine::AnalyticsOutbox::SetPath({});
       engine::Log::ClearSinks();
       engine::SetPrefs(nullptr);
@@ -230,6 +240,7 @@ int RunGame(const CommandLine& cl) {
     if (!built) {
       bot.reset();
       scene.reset();
+      analytics.End(0.0);
       engine::AnalyticsOutbox::SetPath({});
       engine::Log::ClearSinks();
       engine::SetPrefs(nullptr);
@@ -245,6 +256,7 @@ int RunGame(const CommandLine& cl) {
     summary.frames = engine::Time::FrameCount();
     scene.reset();
   }
+  analytics.End(kAnalyticsDrainSeconds);
   // Writes that failed during play or the quit get one more full try; what still fails is lost.
   const bool saved = store->Flush();
   summary.wallSeconds =
