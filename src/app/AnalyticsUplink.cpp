@@ -89,7 +89,7 @@ void AnalyticsUplink::Begin(engine::SettingsStore& store, bool headless) {
 
   using Consent = AnalyticsSettings::Consent;
   if (settings_.endpoint.empty()) {
-    engine::Log::Info("analytics delivery: off (Settings.analyticsEndpoint is not set)");
+    engine::Log::Debug("analytics delivery: off (Settings.analyticsEndpoint is not set)");
     return;
   }
   if (!settings_.endpointProblem.empty()) {
