@@ -122,6 +122,25 @@ TEST(AnalyticsUpload, EveryEventReachesTheCollectorOnceAcrossFailuresAndAKilledG
   EXPECT_EQ(everything.find(kKey), std::string::npos) << "the API key was written somewhere";
 }
 
+TEST(AnalyticsUpload, AnOutboxNobodySendsStaysUnderItsCap) {
+  TempDir data;
+  Set(data, "Settings.analyticsOutboxMaxBytes", "2000");
+  ProgramResult r = RunHexplanet({"--headless", "--autoplay", "--seconds", "200", "--data-dir", data.Path()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string outbox = ReadFile(data.File("analytics.jsonl"));
+  EXPECT_LE(outbox.size(), 2000u);
+  EXPECT_GE(OutboxIds(outbox).size(), 5u) << "whole lines are kept";
+  EXPECT_EQ(Count(r.err, "[warning] analytics outbox: "), 1) << r.err.substr(0, 3000);
+  EXPECT_EQ(Count(r.err, " passed its cap of 2000 bytes; the "), 1);
+  // The newest event is the last line kept.
+  const std::string log = ReadFile(data.File("hexplanet.log"));
+  const std::string last = outbox.substr(outbox.rfind('\n', outbox.size() - 2) + 1);
+  const auto lastSend = log.rfind("event: ");
+  ASSERT_NE(lastSend, std::string::npos);
+  const std::string name = log.substr(lastSend + 7, log.find(';', lastSend) - lastSend - 7);
+  EXPECT_NE(last.find("\"name\":\"" + name + "\""), std::string::npos) << last;
+}
+
 // How many sockets the process holds right now.
 int Sockets(pid_t pid) {
   const std::string dir = "/proc/" + std::to_string(pid) + "/fd";
