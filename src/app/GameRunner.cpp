@@ -14,6 +14,7 @@
 #include "app/AnalyticsUplink.h"
 #include "app/ConsentPrompt.h"
 #include "app/DataDir.h"
+#include "app/DisplayModule.h"
 #include "app/InstallDir.h"
 #include "app/LevelLoader.h"
 #include "app/LevelNpcs.h"
@@ -24,9 +25,6 @@
 #include "planet/Hexsphere.h"
 #include "engine/assets/Assets.h"
 #include "engine/log/Log.h"
-#include "engine/physics/Collider.h"
-#include "engine/physics/Physics.h"
-#include "engine/render/Display.h"
 #include "engine/scene/Scene.h"
 #include "engine/services/AnalyticsOutbox.h"
 #include "engine/services/Random.h"
@@ -67,30 +65,20 @@ bool RunWindowed(const CommandLine& cl, std::unique_ptr<engine::Scene>& current,
     std::fprintf(stderr, "hexplanet: no display (DISPLAY and WAYLAND_DISPLAY are unset), running headless\n");
     return false;
   }
-  engine::Display display;
   std::string error;
-  if (!display.Open({}, error)) {
+  DisplayModule* module = LoadDisplayModule(error);
+  if (!module) {
     std::fprintf(stderr, "hexplanet: no display (%s), running headless\n", error.c_str());
     return false;
   }
-  engine::DisplayLoopOptions loop;
-  loop.gameSeconds = cl.seconds;
-  loop.stopRequested = [&current] { return Signals::QuitRequested() || NewGameStarted(*current); };
-  loop.playerInput = !cl.autoplay;  // the built-in player steers
-  // A press outside the interface presses the collider under it.
-  loop.pointerRay = [&current](const glm::vec3& origin, const glm::vec3& direction, float length) {
-    engine::RaycastHit hit;
-    if (engine::Physics::Raycast(origin, direction, length, engine::Layers::kAll, &hit) && hit.collider)
-      current->SendPointerPress(hit.collider->Object());
-  };
-  // A confirmed new game ends the loop; the level is built again in the same window.
-  while (engine::RunDisplayLoop(display, *current, loop), reloadIfNewGame()) {
-  }
-  if (!cl.screenshotPath.empty() && !display.SaveScreenshot(cl.screenshotPath, error)) {
-    std::fprintf(stderr, "hexplanet: screenshot failed: %s\n", error.c_str());
-    status = 1;
-  }
-  return true;
+  WindowedRun run;
+  run.gameSeconds = cl.seconds;
+  run.playerInput = !cl.autoplay;  // the built-in player steers
+  run.screenshotPath = cl.screenshotPath;
+  run.scene = &current;
+  run.stopRequested = [&current] { return Signals::QuitRequested() || NewGameStarted(*current); };
+  run.reloadIfNewGame = reloadIfNewGame;
+  return module->RunWindowed(run, status);
 }
 
 /// True once the player confirmed a new game in this scene: its save is cleared, it is to be reloaded.
@@ -101,11 +89,9 @@ bool NewGameStarted(const engine::Scene& scene) {
 
 /// Draws the scene once on an offscreen surface and writes it; false after one line on stderr.
 bool WriteOffscreenScreenshot(engine::Scene& scene, const std::string& path) {
-  engine::Display display;
-  engine::DisplayOptions options;
-  options.offscreen = true;
   std::string error;
-  if (!display.Open(options, error) || (display.RenderFrame(scene), !display.SaveScreenshot(path, error))) {
+  DisplayModule* module = LoadDisplayModule(error);
+  if (!module || !module->WriteOffscreenScreenshot(scene, path, error)) {
     std::fprintf(stderr, "hexplanet: screenshot failed: %s\n", error.c_str());
     return false;
   }
