@@ -190,4 +190,22 @@ TEST(AnalyticsUpload, WithoutConsentOrAUsableEndpointNoSocketIsOpened) {
   EXPECT_EQ(collector.Dump()["connections"], 0);
 }
 
+TEST(AnalyticsUpload, TheNetworkLibraryIsLoadedOnlyWhenThereIsSomethingToSendTo) {
+  TempDir db;
+  TestCollector collector(db.File("collector.sqlite3"));
+  for (const bool consent : {false, true}) {
+    SCOPED_TRACE(consent ? "consent" : "no consent");
+    TempDir data;
+    Set(data, "Settings.analyticsEndpoint", collector.Url());
+    if (consent) Set(data, "Settings.analyticsConsent", "1");
+    ProgramResult r = RunHexplanet({"--headless", "--autoplay", "--seconds", "30", "--data-dir", data.Path(),
+                                    "--log-level", "warning"},
+                                   {"LD_DEBUG=libs"});
+    ASSERT_EQ(r.status, 0) << r.err.substr(0, 2000);
+    ASSERT_NE(r.err.find("calling init: "), std::string::npos) << "the loader reported nothing";
+    EXPECT_EQ(r.err.find("libcurl.so") != std::string::npos, consent);
+  }
+  EXPECT_GT(collector.Dump()["events"].get<int>(), 0) << "the run with consent sent its events";
+}
+
 }  // namespace

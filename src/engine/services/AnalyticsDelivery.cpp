@@ -1,6 +1,7 @@
 // Delivers the analytics outbox to a collector with libcurl, on a worker thread.
 #include "engine/services/AnalyticsDelivery.h"
 
+#include <dlfcn.h>
 #include <pthread.h>
 #include <signal.h>
 
@@ -12,6 +13,9 @@
 #include <ctime>
 #include <random>
 
+// libcurl is loaded only when delivery starts: a game that sends nothing never loads it (nor the
+// TLS and name-resolution libraries behind it). The header gives the types and constants.
+#define CURL_DISABLE_TYPECHECK
 #include <curl/curl.h>
 #include <zlib.h>
 
@@ -23,6 +27,62 @@ namespace {
 
 std::atomic<bool> networkStarted{false};
 std::once_flag networkOnce;
+
+constexpr const char* kCurlLibrary = "libcurl.so.4";
+
+// The few libcurl functions delivery calls, found in the library loaded at run time.
+struct CurlApi {
+  CURLcode (*global_init)(long);
+  CURL* (*easy_init)();
+  void (*easy_cleanup)(CURL*);
+  void (*easy_reset)(CURL*);
+  CURLcode (*easy_setopt)(CURL*, CURLoption, ...);
+  CURLcode (*easy_perform)(CURL*);
+  CURLcode (*easy_getinfo)(CURL*, CURLINFO, ...);
+  curl_slist* (*slist_append)(curl_slist*, const char*);
+  void (*slist_free_all)(curl_slist*);
+  const char* (*easy_strerror)(CURLcode);
+  time_t (*getdate)(const char*, const time_t*);
+};
+
+CurlApi curlApi{};
+std::string curlError;  // why libcurl could not be loaded, once tried
+
+template <typename F>
+bool Find(void* lib, const char* name, F& out) {
+  out = reinterpret_cast<F>(::dlsym(lib, name));
+  return out != nullptr;
+}
+
+// Loads libcurl and starts it, once per process; null (and `curlError`) when it cannot.
+const CurlApi* LoadCurl() {
+  std::call_once(networkOnce, [] {
+    void* lib = ::dlopen(kCurlLibrary, RTLD_NOW | RTLD_LOCAL);
+    if (!lib) {
+      const char* why = ::dlerror();
+      curlError = std::string("cannot load ") + kCurlLibrary + (why ? std::string(" (") + why + ")" : std::string());
+      return;
+    }
+    CurlApi api{};
+    if (!Find(lib, "curl_global_init", api.global_init) || !Find(lib, "curl_easy_init", api.easy_init) ||
+        !Find(lib, "curl_easy_cleanup", api.easy_cleanup) || !Find(lib, "curl_easy_reset", api.easy_reset) ||
+        !Find(lib, "curl_easy_setopt", api.easy_setopt) || !Find(lib, "curl_easy_perform", api.easy_perform) ||
+        !Find(lib, "curl_easy_getinfo", api.easy_getinfo) || !Find(lib, "curl_slist_append", api.slist_append) ||
+        !Find(lib, "curl_slist_free_all", api.slist_free_all) ||
+        !Find(lib, "curl_easy_strerror", api.easy_strerror) || !Find(lib, "curl_getdate", api.getdate)) {
+      curlError = std::string(kCurlLibrary) + " lacks a function delivery needs";
+      return;
+    }
+    if (api.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+      curlError = std::string(kCurlLibrary) + " could not start";
+      return;
+    }
+    curlApi = api;
+    networkStarted = true;
+    Log::Info("analytics delivery: network layer started");
+  });
+  return networkStarted ? &curlApi : nullptr;
+}
 
 double SteadyNow() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -124,7 +184,7 @@ struct AnalyticsDelivery::Curl {
   AnalyticsDelivery* owner = nullptr;
 
   ~Curl() {
-    if (easy) curl_easy_cleanup(easy);
+    if (easy) curlApi.easy_cleanup(easy);
   }
 
   static std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* self) {
@@ -138,7 +198,7 @@ struct AnalyticsDelivery::Curl {
       if (AllDigits(value) && value.size() < 10) {
         c->retryAfter = std::stod(std::string(value));
       } else {
-        const std::time_t when = curl_getdate(std::string(value).c_str(), nullptr);
+        const std::time_t when = curlApi.getdate(std::string(value).c_str(), nullptr);
         if (when != -1) c->retryAfter = std::max(0.0, std::difftime(when, std::time(nullptr)));
       }
     } else if (name == "accept-encoding") {
@@ -154,13 +214,11 @@ struct AnalyticsDelivery::Curl {
 
 AnalyticsDelivery::AnalyticsDelivery(DeliveryConfig config)
     : config_(std::move(config)), curl_(std::make_unique<Curl>()), batchLimit_(config_.maxEvents) {
-  std::call_once(networkOnce, [] {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-    networkStarted = true;
-    Log::Info("analytics delivery: network layer started");
-  });
   curl_->owner = this;
-  curl_->easy = curl_easy_init();
+  if (const CurlApi* api = LoadCurl())
+    curl_->easy = api->easy_init();
+  else
+    Log::Warning("analytics delivery: " + curlError + "; nothing is sent");
 }
 
 AnalyticsDelivery::~AnalyticsDelivery() { Stop(0.0); }
@@ -212,7 +270,7 @@ DeliveryAttempt AnalyticsDelivery::Post(const std::string& body, std::size_t eve
   CURL* easy = curl_->easy;
   if (!easy) {
     attempt.kind = DeliveryAttempt::Kind::Retry;
-    attempt.problem = "the network layer could not be set up";
+    attempt.problem = curlError.empty() ? "the network layer could not be set up" : curlError;
     return attempt;
   }
   ++requests_;
@@ -222,37 +280,37 @@ DeliveryAttempt AnalyticsDelivery::Post(const std::string& body, std::size_t eve
   const std::string& payload = compressed ? gzipped : body;
 
   curl_slist* headers = nullptr;
-  headers = curl_slist_append(headers, "Content-Type: application/x-ndjson");
-  headers = curl_slist_append(headers, "Expect:");
-  if (compressed) headers = curl_slist_append(headers, "Content-Encoding: gzip");
+  headers = curlApi.slist_append(headers, "Content-Type: application/x-ndjson");
+  headers = curlApi.slist_append(headers, "Expect:");
+  if (compressed) headers = curlApi.slist_append(headers, "Content-Encoding: gzip");
   if (!config_.apiKey.empty())
-    headers = curl_slist_append(headers, (std::string(kApiKeyHeader) + ": " + config_.apiKey).c_str());
+    headers = curlApi.slist_append(headers, (std::string(kApiKeyHeader) + ": " + config_.apiKey).c_str());
 
-  curl_easy_reset(easy);
+  curlApi.easy_reset(easy);
   curl_->error[0] = '\0';
   curl_->retryAfter = -1.0;
   curl_->acceptsGzip = false;
-  curl_easy_setopt(easy, CURLOPT_URL, config_.endpoint.c_str());
-  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);  // a redirect could lead anywhere
-  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(easy, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
-  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(config_.connectTimeoutSeconds * 1000));
-  curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(config_.requestTimeoutSeconds * 1000));
-  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, curl_->error);
-  curl_easy_setopt(easy, CURLOPT_USERAGENT, config_.userAgent.c_str());
-  curl_easy_setopt(easy, CURLOPT_POST, 1L);
-  curl_easy_setopt(easy, CURLOPT_POSTFIELDS, payload.data());
-  curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(payload.size()));
-  curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
-  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Curl::OnBody);
-  curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Curl::OnHeader);
-  curl_easy_setopt(easy, CURLOPT_HEADERDATA, curl_.get());
-  curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Curl::OnProgress);
-  curl_easy_setopt(easy, CURLOPT_XFERINFODATA, curl_.get());
-  const CURLcode rc = curl_easy_perform(easy);
-  curl_slist_free_all(headers);
+  curlApi.easy_setopt(easy, CURLOPT_URL, config_.endpoint.c_str());
+  curlApi.easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+  curlApi.easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);  // a redirect could lead anywhere
+  curlApi.easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  curlApi.easy_setopt(easy, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
+  curlApi.easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(config_.connectTimeoutSeconds * 1000));
+  curlApi.easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(config_.requestTimeoutSeconds * 1000));
+  curlApi.easy_setopt(easy, CURLOPT_ERRORBUFFER, curl_->error);
+  curlApi.easy_setopt(easy, CURLOPT_USERAGENT, config_.userAgent.c_str());
+  curlApi.easy_setopt(easy, CURLOPT_POST, 1L);
+  curlApi.easy_setopt(easy, CURLOPT_POSTFIELDS, payload.data());
+  curlApi.easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(payload.size()));
+  curlApi.easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+  curlApi.easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Curl::OnBody);
+  curlApi.easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Curl::OnHeader);
+  curlApi.easy_setopt(easy, CURLOPT_HEADERDATA, curl_.get());
+  curlApi.easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+  curlApi.easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Curl::OnProgress);
+  curlApi.easy_setopt(easy, CURLOPT_XFERINFODATA, curl_.get());
+  const CURLcode rc = curlApi.easy_perform(easy);
+  curlApi.slist_free_all(headers);
 
   if (rc == CURLE_ABORTED_BY_CALLBACK) {
     attempt.kind = DeliveryAttempt::Kind::Stopped;
@@ -260,11 +318,11 @@ DeliveryAttempt AnalyticsDelivery::Post(const std::string& body, std::size_t eve
   }
   if (rc != CURLE_OK) {
     attempt.kind = DeliveryAttempt::Kind::Retry;
-    attempt.problem = Scrub(std::string("network error: ") + (curl_->error[0] ? curl_->error : curl_easy_strerror(rc)),
+    attempt.problem = Scrub(std::string("network error: ") + (curl_->error[0] ? curl_->error : curlApi.easy_strerror(rc)),
                             config_.apiKey);
     return attempt;
   }
-  curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &attempt.status);
+  curlApi.easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &attempt.status);
   attempt.retryAfter = curl_->retryAfter;
   if (curl_->acceptsGzip) gzip_ = true;
   const long s = attempt.status;
