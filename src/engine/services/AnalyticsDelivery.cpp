@@ -309,7 +309,17 @@ DeliveryAttempt AnalyticsDelivery::Post(const std::string& body, std::size_t eve
   curlApi.easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
   curlApi.easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Curl::OnProgress);
   curlApi.easy_setopt(easy, CURLOPT_XFERINFODATA, curl_.get());
+  // A collector closing the connection must not end the program (curl is told to leave signals
+  // alone): SIGPIPE is held back for this thread and taken here.
+  sigset_t pipe, old;
+  sigemptyset(&pipe);
+  sigaddset(&pipe, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipe, &old);
   const CURLcode rc = curlApi.easy_perform(easy);
+  const timespec now{0, 0};
+  while (sigtimedwait(&pipe, nullptr, &now) > 0) {
+  }
+  pthread_sigmask(SIG_SETMASK, &old, nullptr);
   curlApi.slist_free_all(headers);
 
   if (rc == CURLE_ABORTED_BY_CALLBACK) {
