@@ -122,6 +122,21 @@ TEST(AnalyticsUpload, EveryEventReachesTheCollectorOnceAcrossFailuresAndAKilledG
   EXPECT_EQ(everything.find(kKey), std::string::npos) << "the API key was written somewhere";
 }
 
+TEST(AnalyticsUpload, ACollectorThatNeverAnswersHoldsUpNeitherPlayNorQuitting) {
+  TempDir data, db;
+  TestCollector collector(db.File("collector.sqlite3"), {"--delay", "120"});
+  Set(data, "Settings.analyticsEndpoint", collector.Url());
+  Set(data, "Settings.analyticsConsent", "1");
+  const auto start = std::chrono::steady_clock::now();
+  ProgramResult r = RunHexplanet({"--headless", "--autoplay", "--seconds", "120", "--data-dir", data.Path()});
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  ASSERT_EQ(r.status, 0) << r.err.substr(0, 2000);
+  // Frames never wait for an answer, and quitting gives up on one after two seconds.
+  EXPECT_LT(wall, 60.0);
+  EXPECT_GE(collector.Dump()["requests"].size(), 1u);
+  EXPECT_GE(OutboxIds(ReadFile(data.File("analytics.jsonl"))).size(), 10u) << "nothing answered, nothing removed";
+}
+
 TEST(AnalyticsUpload, AnOutboxNobodySendsStaysUnderItsCap) {
   TempDir data;
   Set(data, "Settings.analyticsOutboxMaxBytes", "2000");
