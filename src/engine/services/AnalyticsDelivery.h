@@ -70,7 +70,7 @@ class AnalyticsDelivery {
   /// being what the server asked for; `unit` in [0,1) picks the jitter (half to all of the step).
   double RetryDelay(int failures, double retryAfter, double unit) const;
 
-  /// Requests made, batches delivered, failures in a row (for tests and the summary).
+  /// Requests made so far (read it once the worker has stopped).
   std::size_t Requests() const { return requests_; }
 
  private:
