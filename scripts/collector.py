@@ -7,6 +7,7 @@ It can answer the first N requests with a chosen failure, and checks the API key
 
   collector.py --db events.sqlite3 [--port 0] [--port-file FILE] [--api-key KEY]
                [--fail N --fail-status 503 --retry-after SECONDS] [--delay SECONDS] [--no-gzip]
+               [--tls-cert CERT.pem --tls-key KEY.pem]
   collector.py --db events.sqlite3 --dump      # what was received, as one JSON object
 """
 import argparse
@@ -16,6 +17,7 @@ import json
 import os
 import signal
 import sqlite3
+import ssl
 import sys
 import threading
 import time
@@ -172,19 +174,26 @@ def main():
     parser.add_argument("--delay", type=float, default=0.0, help="seconds to wait before each successful answer "
                         "(the events are stored first)")
     parser.add_argument("--no-gzip", action="store_true", help="do not offer to take gzip bodies")
+    parser.add_argument("--tls-cert", help="serve https with this certificate (PEM)")
+    parser.add_argument("--tls-key", help="the certificate's private key (PEM)")
     parser.add_argument("--dump", action="store_true", help="print what was received as JSON and exit")
     parser.add_argument("--verbose", action="store_true", help="log each request on standard error")
     options = parser.parse_args()
     if options.dump:
         return dump(options.db)
     server = Collector((options.host, options.port), options)
+    if options.tls_cert:
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(options.tls_cert, options.tls_key)
+        server.socket = context.wrap_socket(server.socket, server_side=True)
     port = server.server_address[1]
     if options.port_file:
         tmp = options.port_file + ".tmp"
         with open(tmp, "w") as f:
             f.write("%d\n" % port)
         os.replace(tmp, options.port_file)
-    print("collector: listening on http://%s:%d/ (events kept in %s)" % (options.host, port, options.db), flush=True)
+    scheme = "https" if options.tls_cert else "http"
+    print("collector: listening on %s://%s:%d/ (events kept in %s)" % (scheme, options.host, port, options.db), flush=True)
 
     def stop(*_):
         threading.Thread(target=server.shutdown, daemon=True).start()

@@ -167,4 +167,24 @@ TEST_F(AnalyticsDeliveryTest, TheWorkerSendsWhatIsAppendedAndStopsAtOnceWhileARe
   EXPECT_EQ(AnalyticsOutbox::Status().events, 3u) << "an unanswered batch stays queued";
 }
 
+TEST_F(AnalyticsDeliveryTest, AnHttpsCollectorWhoseCertificateIsNotTrustedGetsNothing) {
+  TempDir tls;
+  ProgramResult made = RunProgramAt("/usr/bin/openssl",
+                                    {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj", "/CN=localhost",
+                                     "-keyout", tls.File("key.pem"), "-out", tls.File("cert.pem")});
+  ASSERT_EQ(made.status, 0) << made.err;
+  TempDir db;
+  TestCollector collector(db.File("c.sqlite3"), {"--tls-cert", tls.File("cert.pem"), "--tls-key", tls.File("key.pem")});
+  engine::DeliveryConfig config = Config(collector);
+  config.endpoint = "https://localhost:" + std::to_string(collector.Port()) + "/events";
+  engine::AnalyticsDelivery delivery(config);
+  const DeliveryAttempt attempt = delivery.SendOne();
+  EXPECT_EQ(attempt.kind, Kind::Retry);
+  EXPECT_EQ(attempt.status, 0);
+  EXPECT_NE(attempt.problem.find("certificate"), std::string::npos) << attempt.problem;
+  EXPECT_EQ(attempt.problem.find(kKey), std::string::npos);
+  EXPECT_EQ(AnalyticsOutbox::Status().events, 5u);
+  EXPECT_EQ(collector.Dump()["events"], 0);
+}
+
 }  // namespace
