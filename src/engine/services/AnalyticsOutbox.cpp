@@ -28,6 +28,7 @@ struct OutboxState {
   std::string path;
   bool warned = false;     // about the current path
   bool capWarned = false;  // about the cap, for the current path
+  bool rewriteWarned = false;  // about a failed rewrite, for the current path
   bool tailChecked = false;
   std::uint64_t base = 0;
   std::uint64_t delivered = 0;
@@ -97,14 +98,19 @@ bool RewriteLocked(std::uint64_t from) {
   if (!ReadFrom(s.path, from, rest)) return false;
   const std::string tmp = s.path + ".tmp";
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+  // Said once: delivery tries again after every batch, and the delivered lines are skipped anyway.
+  auto warn = [&s](const std::string& text) {
+    if (!s.rewriteWarned) Log::Warning(text);
+    s.rewriteWarned = true;
+  };
   if (fd < 0) {
-    Log::Warning("analytics outbox: cannot write " + tmp + ": " + std::strerror(errno));
+    warn("analytics outbox: cannot write " + tmp + ": " + std::strerror(errno));
     return false;
   }
   const bool ok = WriteAll(fd, rest) && ::fsync(fd) == 0;
   ::close(fd);
   if (!ok || ::rename(tmp.c_str(), s.path.c_str()) != 0) {
-    Log::Warning("analytics outbox: cannot replace " + s.path + ": " + std::strerror(errno));
+    warn("analytics outbox: cannot replace " + s.path + ": " + std::strerror(errno));
     ::unlink(tmp.c_str());
     return false;
   }
@@ -242,7 +248,7 @@ void AnalyticsOutbox::SetPath(std::string path) {
   FileLock lock;
   OutboxState& s = S();
   s.path = std::move(path);
-  s.warned = s.capWarned = s.tailChecked = false;
+  s.warned = s.capWarned = s.rewriteWarned = s.tailChecked = false;
   s.base = s.delivered = 0;
   s.cap = kDefaultCapBytes;
 }

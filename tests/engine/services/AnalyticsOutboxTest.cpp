@@ -1,6 +1,8 @@
 // The outbox as a queue: ids, the cap, damaged lines, and rewrites racing the game's appends.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <atomic>
 #include <map>
 #include <set>
@@ -103,6 +105,21 @@ TEST_F(AnalyticsOutboxTest, RewritesWhileTheGameAppendsLoseNoLineAndRepeatNone) 
   EXPECT_EQ(seen.size(), static_cast<std::size_t>(kLines));
   for (const auto& [n, times] : seen) EXPECT_EQ(times, 1) << "line " << n;
   EXPECT_EQ(ReadFile(path), "");
+}
+
+TEST_F(AnalyticsOutboxTest, ALinkInPlaceOfTheRewriteFileIsNotFollowedAndDeliveredLinesStaySkipped) {
+  WriteFile(dir.File("elsewhere"), "keep");
+  ASSERT_EQ(::symlink(dir.File("elsewhere").c_str(), (path + ".tmp").c_str()), 0);
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_TRUE(AnalyticsOutbox::Append(R"({"n":)" + std::to_string(i) + "}"));
+    const engine::OutboxBatch batch = AnalyticsOutbox::ReadBatch(1, 1 << 20);
+    EXPECT_EQ(Lines(batch.body).at(0)["n"], i) << "a delivered line is not read again";
+    AnalyticsOutbox::MarkDelivered(batch.end);
+    EXPECT_FALSE(AnalyticsOutbox::Compact(0));
+  }
+  EXPECT_EQ(ReadFile(dir.File("elsewhere")), "keep");
+  EXPECT_EQ(log->CountStartingWith("[warning] analytics outbox: cannot write " + path + ".tmp"), 1);
+  EXPECT_EQ(AnalyticsOutbox::Status().events, 0u);
 }
 
 }  // namespace
