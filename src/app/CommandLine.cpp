@@ -110,7 +110,9 @@ std::string UsageText() {
          "  Q and E, right-drag, right stick  turn the camera around the character\n"
          "  mouse wheel, + and -           zoom the camera\n"
          "  click or tap                   press the button or machine under the pointer\n"
-         "  Escape, closing the window     quit (the game saves first)\n"
+         "  Escape                         pause menu: resume, settings, quit\n"
+         "  F11, Alt+Enter                 fullscreen on and off\n"
+         "  closing the window             quit (the game saves first)\n"
          "  Walk into trees and rocks to work them, and into input places to pay what they ask.\n"
          "\n"
          "Exit status: 0 on success, 1 on a fatal error, 2 on a usage error.\n";

@@ -11,6 +11,7 @@
 
 namespace engine {
 class Scene;
+struct PlayerSettings;
 }
 
 /// What a windowed run needs from the program that starts it.
@@ -21,6 +22,10 @@ struct WindowedRun {
   std::unique_ptr<engine::Scene>* scene = nullptr;  // the scene played; replaced on a new game
   std::function<bool()> stopRequested;    // asked every frame
   std::function<bool()> reloadIfNewGame;  // after the loop ends: true when a new scene is to play
+  /// The player's settings: the window opens by them, the pause menu edits them (kept in the store).
+  engine::PlayerSettings* settings = nullptr;
+  /// Called after the player changed settings (the game's own part: goal hints, frame-rate counter).
+  std::function<void(const engine::PlayerSettings&)> settingsChanged;
 };
 
 class DisplayModule {
@@ -36,7 +41,7 @@ class DisplayModule {
 };
 
 /// Raised whenever the interface above changes; a module built for another one is refused.
-constexpr int kDisplayModuleAbi = 1;
+constexpr int kDisplayModuleAbi = 2;
 /// The module's file name.
 inline constexpr const char* kDisplayModuleFile = "hexplanet-display.so";
 

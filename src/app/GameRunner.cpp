@@ -19,6 +19,7 @@
 #include "app/LevelLoader.h"
 #include "app/LevelNpcs.h"
 #include "app/LevelOpening.h"
+#include "app/SettingsInGame.h"
 #include "app/Signals.h"
 #include "app/autoplay/AutoPlayer.h"
 #include "core/GameManager.h"
@@ -27,6 +28,7 @@
 #include "engine/log/Log.h"
 #include "engine/scene/Scene.h"
 #include "engine/services/AnalyticsOutbox.h"
+#include "engine/services/PlayerSettings.h"
 #include "engine/services/Random.h"
 #include "engine/storage/SettingsStore.h"
 #include "engine/storage/SqliteSettingsStore.h"
@@ -57,10 +59,21 @@ bool DisplayAvailable() {
   return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("SDL_VIDEODRIVER");
 }
 
+/// "settings: sound 80% (effects 100%), window 1280x720, interface scale 100%", as a window opens.
+std::string SettingsLine(const engine::PlayerSettings& s) {
+  char line[200];
+  std::snprintf(line, sizeof line, "settings: sound %.0f%% (effects %.0f%%)%s, %s %dx%d, interface scale %.0f%%%s%s",
+                s.sound.master * 100.0f, s.sound.effects * 100.0f, s.sound.muted ? " muted" : "",
+                s.fullscreen ? "fullscreen, window" : "window", s.windowWidth, s.windowHeight,
+                s.interfaceScale * 100.0f, s.goalHints ? "" : ", goal hints off",
+                !s.fpsCounter ? "" : *s.fpsCounter ? ", frame rate shown" : ", frame rate hidden");
+  return line;
+}
+
 /// Plays in a window in real time until it closes or `--seconds` of game time pass. Returns false,
 /// after one line on stderr, when no window can open: the caller then runs headless.
 bool RunWindowed(const CommandLine& cl, std::unique_ptr<engine::Scene>& current,
-                 const std::function<bool()>& reloadIfNewGame, int& status) {
+                 const std::function<bool()>& reloadIfNewGame, engine::PlayerSettings& settings, int& status) {
   if (!DisplayAvailable()) {
     std::fprintf(stderr, "hexplanet: no display (DISPLAY and WAYLAND_DISPLAY are unset), running headless\n");
     return false;
@@ -78,6 +91,9 @@ bool RunWindowed(const CommandLine& cl, std::unique_ptr<engine::Scene>& current,
   run.scene = &current;
   run.stopRequested = [&current] { return Signals::QuitRequested() || NewGameStarted(*current); };
   run.reloadIfNewGame = reloadIfNewGame;
+  engine::Log::Info(SettingsLine(settings));
+  run.settings = &settings;
+  run.settingsChanged = [&current](const engine::PlayerSettings& s) { ApplySettingsToGame(*current, s); };
   return module->RunWindowed(run, status);
 }
 
@@ -168,6 +184,7 @@ int RunGame(const CommandLine& cl) {
   engine::AnalyticsOutbox::SetPath(cl.dataDir + "/analytics.jsonl");
   AnalyticsUplink analytics;
   analytics.Begin(*store, cl.headless);
+  engine::PlayerSettings settings = engine::PlayerSettings::Load(*store);
 
   RunSummary summary;
   int status = 0;
@@ -189,6 +206,7 @@ int RunGame(const CommandLine& cl) {
         std::fprintf(stderr, "hexplanet: %s\n", e.what());
         return false;
       }
+      ApplySettingsToGame(*scene, settings);
       if (cl.autoplay) {
         bot = std::make_unique<AutoPlayer>(*scene);
         // The built-in player steers in the character's frame; turning the view must not bend its walk.
@@ -213,7 +231,7 @@ int RunGame(const CommandLine& cl) {
       engine::SetPrefs(nullptr);
       return 1;
     }
-    if (cl.headless || !RunWindowed(cl, scene, reloadIfNewGame, status)) {
+    if (cl.headless || !RunWindowed(cl, scene, reloadIfNewGame, settings, status)) {
       const double limit = cl.seconds.value_or(kDefaultHeadlessSeconds);
       // The built-in player's game is over once it has won.
       do {

@@ -70,14 +70,6 @@ void BuildTutorial(LevelContext& context, engine::SceneObject& root, const Level
   tutorial->targetCollectionWoodQuantity = node.Int("woodTarget", 10, 1, levelpieces::kLargestAmount);
 }
 
-void BuildFpsLabel(engine::Scene& scene) {
-  engine::SceneObject* object = scene.CreateObject("FPS");
-  // The HUD shows the rate in its corner; on the interface layer the world view leaves it alone
-  // (it would float at the planet's centre, seen wherever a wall fades).
-  engine::InterfaceLayer::Put(*object);
-  auto* monitor = object->AddComponent<FPSMonitoring>();
-  monitor->fpsLabel = object->AddComponent<engine::TextLabel>();
-}
 
 /// The game-over screen's rate button starts the chosen prompt: the store's own review flow
 /// through the manager, or the app's listing page.
@@ -109,6 +101,15 @@ void BuildReviews(engine::Scene& scene, const LevelNode& node) {
 }
 
 }  // namespace
+
+void BuildFpsLabel(engine::Scene& scene) {
+  engine::SceneObject* object = scene.CreateObject("FPS");
+  // The HUD shows the rate in its corner; on the interface layer the world view leaves it alone
+  // (it would float at the planet's centre, seen wherever a wall fades).
+  engine::InterfaceLayer::Put(*object);
+  auto* monitor = object->AddComponent<FPSMonitoring>();
+  monitor->fpsLabel = object->AddComponent<engine::TextLabel>();
+}
 
 void BuildLevelAnalytics(LevelContext& context, const LevelNode& node) {
   node.Expect({"timer", "progress", "tutorial", "fps", "reviews"});

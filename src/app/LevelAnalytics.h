@@ -6,3 +6,5 @@
 
 /// Builds what the "analytics" object describes.
 void BuildLevelAnalytics(LevelContext& context, const LevelNode& analytics);
+/// The frame-rate label in the HUD's corner (the level's "fps", or the player's setting).
+void BuildFpsLabel(engine::Scene& scene);

@@ -29,6 +29,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Template.h"
+#include "engine/services/SoundService.h"
 #include "engine/time/Routine.h"
 #include "engine/time/Time.h"
 #include "engine/tween/Tweens.h"
@@ -237,6 +238,7 @@ class ACraftStation : public engine::Component, public StateSerializable<Machine
 
   void ProcessTermination() {
     countTasks.SetValue(countTasks.Value() - 1);
+    engine::SoundService::Current().Play(engine::SoundEffect::CraftDone);
     ShowPikUpResources();
     // A copy: a handler may swap the configuration (a weapon upgrade) while the event runs.
     const std::shared_ptr<const Config> finishedWith = config;

@@ -11,6 +11,7 @@
 #include "engine/math/MathUtil.h"
 #include "engine/scene/Scene.h"
 #include "engine/services/Random.h"
+#include "engine/services/SoundService.h"
 #include "engine/tween/Tweens.h"
 #include "inventory/SpriteAndTextPopup.h"
 
@@ -58,6 +59,7 @@ void AnimationResources::Collect(engine::Transform& from, engine::Transform& to,
   const float hopTime = Random::Range(0.5f, 0.8f);
   tweens::MoveTo(t, hop, hopTime).SetEase(engine::Ease::OutSine).OnComplete([&t, end] {
     tweens::MoveTo(t, end, 0.3f).SetEase(engine::Ease::InSine).OnComplete([&t] {
+      engine::SoundService::Current().Play(engine::SoundEffect::PickUp);  // the piece reaches the tool
       t.Object().GetScene().Destroy(&t.Object());
     });
   });

@@ -12,6 +12,7 @@
 #include "core/StateIdError.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/scene/Scene.h"
+#include "engine/services/SoundService.h"
 #include "engine/tween/Tweens.h"
 #include "engine/visual/Material.h"
 #include "engine/visual/MeshFilter.h"
@@ -39,6 +40,7 @@ void HiddenTile::SetVisibility(bool visible) {
   visibility = visible;
   if (!visible) return;
   OpenEvent.Raise();
+  engine::SoundService::Current().Play(engine::SoundEffect::TileOpen);
   ShowAnimationOpen();
 }
 

@@ -6,6 +6,7 @@
 #include "core/Haptics.h"
 #include "engine/log/Log.h"
 #include "engine/scene/Scene.h"
+#include "engine/services/SoundService.h"
 #include "planet/Tile.h"
 
 namespace {
@@ -73,6 +74,7 @@ void Player::SetHP(int value) {
 int Player::TakeHit(Weapon& weapon) {
   const int damage = weapon.Level();
   if (hp) hp->SetValue(hp->Value() - damage);
+  engine::SoundService::Current().Play(engine::SoundEffect::Hurt);
   if (Haptics* haptics = Haptics::Instance()) haptics->Init(0.3f, 1.0f, 0.02f, engine::HapticPreset::Warning);
   if (regenerationCorutine.IsRunning()) StopRoutine(regenerationCorutine);
   if (IsActiveAndEnabled()) regenerationCorutine = StartRoutine(Regeneration());

@@ -1,5 +1,6 @@
 // The character's side of hits: which tool works which source, and what a connecting hit does.
 #include "core/Resource.h"
+#include "engine/services/SoundService.h"
 #include "player/Player.h"
 
 WeaponType Player::GetWeaponByResourceType(ResourceType type) {
@@ -38,6 +39,9 @@ void Player::HandleDamageEntity(Entity& entity) {
       if (GetWeaponByResourceType(type) != held->GetWeaponType()) return;
       const int gained = entity.TakeHit(*held);
       inventory->AddResourceByType(type, gained);
+      if (gained > 0)
+        engine::SoundService::Current().Play(held->GetWeaponType() == WeaponType::Axe ? engine::SoundEffect::Chop
+                                                                                     : engine::SoundEffect::Mine);
       break;
     }
     case EntityType::Player:

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "inventory/AnimationResources.h"
+#include "engine/services/SoundService.h"
 #include "inventory/ResourcesHelper.h"
 #include "opening/Condition.h"
 #include "opening/InputPlace.h"
@@ -56,6 +57,7 @@ engine::Routine Player::GiveResourceRoutine(Condition* condition, glm::vec3 targ
         inventory->AddResourceByType(type, -batch);
         condition->SetActuallyValue(condition->ActuallyValue() + batch);
         AnimationResources::GiveResource(GetTransform(), copy.get(), targetPosition, vectorUp, [condition, batch] {
+          engine::SoundService::Current().Play(engine::SoundEffect::PayIn);  // the batch lands
           condition->CurrentValue().SetValue(condition->CurrentValue().Value() + batch);
         });
       }

@@ -6,8 +6,12 @@
 #include "app/DisplayModule.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "engine/log/Log.h"
 #include "engine/render/Display.h"
 #include "engine/scene/Scene.h"
+#include "engine/services/PlayerSettings.h"
+#include "engine/storage/SettingsStore.h"
+#include "engine/visual/InterfaceScale.h"
 
 #ifndef HEXPLANET_VERSION
 #define HEXPLANET_VERSION ""
@@ -20,15 +24,32 @@ class WindowModule final : public DisplayModule {
   bool RunWindowed(const WindowedRun& run, int& status) override {
     engine::Display display;
     std::string error;
-    if (!display.Open({}, error)) {
+    engine::PlayerSettings defaults;
+    engine::PlayerSettings& settings = run.settings ? *run.settings : defaults;
+    engine::DisplayOptions options;
+    options.width = settings.windowWidth;
+    options.height = settings.windowHeight;
+    options.fullscreen = settings.fullscreen;
+    options.sound = true;
+    options.volumes = settings.sound;
+    if (!display.Open(options, error)) {
       std::fprintf(stderr, "hexplanet: no display (%s), running headless\n", error.c_str());
       return false;
     }
+    char scale[96];
+    std::snprintf(scale, sizeof scale, "display: %.0f dpi, interface scale %.2f", display.Dpi(),
+                  engine::InterfaceScale::From(display.Dpi(), settings.interfaceScale));
+    engine::Log::Info(scale);
     std::unique_ptr<engine::Scene>& current = *run.scene;
     engine::DisplayLoopOptions loop;
     loop.gameSeconds = run.gameSeconds;
     loop.stopRequested = run.stopRequested;
     loop.playerInput = run.playerInput;
+    // The built-in player plays on in a window the player left; Escape still pauses it.
+    loop.pauseOnFocusLoss = run.playerInput;
+    loop.settings = &settings;
+    loop.settingsChanged = run.settingsChanged;
+    loop.saveSettings = [](const engine::PlayerSettings& s) { s.Save(engine::Prefs()); };
     // A press outside the interface presses the collider under it.
     loop.pointerRay = [&current](const glm::vec3& origin, const glm::vec3& direction, float length) {
       engine::RaycastHit hit;

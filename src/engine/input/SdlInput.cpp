@@ -1,6 +1,7 @@
 // Reads the SDL event queue: movement into the scene's joysticks, orbit and zoom into the view's
-// axes, presses as rays into the world, window focus into pause and resume, the close button into
-// quit; keeps the gamepad for rumble.
+// axes, presses as rays into the world, window focus into pause and resume, Escape and the
+// fullscreen keys (F11, Alt+Enter) for the display loop, the close button into quit; keeps the
+// gamepad for rumble.
 #include "engine/input/SdlInput.h"
 
 #include <cmath>
@@ -42,7 +43,9 @@ bool CameraKeyFor(SDL_Keycode key, DeviceInput::CameraKey& out) {
 }  // namespace
 
 SdlInput::SdlInput(Scene& scene)
-    : scene_(scene), lifecycle_([this](bool paused) { scene_.ApplicationPause(paused); }) {
+    : scene_(scene), lifecycle_([this](bool paused) {
+        if (followFocus) scene_.ApplicationPause(paused);
+      }) {
   inputPhase_ = Callback<>([this] { FeedJoysticks(); });
   scene_.OnInputPhase().Subscribe(inputPhase_);
   for (int i = 0; i < SDL_NumJoysticks() && !pad_; ++i) OpenPad(i);
@@ -62,8 +65,13 @@ void SdlInput::FeedJoysticks() {
   for (Joystick* j : scene_.FindAll<Joystick>()) j->SetAxes(a.x, a.y);
 }
 
+void SdlInput::ReleaseAll() {
+  axes_.ReleaseAll();
+  orbiting_ = false;
+}
+
 void SdlInput::PointerDown(const glm::vec2& p, long long id, const glm::vec2& windowSize) {
-  if (interfaceTakes && interfaceTakes(p)) return;
+  if (blocked || (interfaceTakes && interfaceTakes(p))) return;
   axes_.pointer.Press(p, id);
   Camera* camera = Camera::Main();
   if (!pointerRay || !camera || !camera->IsActiveAndEnabled() || windowSize.x <= 0 || windowSize.y <= 0) return;
@@ -110,14 +118,21 @@ void SdlInput::Handle(const SDL_Event& e, const glm::vec2& windowSize) {
       break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
-      if (e.key.keysym.sym == SDLK_ESCAPE && e.type == SDL_KEYDOWN) quit_ = true;
+      if (e.type == SDL_KEYDOWN && !e.key.repeat) {
+        const SDL_Keycode k = e.key.keysym.sym;
+        if (k == SDLK_ESCAPE) ++escapes_;
+        if (k == SDLK_F11 || ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT)))
+          ++fullscreenToggles_;
+      }
+      // A covered game takes no new key presses (keys let go still count).
+      if (e.type == SDL_KEYDOWN && blocked) break;
       if (KeyFor(e.key.keysym.sym, key)) axes_.SetKey(key, e.type == SDL_KEYDOWN);
       if (CameraKeyFor(e.key.keysym.sym, cameraKey)) axes_.SetCameraKey(cameraKey, e.type == SDL_KEYDOWN);
       break;
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
         PointerDown({static_cast<float>(e.button.x), static_cast<float>(e.button.y)}, -1, windowSize);
-      if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_RIGHT &&
+      if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_RIGHT && !blocked &&
           !(interfaceTakes && interfaceTakes({static_cast<float>(e.button.x), static_cast<float>(e.button.y)})))
         orbiting_ = true;
       break;
@@ -133,7 +148,7 @@ void SdlInput::Handle(const SDL_Event& e, const glm::vec2& windowSize) {
       if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_RIGHT) orbiting_ = false;
       break;
     case SDL_MOUSEWHEEL:
-      if (e.wheel.which != SDL_TOUCH_MOUSEID && !(interfaceTakes && interfaceTakes(lastMouse_))) {
+      if (e.wheel.which != SDL_TOUCH_MOUSEID && !blocked && !(interfaceTakes && interfaceTakes(lastMouse_))) {
         const float notches = static_cast<float>(e.wheel.y);
         axes_.AddWheel(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -notches : notches);
       }

@@ -10,17 +10,22 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "engine/audio/SdlAudio.h"
 #include "engine/input/SdlInput.h"
+#include "engine/log/Log.h"
 #include "engine/render/Framebuffer.h"
 #include "engine/render/PngFile.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/services/HapticsService.h"
+#include "engine/services/SoundService.h"
+#include "engine/visual/InterfaceScale.h"
 #include "engine/time/Time.h"
 #include "engine/ui/ImGuiHud.h"
 #include "engine/ui/ImGuiLayer.h"
@@ -95,9 +100,17 @@ bool Display::Open(const DisplayOptions& options, std::string& error) {
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // frames are drawn into our own framebuffer
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   if (options.offscreen) flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
-  window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                             options.height, flags);
+  int width = options.width, height = options.height;
+  SDL_Rect usable;
+  // A remembered size from a larger screen is fitted to this one.
+  if (!options.offscreen && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+    width = std::min(width, usable.w);
+    height = std::min(height, usable.h);
+  }
+  window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                             flags);
   if (!window_) {
     error = std::string("cannot open a window: ") + SDL_GetError();
     Close();
@@ -126,6 +139,12 @@ bool Display::Open(const DisplayOptions& options, std::string& error) {
     return false;
   }
   hud_ = std::make_unique<ImGuiHud>(renderer_->Textures());
+  volumes_ = options.volumes;
+  if (options.sound && !options.offscreen) {
+    audio_ = std::make_unique<SdlAudio>();
+    if (audio_->Open(options.volumes)) Log::Info("sound: playing through " + audio_->Driver());
+    else audio_.reset();
+  }
   int w = 0, h = 0;
   SDL_GL_GetDrawableSize(window_, &w, &h);
   if (!gl_->frame.Resize({w, h})) {
@@ -137,6 +156,10 @@ bool Display::Open(const DisplayOptions& options, std::string& error) {
 }
 
 void Display::Close() {
+  audio_.reset();
+  menu_.Close();
+  menuSettings_ = nullptr;
+  InterfaceScale::SetFactor(1.0f);
   if (context_) SDL_GL_MakeCurrent(window_, context_);
   hud_.reset();
   imgui_.reset();  // shuts ImGui down while the context is current
@@ -164,19 +187,73 @@ glm::vec2 Display::ScreenSize() const {
   return {static_cast<float>(w), static_cast<float>(h)};
 }
 
+void Display::SetFullscreen(bool on) {
+  if (!window_ || options_.offscreen || on == Fullscreen()) return;
+  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+    Log::Warning(std::string("cannot switch fullscreen: ") + SDL_GetError());
+}
+
+bool Display::Fullscreen() const {
+  return window_ && (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
+}
+
+void Display::SetWindowSize(const glm::ivec2& points) {
+  if (!window_ || options_.offscreen || Fullscreen() || points.x <= 0 || points.y <= 0) return;
+  glm::ivec2 size = points;
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &usable) == 0 && usable.w > 0)
+    size = glm::min(size, glm::ivec2(usable.w, usable.h));
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  if (w == size.x && h == size.y) return;
+  SDL_SetWindowSize(window_, size.x, size.y);
+  SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+}
+
+float Display::Dpi() const {
+  float dpi = 0.0f;
+  const int index = window_ ? SDL_GetWindowDisplayIndex(window_) : -1;
+  if (index < 0 || SDL_GetDisplayDPI(index, &dpi, nullptr, nullptr) != 0 || !(dpi > 0.0f)) return 96.0f;
+  return dpi;
+}
+
+void Display::ApplySettings(const PlayerSettings& settings, const PlayerSettings* before) {
+  if (!window_) return;
+  if (settings.fullscreen != Fullscreen()) SetFullscreen(settings.fullscreen);
+  // Only a size the player chose moves the window: one it reached otherwise stays.
+  const bool sizeChosen = !before || before->windowWidth != settings.windowWidth ||
+                          before->windowHeight != settings.windowHeight || before->fullscreen != settings.fullscreen;
+  if (!settings.fullscreen && sizeChosen) SetWindowSize({settings.windowWidth, settings.windowHeight});
+  interfaceSetting_ = settings.interfaceScale;
+  if (!(settings.sound == volumes_)) {
+    volumes_ = settings.sound;
+    if (audio_ && audio_->Mixer()) audio_->Mixer()->SetVolumes(volumes_);
+  }
+}
+
 void Display::RenderFrame(Scene& scene, const PointerJoystick* stick) {
   if (!window_) return;
   int w = 0, h = 0;
   SDL_GL_GetDrawableSize(window_, &w, &h);
   if (w <= 0 || h <= 0 || !gl_->frame.Resize({w, h})) return;  // minimised
   const glm::vec2 screen = ScreenSize();
+  InterfaceScale::SetFactor(InterfaceScale::From(Dpi(), interfaceSetting_));
   gl_->frame.Bind();
   imgui_->BeginFrame();
   renderer_->Render(scene, {w, h}, screen);
   hud_->Begin(screen, imgui_->Font(), renderer_.get());
   hud_->DrawTextLabels(scene, *renderer_);
-  hud_->DrawPanels(scene);
-  if (stick) hud_->DrawJoystick(*stick);
+  // Under the menu the HUD's buttons are out of reach: its panels are not drawn at all.
+  if (!menu_.IsOpen()) hud_->DrawPanels(scene);
+  if (stick && !menu_.IsOpen()) hud_->DrawJoystick(*stick);
+  if (menu_.IsOpen()) {
+    PlayerSettings scratch;
+    PlayerSettings& edited = menuSettings_ ? *menuSettings_ : scratch;
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    const PauseMenu::Choice choice = menu_.Draw(edited, screen, InterfaceScale::Factor(), {ww, wh});
+    if (choice != PauseMenu::Choice::None) menuChoice_ = choice;
+  }
   gl_->frame.Bind();
   imgui_->EndFrame();
   if (options_.offscreen) return;  // nothing to show; the frame stays in the buffer
@@ -202,34 +279,99 @@ bool Display::SaveScreenshot(const std::string& path, std::string& error) const 
   return PngFile::Write(path, size, pixels, error);
 }
 
+namespace {
+
+std::string GameSeconds() {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", Time::GameTime());
+  return text;
+}
+
+}  // namespace
+
 DisplayLoopResult RunDisplayLoop(Display& display, Scene& scene, const DisplayLoopOptions& options) {
   using Clock = std::chrono::steady_clock;
   DisplayLoopResult result;
   SdlInput input(scene);
   input.pointerRay = options.pointerRay;
   input.feedJoysticks = options.playerInput;
+  input.followFocus = options.pauseOnFocusLoss;
   input.interfaceTakes = [&display](const glm::vec2& p) { return display.InterfaceTakes(p); };
   HapticsService::SetCurrent(&input.Haptics());
+  // Without the player's settings the window stays as it was opened.
+  PlayerSettings own;
+  own.fullscreen = display.Fullscreen();
+  own.windowWidth = static_cast<int>(display.ScreenSize().x);
+  own.windowHeight = static_cast<int>(display.ScreenSize().y);
+  PlayerSettings& settings = options.settings ? *options.settings : own;
+  PlayerSettings applied = settings, kept = settings;
+  display.ApplySettings(settings);
+  display.SetMenuSettings(&settings);
+  PauseMenu& menu = display.Menu();
+  bool away = false, menuWasOpen = menu.IsOpen();
+  auto keep = [&] {
+    if (options.saveSettings && !(settings == kept)) options.saveSettings(settings);
+    kept = settings;
+  };
+  auto handle = [&](PauseMenu::Choice choice) {
+    if (choice == PauseMenu::Choice::SettingsDone) keep();
+    if (choice == PauseMenu::Choice::Quit) result.closed = true;
+  };
   Clock::time_point last = Clock::now();
   Clock::time_point deadline = last;
+  Clock::time_point switched{};  // the last fullscreen switch (none yet)
   for (;;) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
       display.ProcessEvent(event);
       input.Handle(event, display.ScreenSize());
+      // A window the player resized is remembered at its new size; the sizes a fullscreen switch
+      // passes through are not the player's.
+      if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && !display.Fullscreen() &&
+          Clock::now() > switched + std::chrono::seconds(1) && event.window.data1 >= PlayerSettings::kSmallestWindow &&
+          event.window.data2 >= PlayerSettings::kSmallestWindow) {
+        settings.windowWidth = applied.windowWidth = event.window.data1;
+        settings.windowHeight = applied.windowHeight = event.window.data2;
+      }
     }
     if (input.QuitRequested()) {
       result.closed = true;
       break;
     }
-    if (input.Paused()) {
-      // Nothing advances while the player is away; wake up for the event that brings them back.
-      SDL_WaitEventTimeout(nullptr, 100);
+    if (options.stopRequested && options.stopRequested()) break;
+    if (input.TakeFullscreenToggle()) settings.fullscreen = !display.Fullscreen();
+    if (settings.fullscreen != applied.fullscreen) switched = Clock::now();
+    if (input.TakeEscape()) handle(menu.Escape());
+    if (input.Paused() && !menu.IsOpen()) menu.Open();  // the player left: the menu waits for them
+    if (input.Paused() != away) {
+      away = input.Paused();
+      SoundService::Current().SetHeld(away);
+    }
+    if (!(settings == applied)) {
+      display.ApplySettings(settings, &applied);
+      applied = settings;
+      if (options.settingsChanged) options.settingsChanged(settings);
+    }
+    if (result.closed) break;
+    if (menu.IsOpen() != menuWasOpen) {
+      menuWasOpen = menu.IsOpen();
+      Log::Info(std::string(menuWasOpen ? "game paused" : "game resumed") + " at " + GameSeconds() + " s of game time");
+      input.blocked = menuWasOpen;
+      input.ReleaseAll();
+      last = deadline = Clock::now();  // the time in the menu is no time step
+    }
+    if (menu.IsOpen()) {
+      // Nothing advances while the menu is open; it is drawn over the standing game.
+      display.RenderFrame(scene);
+      ++result.menuFrames;
+      handle(display.TakeMenuChoice());
+      if (result.closed) break;
+      if (away) SDL_WaitEventTimeout(nullptr, 100);  // wake up for the event that brings the player back
+      else std::this_thread::sleep_for(std::chrono::milliseconds(16));
       last = deadline = Clock::now();
       continue;
     }
     if (options.gameSeconds && Time::GameTime() + 1e-9 >= *options.gameSeconds) break;
-    if (options.stopRequested && options.stopRequested()) break;
     if (options.maxFrames && result.frames >= *options.maxFrames) break;
 
     const Clock::time_point now = Clock::now();
@@ -249,6 +391,10 @@ DisplayLoopResult RunDisplayLoop(Display& display, Scene& scene, const DisplayLo
       else std::this_thread::sleep_until(deadline);
     }
   }
+  keep();
+  if (away) SoundService::Current().SetHeld(false);
+  display.SetMenuSettings(nullptr);
+  display.Menu().Close();
   HapticsService::SetCurrent(nullptr);
   return result;
 }

@@ -7,10 +7,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+
+#include "engine/services/PlayerSettings.h"
+#include "engine/ui/PauseMenu.h"
 
 struct SDL_Window;
 union SDL_Event;
@@ -18,6 +22,7 @@ union SDL_Event;
 namespace engine {
 
 class ImGuiHud;
+class SdlAudio;
 class ImGuiLayer;
 class PointerJoystick;
 class Scene;
@@ -30,6 +35,11 @@ struct DisplayOptions {
   bool offscreen = false;
   bool vsync = true;
   std::string title = "hexplanet";
+  /// Start in fullscreen (a window only).
+  bool fullscreen = false;
+  /// Open the sound output (a window only; an offscreen surface never plays sound).
+  bool sound = false;
+  SoundVolumes volumes;
 };
 
 class Display {
@@ -62,6 +72,24 @@ class Display {
   glm::vec2 ScreenSize() const;
   SceneRenderer& Renderer() { return *renderer_; }
 
+  /// Fullscreen at the desktop's resolution, or back to the window.
+  void SetFullscreen(bool on);
+  bool Fullscreen() const;
+  /// Resizes the window (kept within the screen); no effect while fullscreen.
+  void SetWindowSize(const glm::ivec2& points);
+  /// The display's dots per inch, 96 when the system cannot tell.
+  float Dpi() const;
+  /// Applies the window, sound and interface settings that differ from what is in effect; with
+  /// `before` (the settings applied last), the window is resized only when its size setting changed.
+  void ApplySettings(const PlayerSettings& settings, const PlayerSettings* before = nullptr);
+  /// The pause menu; drawn over the frame while open, editing `settings` (see SetMenuSettings).
+  PauseMenu& Menu() { return menu_; }
+  void SetMenuSettings(PlayerSettings* settings) { menuSettings_ = settings; }
+  /// What the menu's player chose in the frames drawn since the last call.
+  PauseMenu::Choice TakeMenuChoice() { return std::exchange(menuChoice_, PauseMenu::Choice::None); }
+  /// The sound output; nullptr when there is none.
+  SdlAudio* Audio() { return audio_.get(); }
+
  private:
   struct Gl;
   DisplayOptions options_;
@@ -72,6 +100,12 @@ class Display {
   std::unique_ptr<SceneRenderer> renderer_;
   std::unique_ptr<ImGuiLayer> imgui_;
   std::unique_ptr<ImGuiHud> hud_;
+  std::unique_ptr<SdlAudio> audio_;
+  PauseMenu menu_;
+  PlayerSettings* menuSettings_ = nullptr;
+  PauseMenu::Choice menuChoice_ = PauseMenu::Choice::None;
+  float interfaceSetting_ = 1.0f;
+  SoundVolumes volumes_;
 };
 
 /// How long a display loop runs and how it steps time.
@@ -88,17 +122,29 @@ struct DisplayLoopOptions {
   bool playerInput = true;
   /// Asked every frame; true ends the loop (a quit signal, for example).
   std::function<bool()> stopRequested;
+  /// False: losing focus neither pauses nor opens the menu (the built-in player plays on).
+  bool pauseOnFocusLoss = true;
+  /// The player's settings the menu edits (none: a private copy, nothing kept).
+  PlayerSettings* settings = nullptr;
+  /// Called after settings changed (the display's own part already applied).
+  std::function<void(const PlayerSettings&)> settingsChanged;
+  /// Called to keep the settings: when the player leaves the settings page, and at the end of the
+  /// loop when they changed (the window size among them).
+  std::function<void(const PlayerSettings&)> saveSettings;
   /// Receives the world ray under every press outside the interface (see SdlInput::pointerRay).
   std::function<void(const glm::vec3& origin, const glm::vec3& direction, float length)> pointerRay;
 };
 
 struct DisplayLoopResult {
   long long frames = 0;
+  long long menuFrames = 0;  // drawn with the pause menu open (the game stood still)
   bool closed = false;  // the user closed the window
 };
 
-/// Runs the real-time loop: events (input, pause on focus loss or minimising, quit on close), scene
-/// frames, drawing. Installs gamepad rumble as the haptics service while it runs.
+/// Runs the real-time loop: events (input; Escape, focus loss or minimising open the pause menu;
+/// F11 and Alt+Enter switch fullscreen; closing quits), scene frames, drawing. While the menu is
+/// open the scene gets no frames: game time stands still. Installs gamepad rumble as the haptics
+/// service while it runs.
 DisplayLoopResult RunDisplayLoop(Display& display, Scene& scene, const DisplayLoopOptions& options);
 
 }  // namespace engine

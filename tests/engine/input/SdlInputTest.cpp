@@ -97,3 +97,33 @@ TEST(SdlInput, KeysTheWheelAndTheRightDragSteerTheViewOnlyForTheFrameTheyHappen)
   EXPECT_FLOAT_EQ(axes::Get(axes::kYawRate), 0.0f);
   EXPECT_FLOAT_EQ(axes::Get(axes::kZoomRate), 0.0f);
 }
+
+TEST(SdlInput, MenuKeysAreTakenOnceAndACoveredGameTakesNoPressButEveryRelease) {
+  Scene scene("menu keys");
+  SdlInput input(scene);
+  const glm::vec2 window{1280, 720};
+  SDL_Event repeat = Key(SDLK_ESCAPE, true);
+  repeat.key.repeat = 1;
+  input.Handle(Key(SDLK_ESCAPE, true), window);
+  input.Handle(repeat, window);  // a held key repeats: still one press
+  EXPECT_FALSE(input.QuitRequested()) << "Escape pauses, it does not quit";
+  EXPECT_TRUE(input.TakeEscape());
+  EXPECT_FALSE(input.TakeEscape());
+
+  SDL_Event altEnter = Key(SDLK_RETURN, true);
+  altEnter.key.keysym.mod = KMOD_LALT;
+  input.Handle(Key(SDLK_F11, true), window);
+  EXPECT_TRUE(input.TakeFullscreenToggle());
+  input.Handle(altEnter, window);
+  input.Handle(Key(SDLK_F11, true), window);
+  EXPECT_FALSE(input.TakeFullscreenToggle()) << "two switches cancel out";
+  input.Handle(Key(SDLK_RETURN, true), window);
+  EXPECT_FALSE(input.TakeFullscreenToggle()) << "Enter alone is no switch";
+
+  input.Handle(Key(SDLK_w, true), window);
+  input.blocked = true;  // the menu opens while W is held
+  input.Handle(Key(SDLK_d, true), window);
+  EXPECT_FALSE(input.Axes().KeyDown(DeviceInput::Right)) << "no new press under the menu";
+  input.Handle(Key(SDLK_w, false), window);
+  EXPECT_FALSE(input.Axes().KeyDown(DeviceInput::Up)) << "a key let go under the menu is let go";
+}
