@@ -189,9 +189,15 @@ TEST(AnalyticsUpload, WithoutConsentOrAUsableEndpointNoSocketIsOpened) {
     if (!c.endpoint.empty()) Set(data, "Settings.analyticsEndpoint", c.endpoint);
     if (!c.consent.empty()) Set(data, "Settings.analyticsConsent", c.consent);
     RunningProgram game({"--headless", "--autoplay", "--seconds", "100000", "--data-dir", data.Path()});
+    // Watched for at least a second and a half, and until events are queued (slow builds take longer).
     int most = 0;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
-    while (std::chrono::steady_clock::now() < until) most = std::max(most, Sockets(game.Pid()));
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() < start + std::chrono::seconds(60)) {
+      most = std::max(most, Sockets(game.Pid()));
+      if (std::chrono::steady_clock::now() > start + std::chrono::milliseconds(1500) &&
+          ReadFile(data.File("analytics.jsonl")).find("\"name\":") != std::string::npos)
+        break;
+    }
     game.Signal(SIGTERM);
     ProgramResult r = game.Wait();
     EXPECT_EQ(r.status, 0) << r.err.substr(0, 2000);
