@@ -408,8 +408,9 @@ void AnalyticsDelivery::Run() {
     if (attempt.kind == Kind::Nothing) {
       AnalyticsOutbox::Compact(0);
       std::unique_lock<std::mutex> lock(mutex_);
-      if (stopping_) break;
+      // Lines appended since the outbox was read are still sent while stopping (within the drain).
       wake_.wait(lock, [this] { return notified_ || stopping_; });
+      if (!notified_) break;
       notified_ = false;
       if (stopping_) continue;
       // An event's lines come in pairs and groups: gather them into one request.
