@@ -37,11 +37,11 @@ std::string InstallDir() {
   return *dir;
 }
 
-/// HEXPLANET_BENCH_LEVEL, else the small first level, else the demo level.
-std::string LevelPath() {
+/// HEXPLANET_BENCH_LEVEL, else the bundled level `name`, else the demo level.
+std::string LevelPath(const std::string& name) {
   if (const char* chosen = std::getenv("HEXPLANET_BENCH_LEVEL"); chosen && *chosen) return chosen;
-  const std::string first = InstallDir() + "/levels/first.json";
-  return std::filesystem::exists(first) ? first : DefaultLevelPath(InstallDir());
+  const std::string bundled = InstallDir() + "/levels/" + name;
+  return std::filesystem::exists(bundled) ? bundled : DefaultLevelPath(InstallDir());
 }
 
 double PeakMegabytes() {
@@ -50,10 +50,10 @@ double PeakMegabytes() {
   return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
 }
 
-void BM_AutoplayRun(benchmark::State& state) {
+void BM_AutoplayRun(benchmark::State& state, const char* levelName) {
   engine::Log::SetMinimumLevel(engine::LogLevel::Error);
   engine::Assets::SetRoot(InstallDir() + "/assets");
-  const LevelFile level = ReadLevelFile(LevelPath());
+  const LevelFile level = ReadLevelFile(LevelPath(levelName));
   double game = 0.0, wall = 0.0;
   int opened = 0, won = 0;
   for (auto _ : state) {
@@ -83,9 +83,11 @@ void BM_AutoplayRun(benchmark::State& state) {
   state.counters["peak_MB"] = PeakMegabytes();
   state.counters["tiles_opened"] = opened;
   state.counters["won"] = won;
-  state.SetLabel(std::filesystem::path(LevelPath()).filename().string());
+  state.SetLabel(std::filesystem::path(LevelPath(levelName)).filename().string());
 }
-BENCHMARK(BM_AutoplayRun)->Unit(benchmark::kSecond)->Iterations(1);
+// The small first level, and the demo level the goal is set for (600 game seconds a wall second).
+BENCHMARK_CAPTURE(BM_AutoplayRun, first, "first.json")->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_AutoplayRun, demo, "demo.json")->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
 

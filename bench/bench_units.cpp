@@ -2,7 +2,10 @@
 // the physics step with tile colliders.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include <glm/geometric.hpp>
 
@@ -11,6 +14,7 @@
 #include "engine/controls/Joystick.h"
 #include "engine/math/MathUtil.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/MeshCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Scene.h"
 #include "planet/Hexsphere.h"
@@ -22,9 +26,8 @@
 
 namespace {
 
-void BM_UnitsWalkingAPlanet(benchmark::State& state) {
-  const int units = static_cast<int>(state.range(0));
-  engine::Scene scene;
+/// Builds `units` walking units spread over a planet of this detail level (4: 2,562 tiles, 5: 10,242).
+void BuildWalkers(engine::Scene& scene, int units, int detail) {
   Hexsphere::planetInstances.clear();
   engine::Joystick* stick = nullptr;
   scene.Build([&] {
@@ -32,7 +35,7 @@ void BM_UnitsWalkingAPlanet(benchmark::State& state) {
     holder->SetTag(Constants::Tags::PLANET);
     holder->AddComponent<PlanetGrav>();
     auto* planet = holder->AddComponent<Hexsphere>();
-    planet->detailLevel = 4;
+    planet->detailLevel = detail;
     planet->GenerateTileColliders = true;
     planet->setWorldScale(20.0f);
     planet->BuildPlanet();
@@ -60,11 +63,47 @@ void BM_UnitsWalkingAPlanet(benchmark::State& state) {
   });
   stick->SetAxes(0.6f, 0.8f);
   for (int i = 0; i < 50; ++i) scene.Frame(0.02f);  // settled and walking
+}
+
+void BM_UnitsWalkingAPlanet(benchmark::State& state) {
+  const int units = static_cast<int>(state.range(0));
+  engine::Scene scene;
+  BuildWalkers(scene, units, 4);
   for (auto _ : state) scene.Frame(0.02f);
+  state.SetItemsProcessed(state.iterations() * units);
+}
+
+/// Milliseconds per frame over `frames` frames.
+double TimeFrames(engine::Scene& scene, int frames) {
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < frames; ++i) scene.Frame(0.02f);
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / frames;
+}
+
+// The goal's case: 256 units on a 10,242-tile planet, one frame of physics and movement each. The
+// tiles collide as solid prisms; `triangle_ms` is the same frame with every tile's triangles, the
+// way tiles collided before, and `triangles_over_prisms` their ratio.
+void BM_UnitsOnALargePlanet(benchmark::State& state) {
+  const int units = static_cast<int>(state.range(0));
+  engine::Scene scene;
+  BuildWalkers(scene, units, 5);
+  std::vector<std::pair<engine::MeshCollider*, std::vector<glm::vec3>>> hulls;
+  for (engine::MeshCollider* c : scene.FindAll<engine::MeshCollider>()) hulls.emplace_back(c, c->SolidHull());
+  for (auto& [c, points] : hulls) c->SetSolidHull({});
+  TimeFrames(scene, 10);
+  const double triangles = TimeFrames(scene, 50);
+  for (auto& [c, points] : hulls) c->SetSolidHull(points);
+  TimeFrames(scene, 10);
+  for (auto _ : state) scene.Frame(0.02f);
+  const double prisms = TimeFrames(scene, 50);
+  state.counters["triangle_ms"] = triangles;
+  state.counters["triangles_over_prisms"] = triangles / prisms;
+  state.counters["tiles"] = static_cast<double>(hulls.size());
   state.SetItemsProcessed(state.iterations() * units);
 }
 
 }  // namespace
 
 BENCHMARK(BM_UnitsWalkingAPlanet)->Arg(1)->Arg(16)->Arg(64)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UnitsOnALargePlanet)->Arg(256)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -63,6 +63,9 @@ std::string UsageText() {
   return "usage: hexplanet [OPTION]...\n"
          "       hexplanet [--data-dir DIR] prefs list|get KEY|set KEY VALUE|delete KEY|reset [--yes]\n"
          "       hexplanet [--data-dir DIR] analytics status|flush|clear [--yes]\n"
+         "       hexplanet generate [--seed N] [--detail 2..4] [--size small|medium|large] [--out FILE]\n"
+         "       hexplanet edit [LEVEL] [--detail N] [--seconds N] [--screenshot FILE]\n"
+         "       hexplanet edit LEVEL --resave OUT\n"
          "\n"
          "Plays a level of hexplanet in a window, or headless with --headless.\n"
          "\n"
@@ -102,6 +105,14 @@ std::string UsageText() {
          "  analytics status           what is queued, where it goes, whether consent was given\n"
          "  analytics flush            send the queue now, showing progress\n"
          "  analytics clear [--yes]    drop the queue; asks first unless --yes is given\n"
+         "New planets:\n"
+         "  generate                   make a new level, check that the built-in player wins it\n"
+         "                             and opens every hidden tile, and write it\n"
+         "    --seed N                 the planet's seed, 0 to 4294967295 (default: 1); the same\n"
+         "                             seed and options always make the same file\n"
+         "    --detail N               subdivisions of the planet, 2 to 4 (default: 2)\n"
+         "    --size SIZE              small, medium or large: how long its chain is (default: medium)\n"
+         "    --out FILE               where to write it (default: standard output)\n"
          "\n"
          "Controls:\n"
          "  W A S D, arrow keys            walk\n"
@@ -114,6 +125,16 @@ std::string UsageText() {
          "  F11, Alt+Enter                 fullscreen on and off\n"
          "  closing the window             quit (the game saves first)\n"
          "  Walk into trees and rocks to work them, and into input places to pay what they ask.\n"
+         "\n"
+         "Editor (hexplanet edit): opens LEVEL, or a new planet of detail level N (0 to 5, default 3),\n"
+         "  in a window (--seconds N closes it after N seconds); --resave OUT writes LEVEL as the editor\n"
+         "  saves it, without a window.\n"
+         "  right-drag, arrow keys, Q and E  orbit    mouse wheel, + and -  zoom\n"
+         "  1 to 6  tools (heights, walking costs, groups, objects, materials, select)\n"
+         "  Page Up and Page Down  the object to place    click or drag  use the tool\n"
+         "  shift-click, drag with the select tool  select many    Escape  select nothing\n"
+         "  Delete  remove what stands on the selection    Ctrl+Z, Ctrl+Y  undo, redo\n"
+         "  Ctrl+S  save\n"
          "\n"
          "Exit status: 0 on success, 1 on a fatal error, 2 on a usage error.\n";
 }
@@ -134,6 +155,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         if (a == "--") prefsOptionsEnded = true;
         subArgs->push_back(a);
       }
+    } else if (a == "generate" && i == 0) {
+      cl.generateArgs.emplace(args.begin() + 1, args.end());
+      break;
     } else if (a == "prefs") {
       inPrefs = true;
       subArgs = &cl.prefsArgs.emplace();

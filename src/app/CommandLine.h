@@ -25,6 +25,8 @@ struct CommandLine {
   std::optional<std::vector<std::string>> prefsArgs;
   /// The same for the word "analytics".
   std::optional<std::vector<std::string>> analyticsArgs;
+  /// Set when the first word is "generate": the words after it.
+  std::optional<std::vector<std::string>> generateArgs;
 };
 
 /// Thrown for a usage error; the message is the one line to print.

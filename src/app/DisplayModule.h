@@ -13,6 +13,10 @@ namespace engine {
 class Scene;
 struct PlayerSettings;
 }
+namespace editor {
+class EditorSession;
+struct EditorWindowOptions;
+}  // namespace editor
 
 /// What a windowed run needs from the program that starts it.
 struct WindowedRun {
@@ -35,13 +39,15 @@ class DisplayModule {
   virtual bool RunWindowed(const WindowedRun& run, int& status) = 0;
   /// Draws the scene once on an offscreen surface and writes it as PNG; false with a message.
   virtual bool WriteOffscreenScreenshot(engine::Scene& scene, const std::string& path, std::string& error) = 0;
+  /// Runs the level editor's window on `session` until it closes; the exit status.
+  virtual int RunEditor(editor::EditorSession& session, const editor::EditorWindowOptions& options) = 0;
 
  protected:
   ~DisplayModule() = default;
 };
 
 /// Raised whenever the interface above changes; a module built for another one is refused.
-constexpr int kDisplayModuleAbi = 2;
+constexpr int kDisplayModuleAbi = 3;
 /// The module's file name.
 inline constexpr const char* kDisplayModuleFile = "hexplanet-display.so";
 

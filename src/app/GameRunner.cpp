@@ -19,6 +19,7 @@
 #include "app/LevelLoader.h"
 #include "app/LevelNpcs.h"
 #include "app/LevelOpening.h"
+#include "app/NewPlanet.h"
 #include "app/SettingsInGame.h"
 #include "app/Signals.h"
 #include "app/autoplay/AutoPlayer.h"
@@ -46,7 +47,8 @@ constexpr int kPlayWriteWaitMs = 50;
 // Quitting spends at most this long sending queued analytics; the rest goes at the next start.
 constexpr double kAnalyticsDrainSeconds = 2.0;
 
-bool NewGameStarted(const engine::Scene& scene);
+bool NewGameStarted(engine::Scene& scene);
+bool NewPlanetRequested(engine::Scene& scene);
 
 // ---- display side -------------------------------------------------------------------------
 
@@ -89,7 +91,9 @@ bool RunWindowed(const CommandLine& cl, std::unique_ptr<engine::Scene>& current,
   run.playerInput = !cl.autoplay;  // the built-in player steers
   run.screenshotPath = cl.screenshotPath;
   run.scene = &current;
-  run.stopRequested = [&current] { return Signals::QuitRequested() || NewGameStarted(*current); };
+  run.stopRequested = [&current] {
+    return Signals::QuitRequested() || NewGameStarted(*current) || NewPlanetRequested(*current);
+  };
   run.reloadIfNewGame = reloadIfNewGame;
   engine::Log::Info(SettingsLine(settings));
   run.settings = &settings;
@@ -98,9 +102,25 @@ bool RunWindowed(const CommandLine& cl, std::unique_ptr<engine::Scene>& current,
 }
 
 /// True once the player confirmed a new game in this scene: its save is cleared, it is to be reloaded.
-bool NewGameStarted(const engine::Scene& scene) {
-  const GameManager* manager = scene.FindFirst<GameManager>();
+// Asked every frame: the manager is looked up once, not searched for in the scene each time.
+GameManager* SceneManager(engine::Scene& scene) {
+  struct Lookup {
+    engine::Ref<GameManager> manager;
+  };
+  engine::Ref<GameManager>& manager = scene.Local<Lookup>().manager;
+  if (!manager || !manager->Object().ActiveInHierarchy()) manager = scene.FindFirst<GameManager>();
+  return manager.Get();
+}
+
+bool NewGameStarted(engine::Scene& scene) {
+  const GameManager* manager = SceneManager(scene);
   return manager && manager->NewGameStarted();
+}
+
+/// True once the player asked for a new planet in this scene (its game is saved).
+bool NewPlanetRequested(engine::Scene& scene) {
+  const GameManager* manager = SceneManager(scene);
+  return manager && manager->NewPlanetRequested();
 }
 
 /// Draws the scene once on an offscreen surface and writes it; false after one line on stderr.
@@ -218,7 +238,30 @@ int RunGame(const CommandLine& cl) {
     };
     bool built = load();
     auto reloadIfNewGame = [&]() -> bool {
-      if (Signals::QuitRequested() || !NewGameStarted(*scene)) return false;
+      if (Signals::QuitRequested()) return false;
+      if (NewPlanetRequested(*scene)) {
+        // This level's game was saved with the request; the next planet gets its own save.
+        const std::uint32_t seed = TakeNextPlanetSeed();
+        engine::Log::Info("Making planet " + std::to_string(seed));
+        std::string planetError;
+        std::optional<std::string> path = MakePlanetFile(OwnProgramPath(), cl.dataDir, seed, planetError);
+        try {
+          if (path) level = ReadLevelFile(*path);
+        } catch (const LevelError& e) {
+          planetError = e.what();
+          path.reset();
+        }
+        if (path) {
+          summary.level = level.sceneName;
+          engine::Log::Info("Playing planet " + std::to_string(seed) + " (seed " + std::to_string(seed) + "), saved as " +
+                            level.sceneName);
+        } else {
+          engine::Log::Error("New planet: " + planetError + "; " + summary.level + " is played on");
+        }
+        built = load();
+        return built;
+      }
+      if (!NewGameStarted(*scene)) return false;
       engine::Log::Info("Loading " + summary.level + " for a new game");
       built = load();
       return built;
@@ -236,7 +279,7 @@ int RunGame(const CommandLine& cl) {
       // The built-in player's game is over once it has won.
       do {
         while (!Signals::QuitRequested() && engine::Time::GameTime() + 1e-9 < limit && !(bot && bot->Won()) &&
-               !NewGameStarted(*scene))
+               !NewGameStarted(*scene) && !NewPlanetRequested(*scene))
           scene->Frame(kHeadlessFrameTime);
       } while (reloadIfNewGame());
       if (built && !cl.screenshotPath.empty() && !WriteOffscreenScreenshot(*scene, cl.screenshotPath)) status = 1;

@@ -350,6 +350,6 @@ void GoalHints::Refresh() {
   Player* player = player_.Get();
   Goal goal = player ? Chooser(GetScene(), *player, Find(GetScene(), kinds_)).Choose() : Goal{};
   out->kind = goal.kind;
-  out->text = goal.text;
+  out->text = heading.empty() || goal.text.empty() ? goal.text : heading + ": " + goal.text;
   out->target = goal.target;
 }

@@ -31,6 +31,8 @@ class GoalHints : public engine::Component {
 
   /// The line it writes (created on its own object when unset).
   engine::Ref<GoalLine> line;
+  /// Put in front of every goal ("Planet 7"): a generated planet shows its seed this way.
+  std::string heading;
 
  protected:
   void OnStart() override;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/LevelFeel.h"
 #include "app/LevelPieces.h"
 #include "combat/WeaponConfig.h"
 #include "core/Constants.h"
@@ -16,6 +17,7 @@
 #include "crafting/ResourceCraftStation.h"
 #include "crafting/WeaponCraftMachine.h"
 #include "crafting/WeaponCraftStation.h"
+#include "engine/anim/Animator.h"
 #include "engine/visual/Slider.h"
 #include "engine/visual/SpriteRenderer.h"
 #include "engine/visual/TextLabel.h"
@@ -71,9 +73,26 @@ std::vector<Pair<WeaponType, int>> WeaponLevels(const LevelNode& list) {
   return levels;
 }
 
-/// The station object on its tile, tagged for the character, with its anchors and its zone.
+/// The body of the station: what its model hangs under and what moves while it works, apart from
+/// the station object so the labels above it stay still.
+engine::SceneObject* CreateBody(LevelContext& context, engine::SceneObject& station, const levelfeel::Motion& motion) {
+  engine::SceneObject* body = context.scene.CreateObject(station.Name() + " body", &station.GetTransform());
+  if (!motion.on) return body;
+  auto* animator = body->AddComponent<engine::Animator>();
+  animator->SetController(StationMotion::Controller(motion.kind));
+  auto* moving = station.AddComponent<StationMotion>();
+  moving->animator = animator;
+  moving->body = body;
+  moving->kind = motion.kind;
+  moving->strokes = motion.strokes;
+  return body;
+}
+
+/// The station object on its tile, tagged for the character, with its anchors, its zone, its
+/// moving body and the view it takes while the character stands there.
 template <class Station>
-Station* CreateStation(LevelContext& context, const LevelNode& entry, const std::string& name) {
+Station* CreateStation(LevelContext& context, const LevelNode& entry, const std::string& name,
+                       StationMotionKind motion, bool turnsCamera) {
   engine::SceneObject* object = levelpieces::CreateOnTile(context, entry, name);
   object->SetTag(Constants::Tags::CRAFT_STATION);
   auto* station = object->AddComponent<Station>();
@@ -84,6 +103,9 @@ Station* CreateStation(LevelContext& context, const LevelNode& entry, const std:
   station->outputResourcePrefab = levelcrafting::OutputPopupTemplate();
   const Tile& tile = context.TileAt(entry["tile"]);
   levelpieces::AddZone(*object, levelpieces::ZoneRadius(entry, tile));
+  engine::SceneObject* body = CreateBody(context, *object, levelfeel::ReadMotion(entry, motion));
+  station->animator = body->GetComponent<engine::Animator>();  // none: the station works unanimated
+  levelfeel::AddZoneCamera(*object, levelfeel::ReadZoneCamera(entry, turnsCamera));
   return station;
 }
 
@@ -95,11 +117,12 @@ engine::SceneObject* CreateViewPoint(LevelContext& context, engine::SceneObject&
 
 void BuildResourceMachine(LevelContext& context, const LevelNode& entry, const std::string& name) {
   entry.Expect({"name", "kind", "tile", "radius", "parts", "input", "output", "time", "sizeCollectForAnimation",
-                "minimumPercentage", "valueOutputResourceByAds"});
+                "minimumPercentage", "valueOutputResourceByAds", "animation", "camera"});
   auto config = std::make_shared<ResourceCraftStationConfig>(
       levelpieces::ResourceAmounts(entry["input"], "input"), levelpieces::ResourceAmounts(entry["output"], "output"),
       ProcessingTime(entry));
-  auto* station = CreateStation<ResourceCraftStation>(context, entry, name);
+  // Resource machines are visited often: their view stays with the character unless the level asks.
+  auto* station = CreateStation<ResourceCraftStation>(context, entry, name, StationMotionKind::Press, false);
   engine::SceneObject& object = station->Object();
   auto* machine = object.AddComponent<ResourceCraftMachine>();
   machine->craftStationConfig = std::move(config);
@@ -112,7 +135,7 @@ void BuildResourceMachine(LevelContext& context, const LevelNode& entry, const s
 }
 
 void BuildWeaponMachine(LevelContext& context, const LevelNode& entry, const std::string& name) {
-  entry.Expect({"name", "kind", "tile", "radius", "parts", "levels", "sizeCollectForAnimation"});
+  entry.Expect({"name", "kind", "tile", "radius", "parts", "levels", "sizeCollectForAnimation", "animation", "camera"});
   std::vector<std::shared_ptr<const WeaponCraftStationConfig>> configs;
   const LevelNode levels = entry["levels"];
   for (const LevelNode& level : levels.Items()) {
@@ -121,7 +144,7 @@ void BuildWeaponMachine(LevelContext& context, const LevelNode& entry, const std
                                                                  WeaponLevels(level["output"]), ProcessingTime(level)));
   }
   if (configs.empty()) levels.Fail("a weapon machine needs at least one level");
-  auto* station = CreateStation<WeaponCraftStation>(context, entry, name);
+  auto* station = CreateStation<WeaponCraftStation>(context, entry, name, StationMotionKind::Hammer, true);
   engine::SceneObject& object = station->Object();
   auto* machine = object.AddComponent<WeaponCraftMachine>();
   machine->craftStationConfigs = std::move(configs);

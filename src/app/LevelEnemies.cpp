@@ -6,6 +6,7 @@
 #include <glm/geometric.hpp>
 #include <string>
 
+#include "app/LevelFeel.h"
 #include "app/LevelPieces.h"
 #include "app/UnitBuilders.h"
 #include "combat/Enemy.h"
@@ -18,6 +19,8 @@
 namespace {
 
 constexpr float kWatchRadius = 3.0f;
+// What flies off an enemy that is hit when the level names no colour.
+constexpr engine::Color kSparks{1.0f, 0.82f, 0.4f, 1.0f};
 
 // How far from the middle of its tile an enemy stands when a source holds the middle, as a share
 // of the tile's radius.
@@ -53,6 +56,9 @@ void BuildEnemy(engine::Scene& scene, Tile& home, const std::string& name, const
       entry.Number("bodyRadius", units::kWalkerBodyRadius, units::kSmallestBodyRadius, units::kWidestBodyRadius));
   foe.enemy->fullHP = entry.Int("fullHP", 100, 1, levelpieces::kLargestAmount);
   foe.enemy->reviveTime = entry.Number("reviveTime", 5.0f, 0.0f, 86400.0f);
+  levelfeel::HitLook sparks;
+  sparks.color = kSparks;
+  levelfeel::ApplyEnemyHit(*foe.enemy, *foe.unit.model, levelfeel::ReadHitEffect(entry, sparks, false));
 }
 
 }  // namespace
@@ -63,7 +69,7 @@ void BuildLevelEnemies(LevelContext& context, const LevelNode& enemies) {
   std::set<std::string> names;
   int index = 0;
   for (const LevelNode& entry : enemies.Items()) {
-    entry.Expect({"name", "tile", "weaponLevel", "watchRadius", "fullHP", "reviveTime", "bodyRadius"});
+    entry.Expect({"name", "tile", "weaponLevel", "watchRadius", "fullHP", "reviveTime", "bodyRadius", "hitEffect"});
     std::string name = "Enemy " + std::to_string(index++);
     if (entry.Has("name")) name = levelpieces::UniqueName(entry, names, "enemy");
     else if (!names.insert(name).second) entry.Fail("the name '" + name + "' is used by another enemy");

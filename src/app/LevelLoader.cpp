@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/GoalHints.h"
 #include "app/LevelAnalytics.h"
 #include "app/LevelBasics.h"
 #include "app/LevelContext.h"
@@ -17,6 +18,8 @@
 #include "app/LevelReach.h"
 #include "app/LevelSources.h"
 #include "app/LevelWater.h"
+#include "core/Constants.h"
+#include "core/GameManager.h"
 #include "engine/log/Log.h"
 
 namespace {
@@ -55,10 +58,23 @@ constexpr Section kSections[] = {
     {"analytics", false, &BuildLevelAnalytics},
 };
 
+/// What made a generated level: kept so the same planet can be made again; it builds nothing.
+void ExpectGenerator(const LevelNode& root) {
+  const auto node = root.Optional("generator");
+  if (!node) return;
+  node->Expect({"seed", "subSeed", "size"});
+  const LevelNode seed = (*node)["seed"];
+  if (!seed.Json().is_number_unsigned() || seed.Json().get<std::uint64_t>() > 4294967295u)
+    seed.Fail("expected a whole number from 0 to 4294967295, found " + seed.Json().dump());
+  (*node)["subSeed"].Int(0, 1000000);
+  (*node)["size"].Choice({"small", "medium", "large"});
+}
+
 void ExpectSections(const LevelNode& root) {
   root.Optional("scene");  // refuses a top level that is not an object
+  ExpectGenerator(root);
   for (const auto& [key, value] : root.Json().items()) {
-    bool known = key == "scene";
+    bool known = key == "scene" || key == "generator";
     for (const Section& section : kSections) known = known || key == section.name;
     if (!known) root[key].Fail("unknown member");
   }
@@ -99,6 +115,13 @@ void BuildLevel(engine::Scene& scene, const LevelFile& level) {
       const LevelNode root(level.json, "");
       BuildSections(context, root);
       BuildLevelBasics(context);
+      // A generated planet keeps the character's record apart from the hand-made levels'.
+      // It also names its seed above the goals.
+      if (root.Has("generator")) {
+        if (GameManager* manager = scene.FindFirst<GameManager>()) manager->playerKey = Constants::PLAYER + level.sceneName;
+        if (GoalHints* hints = scene.FindFirst<GoalHints>())
+          hints->heading = "Planet " + std::to_string(root["generator"]["seed"].Json().get<std::uint64_t>());
+      }
       // Loaded all the same: an unreachable corner may be meant.
       for (const std::string& line : UnreachablePlacements(context, root))
         engine::Log::Write(engine::LogLevel::Warning, level.path + ": " + line);

@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "app/LevelFeel.h"
 #include "app/LevelPieces.h"
 #include "core/Constants.h"
 #include "engine/anim/Animator.h"
@@ -46,6 +47,7 @@ Npc* CreateNpc(LevelContext& context, const LevelNode& entry, const std::string&
   npc->animator = object->AddComponent<engine::Animator>();
   object->AddComponent<InputPlace>();
   levelpieces::AddZone(*object, levelpieces::ZoneRadius(entry, context.TileAt(entry["tile"])));
+  levelfeel::AddZoneCamera(*object, levelfeel::ReadZoneCamera(entry, true));
   engine::SceneObject* group = context.scene.CreateObject(name + " conditions", &object->GetTransform());
   group->GetTransform().SetLocalPosition({0.0f, kGroupHeight, 0.0f});
   auto* view = group->AddComponent<GroupConditionView>();
@@ -63,14 +65,14 @@ void BuildLevelNpcs(LevelContext& context, const LevelNode& npcs) {
   for (const LevelNode& entry : npcs.Items()) {
     const std::string name = levelpieces::UniqueName(entry, names, "NPC");
     if (entry["kind"].Choice({"trader", "scientist"}) == 0) {
-      entry.Expect({"name", "kind", "tile", "radius", "conditions", "payout"});
+      entry.Expect({"name", "kind", "tile", "radius", "conditions", "payout", "camera"});
       const LevelNode payout = entry["payout"];
       payout.Expect({"resource", "amount"});
       auto* trader = CreateNpc<ResourceOutNpc>(context, entry, name);
       trader->outputResourceType = levelpieces::ResourceOf(payout["resource"]);
       trader->outputResourceSize = payout["amount"].Int(0, levelpieces::kLargestAmount);
     } else {
-      entry.Expect({"name", "kind", "tile", "radius", "conditions"});
+      entry.Expect({"name", "kind", "tile", "radius", "conditions", "camera"});
       auto* scientist = CreateNpc<ScientistNpc>(context, entry, name);
       scientist->gameOverScreen = &levelpieces::EnsureGameOverScreen(context.scene);
     }

@@ -112,6 +112,9 @@ GameOverScreen& EnsureGameOverScreen(engine::Scene& scene) {
   gameOver->OnNewGameConfirmed.Subscribe(engine::Callback<>([in] {
     if (GameManager* manager = in->FindFirst<GameManager>()) manager->StartNewGame();
   }));
+  gameOver->OnNewPlanet.Subscribe(engine::Callback<>([in] {
+    if (GameManager* manager = in->FindFirst<GameManager>()) manager->RequestNewPlanet();
+  }));
   return *gameOver;
 }
 

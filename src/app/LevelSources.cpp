@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/LevelBasics.h"
+#include "app/LevelFeel.h"
 #include "app/LevelModels.h"
 #include "app/LevelPieces.h"
 #include "core/Constants.h"
@@ -27,6 +28,8 @@ struct SourceSettings {
   float capacity = 100.0f;
   int level = 1;
   int replenishmentTime = 5;
+  levelfeel::Haptic haptic;
+  levelfeel::HitLook hit;
 };
 
 engine::Template SourceTemplate(const SourceSettings& s) {
@@ -37,6 +40,10 @@ engine::Template SourceTemplate(const SourceSettings& s) {
     source->capacity = s.capacity;
     source->level = s.level;
     source->replenishmentTime = s.replenishmentTime;
+    source->amplitude = s.haptic.amplitude;
+    source->freq = s.haptic.freq;
+    source->duration = s.haptic.duration;
+    levelfeel::ApplySourceHit(*source, s.hit);
     const glm::vec3 size = SourceVolume(s.model);
     source->volume = root.AddComponent<engine::BoxCollider>();
     source->volume->SetSize(size);
@@ -52,7 +59,7 @@ engine::Template SourceTemplate(const SourceSettings& s) {
 void BuildLevelSources(LevelContext& context, const LevelNode& sources) {
   std::map<const Tile*, std::string> placed;
   for (const LevelNode& entry : sources.Items()) {
-    entry.Expect({"tile", "resource", "model", "capacity", "level", "replenishmentTime"});
+    entry.Expect({"tile", "resource", "model", "capacity", "level", "replenishmentTime", "haptic", "hitEffect"});
     const LevelNode index = entry["tile"];
     Tile& tile = context.TileAt(index);
     if (auto [at, added] = placed.emplace(&tile, entry.Path()); !added)
@@ -66,6 +73,10 @@ void BuildLevelSources(LevelContext& context, const LevelNode& sources) {
     s.capacity = static_cast<float>(entry.Int("capacity", 100, 1, 1000000));
     s.level = entry.Int("level", s.level, 0, 1000);
     s.replenishmentTime = entry.Int("replenishmentTime", s.replenishmentTime, 0, 86400);
+    s.haptic = levelfeel::ReadHaptic(entry);
+    levelfeel::HitLook chips;
+    chips.color = ResourceColor(s.type);
+    s.hit = levelfeel::ReadHitEffect(entry, chips, true);
 
     engine::SceneObject* object = context.scene.CreateObject(std::string(kSourceNames[static_cast<int>(s.model)]) +
                                                              " spawner " + tile.Object().Name());

@@ -127,6 +127,7 @@ int Enemy::TakeHit(Weapon& hitBy) {
   if (engine::Animator* anim = GetAnimator()) anim->SetBool(Constants::Animation::GET_HIT, isAttack);
   if (Haptics* haptics = Haptics::Instance()) haptics->Init(0.3f, 1.0f, 0.02f, engine::HapticPreset::Warning);
   if (hitEffect) hitEffect->Play();
+  if (hitFlash) hitFlash->Play();
   engine::SoundService::Current().Play(engine::SoundEffect::Hit);
   return damage;
 }

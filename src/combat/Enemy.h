@@ -16,6 +16,7 @@
 #include "engine/scene/Tracked.h"
 #include "engine/time/Routine.h"
 #include "crafting/Progress.h"
+#include "engine/visual/Flash.h"
 #include "engine/visual/ParticleEffect.h"
 #include "player/UnitAnimatorEvents.h"
 #include "player/UnitMovementAsTransformVelocity.h"
@@ -38,6 +39,7 @@ class Enemy : public engine::Component, public Entity {
   std::shared_ptr<const engine::Template> deadEffect;
   engine::Ref<engine::ParticleEffect> aliveEffect;
   engine::Ref<engine::ParticleEffect> hitEffect;
+  engine::Ref<engine::Flash> hitFlash;  // optional: the model lights up on a hit
   engine::Ref<Progress> hpBar;  // shows hp / fullHP in 0..1
   std::unique_ptr<ObservableValue<int>> hp;
   int weaponLevel = 1;

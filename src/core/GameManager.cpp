@@ -140,7 +140,7 @@ void GameManager::LoadMyGame() {
 
 void GameManager::LoadPlayer() {
   if (!player) return;
-  const std::string text = StoredDamage::ReadText(Constants::PLAYER, "");
+  const std::string text = StoredDamage::ReadText(playerKey, "");
   std::optional<PlayerState> state;
   std::vector<std::string> problems;
   try {
@@ -159,7 +159,7 @@ void GameManager::LoadPlayer() {
     problems.push_back(e.what());
     player->SetState(PlayerState{{}, InventoryState::Default()});
   }
-  StoredDamage::Report(Constants::PLAYER, text, problems);
+  StoredDamage::Report(playerKey, text, problems);
 }
 
 void GameManager::BindingInventory() {
@@ -229,7 +229,7 @@ void GameManager::HandleHexAllConditionsMet(HexOpeningCondition* holder, TileFor
 bool GameManager::StartNewGame() {
   const std::string scene = engine::ActiveSceneName();
   engine::Log::Info("New game on scene " + scene);
-  std::vector<std::string> keys{Constants::PLAYER};
+  std::vector<std::string> keys{playerKey};
   // The map is read under the name without "AntiSpill_" and written under the name itself.
   for (const std::string& s : {scene, WithoutAntiSpill(scene)})
     for (const std::string* prefix : {&Constants::OPENED_TILES, &Constants::ALL_HEX_OPENING_CONDITION,
@@ -247,6 +247,12 @@ bool GameManager::StartNewGame() {
   }
   newGameStarted_ = true;
   return true;
+}
+
+void GameManager::RequestNewPlanet() {
+  engine::Log::Info("New planet requested on scene " + engine::ActiveSceneName());
+  SaveMyGame();
+  newPlanetRequested_ = true;
 }
 
 void GameManager::SaveMyGame() {
@@ -279,5 +285,5 @@ void GameManager::SaveMap(const std::string& prefixKeyName) {
 
 void GameManager::SavePlayer() {
   if (!player) return;
-  SaveStore::Write(Constants::PLAYER, JsonHelper::ToJsonRecord(player->GetState()));
+  SaveStore::Write(playerKey, JsonHelper::ToJsonRecord(player->GetState()));
 }

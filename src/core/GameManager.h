@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/Constants.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Template.h"
 #include "engine/scene/Tracked.h"
@@ -26,6 +27,9 @@ class GameManager : public engine::Component {
   std::vector<engine::Ref<HexOpeningCondition>> allHexOpeningCondition;
   std::vector<engine::Ref<HiddenTile>> closedTiles;
   engine::Ref<Player> player;
+  /// The key of the character's saved record. Hand-made levels share one; a generated planet
+  /// keeps its own, so playing it leaves another level's inventory and tools alone.
+  std::string playerKey = Constants::PLAYER;
 
   /// The holder's callback when a candidate's conditions are all met: opens its tile and offers
   /// the candidates that became eligible.
@@ -40,6 +44,11 @@ class GameManager : public engine::Component {
   bool StartNewGame();
   /// True once StartNewGame cleared the save: the level is to be reloaded.
   bool NewGameStarted() const { return newGameStarted_; }
+
+  /// Saves this level and asks for the next generated planet to be played instead.
+  void RequestNewPlanet();
+  /// True once RequestNewPlanet was called: the program is to make and load a new planet.
+  bool NewPlanetRequested() const { return newPlanetRequested_; }
 
  protected:
   void OnCreate() override;
@@ -62,6 +71,7 @@ class GameManager : public engine::Component {
   void BindingInventory();
   std::vector<HiddenTile*> GetClosedTiles() const;
   bool newGameStarted_ = false;
+  bool newPlanetRequested_ = false;
   std::vector<HexOpeningCondition*> Holders() const;
   Activation FindAndActivatedTile(const std::vector<HexOpeningCondition*>& hexOpeningCondition,
                                   const std::vector<HiddenTile*>& hiddenTiles, Filter filter);

@@ -72,7 +72,10 @@ int ResourceController::TakeHit(Weapon& weapon) {
   for (int i = 0; i < n; ++i) AnimationResources::Collect(GetTransform(), weapon.GetTransform(), resource.get());
   ShowPopup("+" + std::to_string(n));
   SetCapacity(capacity - static_cast<float>(n));
-  engine::tweens::ShakeRotation(GetTransform(), 0.5f, glm::vec3(1.3f, 0.0f, 0.0f), 15, 90.0f);
+  // A shake still running ends at its rest first, so quick hits never leave the source tilted.
+  shake_.Kill(true);
+  shake_ = engine::tweens::ShakeRotation(GetTransform(), 0.5f, glm::vec3(hitShake, 0.0f, 0.0f), 15, 90.0f);
+  if (flash) flash->Play();
   if (hitEffect.IsValid()) {
     const glm::vec3 at = GetTransform().Position() + GetTransform().Up() * hitEffectOffsetY;
     GetScene().Instantiate(hitEffect, at, glm::quat(1.0f, 0.0f, 0.0f, 0.0f), &GetTransform());

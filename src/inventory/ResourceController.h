@@ -14,6 +14,8 @@
 #include "engine/scene/Template.h"
 #include "engine/scene/Tracked.h"
 #include "engine/time/Routine.h"
+#include "engine/tween/TweenHandle.h"
+#include "engine/visual/Flash.h"
 #include "engine/visual/Sprite.h"
 #include "inventory/PiceController.h"
 
@@ -29,6 +31,8 @@ class ResourceController : public engine::Component, public Resource {
   int replenishmentTime = 5;
   int level = 1;
   float hitEffectOffsetY = 0.5f;
+  float hitShake = 1.3f;              // degrees the source rocks by when hit
+  engine::Ref<engine::Flash> flash;  // optional: the source lights up when hit
   ResourceType resourceType = ResourceType::Wood;
   float capacityFull = 0.0f;
   engine::Ref<engine::SphereCollider> SpherCollider;
@@ -71,4 +75,6 @@ class ResourceController : public engine::Component, public Resource {
   void ChangeModels();
   engine::Routine Replenishment(int seconds);
   void ShowPopup(const std::string& text);
+
+  engine::TweenHandle shake_;
 };

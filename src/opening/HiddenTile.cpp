@@ -149,7 +149,12 @@ void HiddenTile::BuildCover() {
   cover->AddComponent<engine::MeshFilter>()->SetMesh(mesh);
   cover->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(
       std::make_shared<engine::Material>("Closed tile", kCoverColor));
-  cover->AddComponent<engine::MeshCollider>()->SetMesh(mesh);
+  auto* collider = cover->AddComponent<engine::MeshCollider>();
+  collider->SetMesh(mesh);
+  // A solid block for bodies to meet as one shape (its walls are the prism's sides).
+  std::vector<glm::vec3> solid = top;
+  solid.insert(solid.end(), base.begin(), base.end());
+  collider->SetSolidHull(std::move(solid));
   cover->AddComponent<TileCover>();
   cover_ = cover;
 }

@@ -211,6 +211,7 @@ Tile* Hexsphere::CreateTile(int indexTile, const glm::vec3& center, const Corner
 
   tile->IsInverted = Invert;
   tile->parentPlanet = this;
+  tile->UpdateCollider();
   tile->Initialize();
   tile->SetGroupID(0);
   return tile;

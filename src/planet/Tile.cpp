@@ -140,9 +140,27 @@ void Tile::LaterExtrusion(float heightDelta) {
 }
 
 void Tile::MeshChanged() {
-  const std::shared_ptr<engine::Mesh>& mesh = Filter()->GetMesh();
-  mesh->MarkChanged();
-  if (auto* collider = GetComponent<engine::MeshCollider>()) collider->SetMesh(mesh);
+  Filter()->GetMesh()->MarkChanged();
+  UpdateCollider();
+}
+
+void Tile::UpdateCollider() {
+  auto* collider = GetComponent<engine::MeshCollider>();
+  engine::MeshFilter* filter = Filter();
+  if (!collider || !filter || !filter->GetMesh()) return;
+  const std::shared_ptr<engine::Mesh>& mesh = filter->GetMesh();
+  collider->SetMesh(mesh);
+  // A tile at or above the planet's surface collides as the solid prism from its top face to a
+  // little under its foot (the walls are the mesh's sides): a body meets one shape instead of
+  // each triangle near it. A sunken tile keeps its triangles, whose walls hold what is inside.
+  const std::size_t n = isHexagon ? 6 : 5;
+  if (IsInverted || !parentPlanet || ExtrudedHeight < 0.0f || mesh->vertices.size() < n) {
+    collider->SetSolidHull({});
+    return;
+  }
+  std::vector<glm::vec3> points(mesh->vertices.begin(), mesh->vertices.begin() + static_cast<std::ptrdiff_t>(n));
+  for (std::size_t i = 0; i < n; ++i) points.push_back(RaiseVertex(points[i], -(ExtrudedHeight + kSolidDepth)));
+  collider->SetSolidHull(std::move(points));
 }
 
 const std::vector<glm::vec2>& Tile::generateHexUvs() {

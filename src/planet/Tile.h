@@ -95,6 +95,12 @@ class Tile : public engine::Component {
   void OnDestroyed() override;
   void OnPointerPress() override;
 
+ public:
+  /// Gives the mesh collider (if any) the tile's current shape: a solid prism under the top face.
+  void UpdateCollider();
+  /// How far (in heights) the solid prism reaches under the planet's surface.
+  static constexpr float kSolidDepth = 0.05f;
+
  private:
   friend class NavigationManager;
 

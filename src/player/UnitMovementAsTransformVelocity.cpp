@@ -7,6 +7,7 @@
 
 #include "core/Constants.h"
 #include "engine/math/MathUtil.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Scene.h"
 #include "engine/time/Time.h"
 #include "planet/Tile.h"
@@ -120,6 +121,25 @@ void UnitMovementAsTransformVelocity::OnPhysicsStep() {
 glm::vec3 UnitMovementAsTransformVelocity::GetMoveUp(float maxSizeHeight) const { return Probe(maxSizeHeight).lift; }
 
 UnitMovementAsTransformVelocity::StepProbe UnitMovementAsTransformVelocity::Probe(float maxSizeHeight) const {
+  engine::PhysicsWorld& world = GetScene().Physics();
+  world.SyncTransforms();  // code moves since the last step count
+  ProbeKey key;
+  key.self = GetTransform().Version();
+  key.body = body ? body->GetTransform().Version() : 0u;
+  key.ground = world.StaticVersion();
+  key.maxSizeHeight = maxSizeHeight;
+  key.reach = stepMaxDistance;
+  key.scale = planetScale;
+  key.mask = maskTiles;
+  key.pivotDown = isPivotDown;
+  if (probed_ && key == probeKey_) return probe_;
+  probe_ = ProbeNow(maxSizeHeight);
+  probeKey_ = key;
+  probed_ = true;
+  return probe_;
+}
+
+UnitMovementAsTransformVelocity::StepProbe UnitMovementAsTransformVelocity::ProbeNow(float maxSizeHeight) const {
   StepProbe result;
   const engine::Transform& self = GetTransform();
   const glm::vec3 feet = FeetOffset();

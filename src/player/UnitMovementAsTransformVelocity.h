@@ -63,7 +63,22 @@ class UnitMovementAsTransformVelocity : public engine::Component {
     glm::vec3 wall{0.0f};     // its face, pointing back at the unit
   };
   StepProbe Probe(float maxSizeHeight) const;
+  StepProbe ProbeNow(float maxSizeHeight) const;
   glm::vec3 FeetOffset() const;
+
+  // What the last probe was made from: a unit that has not moved or turned on ground that has not
+  // changed gets the same answer without asking the physics world again.
+  struct ProbeKey {
+    unsigned self = 0, body = 0;
+    std::uint64_t ground = 0;
+    float maxSizeHeight = 0.0f, reach = 0.0f, scale = 0.0f;
+    std::uint32_t mask = 0;
+    bool pivotDown = false;
+    bool operator==(const ProbeKey&) const = default;
+  };
+  mutable ProbeKey probeKey_;
+  mutable StepProbe probe_;
+  mutable bool probed_ = false;
 
   IInput* input_ = nullptr;
   std::weak_ptr<char> inputLife_;  // set when the input is a scene component

@@ -25,6 +25,7 @@ void GameOverScreen::OnStart() {
   if (confirm) confirm->SetActive(false);
   Listen(rate, this, &GameOverScreen::HandleRateClicked);
   Listen(newGame, this, &GameOverScreen::HandleNewGameClicked);
+  Listen(newPlanet, this, &GameOverScreen::HandleNewPlanetClicked);
   Listen(confirmYes, this, &GameOverScreen::HandleConfirmYes);
   Listen(confirmNo, this, &GameOverScreen::HandleConfirmNo);
 }
@@ -32,6 +33,7 @@ void GameOverScreen::OnStart() {
 void GameOverScreen::OnDestroyed() {
   Unlisten(rate, this, &GameOverScreen::HandleRateClicked);
   Unlisten(newGame, this, &GameOverScreen::HandleNewGameClicked);
+  Unlisten(newPlanet, this, &GameOverScreen::HandleNewPlanetClicked);
   Unlisten(confirmYes, this, &GameOverScreen::HandleConfirmYes);
   Unlisten(confirmNo, this, &GameOverScreen::HandleConfirmNo);
 }
@@ -76,6 +78,7 @@ void GameOverScreen::SetConfirming(bool on) {
   // The question replaces the screen's own buttons while it is up.
   if (rate) rate->Object().SetActive(!on);
   if (newGame) newGame->Object().SetActive(!on);
+  if (newPlanet) newPlanet->Object().SetActive(!on);
 }
 
 void GameOverScreen::HandleRateClicked() { Object().SetActive(false); }
@@ -87,6 +90,8 @@ void GameOverScreen::HandleNewGameClicked() {
     OnNewGameConfirmed.Raise();  // nothing to ask with
   }
 }
+
+void GameOverScreen::HandleNewPlanetClicked() { OnNewPlanet.Raise(); }
 
 void GameOverScreen::HandleConfirmYes() {
   SetConfirming(false);

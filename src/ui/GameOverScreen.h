@@ -18,6 +18,7 @@ class GameOverScreen : public engine::Component {
   // Optional parts (a screen without them still shows and rates).
   engine::Ref<engine::TextLabel> details;       // play time and tiles opened
   engine::Ref<engine::Button> newGame;
+  engine::Ref<engine::Button> newPlanet;        // plays a newly made planet; this one's save is kept
   engine::Ref<engine::SceneObject> confirm;     // the question shown after newGame, with its two buttons
   engine::Ref<engine::Button> confirmYes;
   engine::Ref<engine::Button> confirmNo;
@@ -31,6 +32,8 @@ class GameOverScreen : public engine::Component {
 
   /// Raised once the player has confirmed a new game.
   engine::Event<> OnNewGameConfirmed;
+  /// Raised when the player asks for a new planet (nothing is lost, so nothing is asked).
+  engine::Event<> OnNewPlanet;
 
   void Show();
   bool IsShown() const;
@@ -48,6 +51,7 @@ class GameOverScreen : public engine::Component {
  private:
   void HandleRateClicked();
   void HandleNewGameClicked();
+  void HandleNewPlanetClicked();
   void HandleConfirmYes();
   void HandleConfirmNo();
   void SetConfirming(bool on);

@@ -31,6 +31,7 @@
 #include "inventory/ResourceController.h"
 #include "planet/Hexsphere.h"
 #include "planet/Tile.h"
+#include "player/CameraOrbit.h"
 #include "player/Player.h"
 #include "player/UnitFixture.h"
 #include "support/RunProgram.h"
@@ -71,6 +72,8 @@ class Trading : public ::testing::Test {
     hero = scene->FindFirst<Player>();
     ASSERT_NE(hero, nullptr);
     stick = std::make_unique<Stick>(*scene->FindFirst<engine::Joystick>(), hero->GetTransform());
+    // The thumb is meant in the character's frame, whichever way a machine turns the view.
+    hero->GetComponent<CameraOrbit>()->steerWithView = false;
   }
   void Run(double seconds) {
     for (int i = 0; i < static_cast<int>(seconds / kFrame + 0.5); ++i) scene->Frame(kFrame);

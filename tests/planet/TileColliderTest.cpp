@@ -43,6 +43,53 @@ TEST_F(TileColliderTest, RaysFindTheTileUnderThemOnAMovedPlanet) {
   EXPECT_NEAR(glm::length(hit.point - centre), glm::length(t->FaceCenter() - centre), 0.01f);
 }
 
+// A tile at or above the surface collides as a solid prism (one shape): rays down meet its top
+// face wherever its height puts it, and a ray along the ground from a neighbour meets its wall
+// before its centre. A sunken tile keeps its triangles, whose walls hold what stands in it.
+TEST_F(TileColliderTest, TilesAreSolidPrismsAndSunkenOnesKeepTheirTriangles) {
+  Hexsphere* planet = MakePlanet(2);
+  planet->GenerateTileColliders = true;
+  planet->BuildPlanet();
+  const glm::vec3 centre = planet->GetTransform().Position();
+  const std::uint32_t tiles = engine::Layers::GetMask({"Tiles"});
+  Tile* tile = At(planet, 13);
+  auto* collider = tile->GetComponent<engine::MeshCollider>();
+  const std::size_t corners = tile->isHexagon ? 6u : 5u;
+  const auto downOnto = [&](float& distance) -> Tile* {
+    engine::Physics::SyncTransforms();
+    const glm::vec3 up = glm::normalize(tile->FaceCenter() - centre);
+    engine::RaycastHit hit;
+    if (!engine::Physics::Raycast(tile->FaceCenter() + up * 0.5f, -up, 1.0f, tiles, &hit)) return nullptr;
+    distance = hit.distance;
+    return hit.collider->GetComponent<Tile>();
+  };
+  struct Case {
+    float height;
+    bool triangles;
+  };
+  for (const Case c : {Case{0.0f, false}, Case{0.3f, false}, Case{-0.1f, true}, Case{0.05f, false}}) {
+    SCOPED_TRACE(c.height);
+    tile->SetExtrusionHeight(c.height);
+    float distance = 0.0f;
+    EXPECT_EQ(downOnto(distance), tile);
+    EXPECT_NEAR(distance, 0.5f, 0.01f);
+    EXPECT_EQ(collider->IsConcave(), c.triangles);
+    EXPECT_EQ(collider->SolidHull().size(), c.triangles ? 0u : 2u * corners);
+  }
+
+  tile->SetExtrusionHeight(0.3f);
+  Tile* next = tile->neighborTiles.front().Get();
+  ASSERT_NE(next, nullptr);
+  engine::Physics::SyncTransforms();
+  const glm::vec3 from = next->FaceCenter() + glm::normalize(next->FaceCenter() - centre) * 0.01f;
+  const glm::vec3 toward = tile->FaceCenter() - next->FaceCenter();
+  engine::RaycastHit hit;
+  ASSERT_TRUE(engine::Physics::Raycast(from, toward, glm::length(toward), tiles, &hit));
+  EXPECT_EQ(hit.collider->GetComponent<Tile>(), tile);
+  EXPECT_GT(hit.distance, 0.3f * glm::length(toward));
+  EXPECT_LT(hit.distance, 0.7f * glm::length(toward));
+}
+
 TEST_F(TileColliderTest, SphereAndBoxCollidersAreFittedAroundTheTile) {
   for (TileColliderType kind : {TileColliderType::Sphere, TileColliderType::Box}) {
     engine::Scene local("Kinds");

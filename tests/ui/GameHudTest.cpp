@@ -259,9 +259,10 @@ TEST_F(GameHudTest, GameOverCoversTheScreenOnceShownAndItsRateButtonPutsItAway) 
   EXPECT_EQ(painter.Texts(), (std::vector<std::string>{"All done", "Play time 4 min 07 s, 15 tiles opened"}))
       << "captions belong to their buttons; the question waits";
   auto buttons = painter.Of(Kind::Button);
-  ASSERT_EQ(buttons.size(), 2u);
+  ASSERT_EQ(buttons.size(), 3u);
   EXPECT_EQ(buttons[0].text, "Rate");
   EXPECT_EQ(buttons[1].text, "New game");
+  EXPECT_EQ(buttons[2].text, "New planet");
 
   // New game only asks; cancelling goes back; confirming raises the event once.
   painter.release = buttons[1].Centre();
@@ -286,7 +287,14 @@ TEST_F(GameHudTest, GameOverCoversTheScreenOnceShownAndItsRateButtonPutsItAway) 
 
   Draw();
   buttons = painter.Of(Kind::Button);
-  ASSERT_EQ(buttons.size(), 2u);
+  ASSERT_EQ(buttons.size(), 3u);
+  // A new planet keeps this level's game: nothing to ask.
+  int planets = 0;
+  over->OnNewPlanet.Subscribe(engine::Callback<>([&planets] { ++planets; }));
+  painter.release = buttons[2].Centre();
+  Draw();
+  EXPECT_EQ(planets, 1);
+  EXPECT_FALSE(over->IsConfirming());
   painter.release = buttons[0].Centre();
   Draw();
   EXPECT_FALSE(root->ActiveSelf()) << "rate puts the whole screen away";

@@ -20,6 +20,7 @@
 #include "opening/InputPlace.h"
 #include "opening/ScientistNpc.h"
 #include "planet/Hexsphere.h"
+#include "player/CameraOrbit.h"
 #include "player/JoystickInput.h"
 #include "player/Player.h"
 #include "player/UnitMovementAsTransformVelocity.h"
@@ -74,6 +75,8 @@ AutoPlayer::AutoPlayer(engine::Scene& scene) : scene_(scene) {
   engine::SceneObject* host = scene_.CreateObject("AutoPlayer");
   host_ = host;
   if (!scene_.FindFirst<engine::Joystick>()) host->AddComponent<engine::Joystick>();
+  // It steers in the character's frame: a view that turns (at an NPC, say) must not bend its walk.
+  for (CameraOrbit* orbit : scene_.FindAll<CameraOrbit>()) orbit->steerWithView = false;
   phase_ = engine::Callback<>([this] { OnInputPhase(); });
   scene_.OnInputPhase().Subscribe(phase_);
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/DisplayModule.h"
+#include "editor/EditorWindow.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/log/Log.h"
@@ -58,6 +59,7 @@ class WindowModule final : public DisplayModule {
     };
     // A confirmed new game ends the loop; the level is built again in the same window.
     while (engine::RunDisplayLoop(display, *current, loop), run.reloadIfNewGame()) {
+      display.SetTitle("hexplanet: " + (*run.scene)->Name());  // a new planet shows its seed here
     }
     if (!run.screenshotPath.empty() && !display.SaveScreenshot(run.screenshotPath, error)) {
       std::fprintf(stderr, "hexplanet: screenshot failed: %s\n", error.c_str());
@@ -73,6 +75,10 @@ class WindowModule final : public DisplayModule {
     if (!display.Open(options, error)) return false;
     display.RenderFrame(scene);
     return display.SaveScreenshot(path, error);
+  }
+
+  int RunEditor(editor::EditorSession& session, const editor::EditorWindowOptions& options) override {
+    return editor::RunEditorWindow(session, options);
   }
 };
 

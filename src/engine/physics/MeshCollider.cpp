@@ -14,8 +14,23 @@ void MeshCollider::SetMesh(std::shared_ptr<const Mesh> mesh) {
   ShapeChanged();
 }
 
+void MeshCollider::SetSolidHull(std::vector<glm::vec3> points) {
+  if (points == hull_) return;
+  hull_ = std::move(points);
+  ShapeChanged();
+}
+
 std::unique_ptr<ColliderShape> MeshCollider::CreateShape(const glm::vec3& scale) const {
   auto out = std::make_unique<ColliderShape>();
+  if (hull_.size() >= 4) {
+    auto hull = std::make_unique<btConvexHullShape>();
+    for (const glm::vec3& p : hull_) hull->addPoint(bt::ToBt(p * scale), false);
+    hull->recalcLocalAabb();
+    // No rounding: bodies rest on the true surface, as on the mesh (their own shapes carry margins).
+    hull->setMargin(0.0f);
+    out->shape = std::move(hull);
+    return out;
+  }
   if (!mesh_) return out;
   const auto& v = mesh_->vertices;
   const auto& t = mesh_->triangles;

@@ -1,5 +1,10 @@
-// A triangle-mesh collider for static or kinematic objects (the planet's tiles).
+// A triangle-mesh collider for static or kinematic objects (the planet's tiles), or the solid
+// convex hull of given points standing in for the mesh.
 #pragma once
+
+#include <vector>
+
+#include <glm/vec3.hpp>
 
 #include "engine/physics/Collider.h"
 
@@ -12,15 +17,20 @@ class MeshCollider : public Collider {
   /// Takes the mesh's current triangles; call again after editing the mesh to rebuild.
   void SetMesh(std::shared_ptr<const Mesh> mesh);
   std::shared_ptr<const Mesh> GetMesh() const { return mesh_; }
+  /// Collides as the solid convex hull of `points` (local space) instead of the mesh's triangles:
+  /// one shape for a moving body to meet instead of each triangle near it. Empty: the triangles.
+  void SetSolidHull(std::vector<glm::vec3> points);
+  const std::vector<glm::vec3>& SolidHull() const { return hull_; }
 
   /// Empty (no shape) without a mesh or without triangles.
   std::unique_ptr<ColliderShape> CreateShape(const glm::vec3& scale) const override;
-  bool IsConcave() const override { return true; }
+  bool IsConcave() const override { return hull_.empty(); }
   /// The convex hull of the mesh's points, for a mesh on a dynamic body (engine use).
   std::unique_ptr<ColliderShape> CreateHullShape(const glm::vec3& scale) const;
 
  private:
   std::shared_ptr<const Mesh> mesh_;
+  std::vector<glm::vec3> hull_;
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <unordered_map>
 #include <utility>
 
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
@@ -86,11 +87,34 @@ using PairKey = std::pair<std::uint64_t, std::uint64_t>;
 
 }  // namespace
 
+/// Skips pairs of a trigger with a static collider or another trigger while neither has moved
+/// since their contact was last found: the contact stands as it was (a zone over many tiles would
+/// otherwise test them all every step).
+struct RestingPairDispatcher : btCollisionDispatcher {
+  explicit RestingPairDispatcher(btCollisionConfiguration* config) : btCollisionDispatcher(config) {
+    setNearCallback(&Near);
+  }
+  const std::uint64_t* step = nullptr;
+
+  static void Near(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+    const auto& self = static_cast<const RestingPairDispatcher&>(dispatcher);
+    if (pair.m_algorithm && self.step) {
+      const ColliderProxy* a = AsCollider(static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject));
+      const ColliderProxy* b = AsCollider(static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject));
+      const auto fixed = [](const ColliderProxy* p) {
+        return p && (p->role == ColliderRole::Trigger || p->role == ColliderRole::Static);
+      };
+      if (fixed(a) && fixed(b) && a->movedStep < *self.step && b->movedStep < *self.step) return;
+    }
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+  }
+};
+
 struct PhysicsWorld::Impl {
   PhysicsWorld& self;
   Scene& scene;
   btDefaultCollisionConfiguration config;
-  btCollisionDispatcher dispatcher{&config};
+  RestingPairDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
@@ -99,6 +123,21 @@ struct PhysicsWorld::Impl {
   std::vector<std::unique_ptr<ColliderProxy>> colliders;
   std::vector<std::unique_ptr<BodyProxy>> bodies;
   std::map<PairKey, Contact> contacts;
+  // What follows each watched placement, and the records to sync next (code moved or changed
+  // them); everything else stayed as it was synced.
+  struct Watch {
+    std::vector<ColliderProxy*> colliders;
+    BodyProxy* body = nullptr;
+  };
+  std::unordered_map<const Transform*, Watch> watches;
+  std::vector<ColliderProxy*> queuedColliders;
+  std::vector<BodyProxy*> queuedBodies;
+  std::vector<Transform*> walk;
+  std::vector<ColliderProxy*> triggers;  // colliders whose role is Trigger, with an object
+  bool syncAll = false;
+  std::uint64_t staticVersion = 0;
+  std::uint64_t stepIndex = 1;  // the step the next Step call makes
+  std::size_t addedSinceBalance = 0;  // collision objects added since the tree was last rebuilt
   std::uint64_t nextSerial = 1;
   std::uint64_t matrixVersion = 0;
   bool rolesChanged = false;  // a body came or went: colliders may change owner
@@ -106,6 +145,7 @@ struct PhysicsWorld::Impl {
   glm::vec3 gravity = Physics::kDefaultGravity;
 
   Impl(PhysicsWorld& owner, Scene& s) : self(owner), scene(s) {
+    dispatcher.step = &stepIndex;
     broadphase.getOverlappingPairCache()->setInternalGhostPairCallback(&ghostCallback);
     world.getPairCache()->setOverlapFilterCallback(&filter);
     world.setGravity(bt::ToBt(gravity));
@@ -167,8 +207,15 @@ struct PhysicsWorld::Impl {
 
   /// Takes a collider out of the simulation, keeping its registration.
   void Detach(ColliderProxy& p) {
+    if (p.trigger) {
+      triggers.erase(std::remove(triggers.begin(), triggers.end(), &p), triggers.end());
+      p.trigger = false;
+    }
     if (p.object) {
-      if (p.role == ColliderRole::Static) WakeAround(*p.object);
+      if (p.role == ColliderRole::Static) {
+        WakeAround(*p.object);
+        ++staticVersion;
+      }
       world.removeCollisionObject(p.object.get());
       p.object.reset();
     }
@@ -177,6 +224,7 @@ struct PhysicsWorld::Impl {
       RemoveChild(b, p);
       b.parts.erase(std::remove(b.parts.begin(), b.parts.end(), &p), b.parts.end());
       b.dirty = true;
+      Queue(b);
       p.body = nullptr;
     }
     p.shape.reset();
@@ -186,6 +234,15 @@ struct PhysicsWorld::Impl {
   void AddObject(ColliderProxy& p) {
     p.layer = p.collider->Object().Layer();
     world.addCollisionObject(p.object.get(), Group(p.layer), Mask(p.layer));
+    ++addedSinceBalance;
+  }
+
+  /// After many objects came one by one (a planet built), the broadphase trees are rebuilt
+  /// balanced: rays and pair searches then visit a few boxes instead of long chains.
+  void BalanceIfGrown() {
+    if (addedSinceBalance < 256 || addedSinceBalance * 4 < colliders.size()) return;
+    addedSinceBalance = 0;
+    broadphase.optimize();
   }
 
   void Rebuild(ColliderProxy& p) {
@@ -201,6 +258,7 @@ struct PhysicsWorld::Impl {
       p.body = want.body;
       want.body->parts.push_back(&p);
       want.body->dirty = true;
+      Queue(*want.body);
       return;
     }
     p.shape = c.CreateShape(p.shapeScale);
@@ -220,8 +278,16 @@ struct PhysicsWorld::Impl {
     object->setUserPointer(&p);
     object->setWorldTransform(ColliderPose(c, p.shapeScale));
     p.object = std::move(object);
+    p.movedStep = stepIndex;
     AddObject(p);
-    if (want.role == ColliderRole::Static) WakeAround(*p.object);
+    if (want.role == ColliderRole::Static) {
+      WakeAround(*p.object);
+      ++staticVersion;
+    }
+    if (want.role == ColliderRole::Trigger) {
+      triggers.push_back(&p);
+      p.trigger = true;
+    }
   }
 
   // ---- bodies ---------------------------------------------------------------------------------
@@ -389,12 +455,15 @@ struct PhysicsWorld::Impl {
     if (p.dirty) {
       Rebuild(p);
     } else if (p.object) {
+      const bool fixed = p.role == ColliderRole::Static;
       if (p.collider->Object().Layer() != p.layer) {
         world.removeCollisionObject(p.object.get());
         AddObject(p);
+        if (fixed) ++staticVersion;
       }
       if (moved) {
-        const bool fixed = p.role == ColliderRole::Static;
+        if (fixed) ++staticVersion;
+        p.movedStep = stepIndex;
         if (fixed) WakeAround(*p.object);
         p.object->setWorldTransform(ColliderPose(*p.collider, p.shapeScale));
         world.updateSingleAabb(p.object.get());
@@ -402,6 +471,7 @@ struct PhysicsWorld::Impl {
       }
     } else if (p.body && moved) {
       p.body->posesDirty = true;
+      Queue(*p.body);
     }
     p.version = version;
     p.poseDirty = false;
@@ -425,16 +495,101 @@ struct PhysicsWorld::Impl {
     if (b.posesDirty) UpdateChildPoses(b);
   }
 
+  void Queue(ColliderProxy& p) {
+    if (p.queued) return;
+    p.queued = true;
+    queuedColliders.push_back(&p);
+  }
+
+  void Queue(BodyProxy& b) {
+    if (b.queued) return;
+    b.queued = true;
+    queuedBodies.push_back(&b);
+  }
+
+  void Watch(ColliderProxy& p) {
+    Transform& t = p.collider->GetTransform();
+    watches[&t].colliders.push_back(&p);
+    t.AddPhysicsWatch(1);
+  }
+
+  void Unwatch(ColliderProxy& p) {
+    Transform& t = p.collider->GetTransform();
+    auto it = watches.find(&t);
+    if (it != watches.end()) {
+      std::erase(it->second.colliders, &p);
+      if (it->second.colliders.empty() && !it->second.body) watches.erase(it);
+    }
+    t.AddPhysicsWatch(-1);
+    if (p.queued) std::erase(queuedColliders, &p);
+  }
+
+  void Watch(BodyProxy& b) {
+    Transform& t = b.rigidbody->GetTransform();
+    watches[&t].body = &b;
+    t.AddPhysicsWatch(1);
+  }
+
+  void Unwatch(BodyProxy& b) {
+    Transform& t = b.rigidbody->GetTransform();
+    auto it = watches.find(&t);
+    if (it != watches.end()) {
+      it->second.body = nullptr;
+      if (it->second.colliders.empty()) watches.erase(it);
+    }
+    t.AddPhysicsWatch(-1);
+    if (b.queued) std::erase(queuedBodies, &b);
+  }
+
+  /// Queues what follows `root` or a placement below it.
+  void PlacementChanged(Transform& root) {
+    walk.clear();
+    walk.push_back(&root);
+    while (!walk.empty()) {
+      Transform* t = walk.back();
+      walk.pop_back();
+      if (auto it = watches.find(t); it != watches.end()) {
+        for (ColliderProxy* p : it->second.colliders) Queue(*p);
+        if (it->second.body) Queue(*it->second.body);
+      }
+      for (Transform* child : t->Children())
+        if (child->PhysicsWatchesBelow() > 0) walk.push_back(child);
+    }
+  }
+
   void Sync() {
     if (Layers::MatrixVersion() != matrixVersion) {
       matrixVersion = Layers::MatrixVersion();
       for (auto& p : colliders) p->layer = -1;  // refilter everything
       for (auto& b : bodies) b->layer = -1;
+      syncAll = true;
     }
     const bool recheck = rolesChanged;
     rolesChanged = false;
-    for (std::size_t i = 0; i < colliders.size(); ++i) SyncCollider(*colliders[i], recheck);
-    for (auto& b : bodies) SyncBody(*b);
+    if (recheck || syncAll) {
+      syncAll = false;
+      for (ColliderProxy* p : queuedColliders) p->queued = false;
+      queuedColliders.clear();
+      for (std::size_t i = 0; i < colliders.size(); ++i) SyncCollider(*colliders[i], recheck);
+      for (BodyProxy* b : queuedBodies) b->queued = false;
+      queuedBodies.clear();
+      for (auto& b : bodies) SyncBody(*b);
+      BalanceIfGrown();
+      return;
+    }
+    if (queuedColliders.empty() && queuedBodies.empty()) return;
+    // In the order of the full lists, so the simulation gets its objects in the same order.
+    std::vector<ColliderProxy*> due;
+    due.swap(queuedColliders);
+    std::sort(due.begin(), due.end(), [](const ColliderProxy* a, const ColliderProxy* b) { return a->slot < b->slot; });
+    for (ColliderProxy* p : due) p->queued = false;
+    for (ColliderProxy* p : due) SyncCollider(*p, false);
+    std::vector<BodyProxy*> dueBodies;
+    dueBodies.swap(queuedBodies);
+    std::sort(dueBodies.begin(), dueBodies.end(), [](const BodyProxy* a, const BodyProxy* b) { return a->slot < b->slot; });
+    for (BodyProxy* b : dueBodies) b->queued = false;
+    for (BodyProxy* b : dueBodies) SyncBody(*b);
+    BalanceIfGrown();
   }
 
   // ---- stepping -------------------------------------------------------------------------------
@@ -502,7 +657,7 @@ struct PhysicsWorld::Impl {
   std::map<PairKey, Contact> FindTriggerContacts() {
     std::map<PairKey, Contact> found;
     btManifoldArray manifolds;
-    for (auto& pp : colliders) {
+    for (ColliderProxy* pp : triggers) {
       ColliderProxy& p = *pp;
       if (p.role != ColliderRole::Trigger || !p.object) continue;
       auto* ghost = static_cast<btPairCachingGhostObject*>(p.object.get());
@@ -554,6 +709,7 @@ struct PhysicsWorld::Impl {
     std::vector<char> wasAwake(bodies.size());
     for (std::size_t i = 0; i < bodies.size(); ++i) wasAwake[i] = bodies[i]->body->isActive();
     world.stepSimulation(dt, 0, dt);
+    ++stepIndex;
     aabbsStale = true;
     WriteBack(wasAwake);
 
@@ -677,6 +833,8 @@ void PhysicsWorld::AddCollider(Collider& collider) {
   proxy->slot = impl_->colliders.size();
   collider.world_ = this;
   collider.proxy_ = proxy.get();
+  impl_->Watch(*proxy);
+  impl_->Queue(*proxy);
   impl_->colliders.push_back(std::move(proxy));
 }
 
@@ -684,6 +842,7 @@ void PhysicsWorld::RemoveCollider(Collider& collider) {
   if (collider.world_ != this || !collider.proxy_) return;
   ColliderProxy* p = collider.proxy_;
   impl_->Detach(*p);
+  impl_->Unwatch(*p);
   for (auto it = impl_->contacts.begin(); it != impl_->contacts.end();) {
     if (it->first.first == p->serial || it->first.second == p->serial)
       it = impl_->contacts.erase(it);
@@ -702,14 +861,20 @@ void PhysicsWorld::RemoveCollider(Collider& collider) {
 }
 
 void PhysicsWorld::ColliderChanged(Collider& collider) {
-  if (collider.world_ == this && collider.proxy_) collider.proxy_->dirty = true;
+  if (collider.world_ != this || !collider.proxy_) return;
+  collider.proxy_->dirty = true;
+  impl_->Queue(*collider.proxy_);
 }
 
 void PhysicsWorld::ColliderMoved(Collider& collider) {
   if (collider.world_ != this || !collider.proxy_) return;
   ColliderProxy& p = *collider.proxy_;
-  if (p.body) p.body->posesDirty = true;
+  if (p.body) {
+    p.body->posesDirty = true;
+    impl_->Queue(*p.body);
+  }
   p.poseDirty = true;
+  impl_->Queue(p);
 }
 
 void PhysicsWorld::AddBody(Rigidbody& rb) {
@@ -726,6 +891,8 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
   proxy->body->setAngularVelocity(bt::ToBt(rb.pendingAngularVelocity_));
   rb.world_ = this;
   rb.proxy_ = proxy.get();
+  impl_->Watch(*proxy);
+  impl_->Queue(*proxy);
   impl_->bodies.push_back(std::move(proxy));
   impl_->rolesChanged = true;
 }
@@ -734,6 +901,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
   if (rb.world_ != this || !rb.proxy_) return;
   BodyProxy* b = rb.proxy_;
   impl_->RemoveBodyFromWorld(*b);
+  impl_->Unwatch(*b);
   rb.pendingVelocity_ = bt::ToGlm(b->body->getLinearVelocity());
   rb.pendingAngularVelocity_ = bt::ToGlm(b->body->getAngularVelocity());
   for (ColliderProxy* p : b->parts) {
@@ -742,6 +910,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
     p->shape.reset();
     p->role = ColliderRole::None;
     p->dirty = true;
+    impl_->Queue(*p);
   }
   auto& list = impl_->bodies;
   const std::size_t slot = b->slot;
@@ -756,8 +925,12 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
 }
 
 void PhysicsWorld::BodyChanged(Rigidbody& rb) {
-  if (rb.world_ == this && rb.proxy_) rb.proxy_->dirty = true;
+  if (rb.world_ != this || !rb.proxy_) return;
+  rb.proxy_->dirty = true;
+  impl_->Queue(*rb.proxy_);
 }
+
+void PhysicsWorld::PlacementChanged(Transform& transform) { impl_->PlacementChanged(transform); }
 
 bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
                            std::uint32_t layerMask, RaycastHit* hit, bool hitTriggers) {
@@ -785,5 +958,7 @@ void PhysicsWorld::SetGravity(const glm::vec3& gravity) {
 void PhysicsWorld::SyncTransforms() { impl_->Sync(); }
 
 std::size_t PhysicsWorld::TriggerContactCount() const { return impl_->contacts.size(); }
+
+std::uint64_t PhysicsWorld::StaticVersion() const { return impl_->staticVersion; }
 
 }  // namespace engine

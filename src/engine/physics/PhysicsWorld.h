@@ -12,6 +12,7 @@ namespace engine {
 class Scene;
 class Collider;
 class Rigidbody;
+class Transform;
 struct RaycastHit;
 
 /// Owned by the scene; the collider and body components register themselves while active.
@@ -38,6 +39,9 @@ class PhysicsWorld {
   void RemoveBody(Rigidbody& body);
   /// Mass, kinematic flag, gravity, drag or constraints changed.
   void BodyChanged(Rigidbody& body);
+  /// This placement (or its layer) changed: what follows it or lies below it is synced next time.
+  /// Only such records are looked at, so a world of many still tiles costs nothing per step.
+  void PlacementChanged(Transform& transform);
 
   bool Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, std::uint32_t layerMask,
                RaycastHit* hit, bool hitTriggers);
@@ -47,6 +51,10 @@ class PhysicsWorld {
   void SetGravity(const glm::vec3& gravity);
   /// Applies everything code changed since the last step (placements, shapes, new components).
   void SyncTransforms();
+
+  /// Changes whenever a static solid collider comes, goes, moves, changes shape or layer (after
+  /// SyncTransforms): a query of the still world made at the same value gives the same answer.
+  std::uint64_t StaticVersion() const;
 
   /// Collider pairs currently overlapping with at least one trigger (tests and tools).
   std::size_t TriggerContactCount() const;

@@ -48,6 +48,9 @@ struct ColliderProxy {
   std::unique_ptr<btCollisionObject> object;  // Static or Trigger
   unsigned version = 0;  // transform version last synced
   int layer = 0;         // layer the object was filtered with
+  bool queued = false;   // waits in the world's list of records to sync
+  bool trigger = false;  // listed among the world's triggers
+  std::uint64_t movedStep = 0;  // the last step it was placed or moved for
 };
 
 struct BodyProxy {
@@ -69,6 +72,7 @@ struct BodyProxy {
   btVector3 twist{0, 0, 0}, lastTwist{0, 0, 0};
   unsigned version = 0;
   int layer = 0;
+  bool queued = false;  // waits in the world's list of records to sync
 };
 
 }  // namespace engine

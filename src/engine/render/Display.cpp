@@ -155,6 +155,10 @@ bool Display::Open(const DisplayOptions& options, std::string& error) {
   return true;
 }
 
+void Display::SetTitle(const std::string& title) {
+  if (window_) SDL_SetWindowTitle(window_, title.c_str());
+}
+
 void Display::Close() {
   audio_.reset();
   menu_.Close();
@@ -244,8 +248,8 @@ void Display::RenderFrame(Scene& scene, const PointerJoystick* stick) {
   hud_->Begin(screen, imgui_->Font(), renderer_.get());
   hud_->DrawTextLabels(scene, *renderer_);
   // Under the menu the HUD's buttons are out of reach: its panels are not drawn at all.
-  if (!menu_.IsOpen()) hud_->DrawPanels(scene);
-  if (stick && !menu_.IsOpen()) hud_->DrawJoystick(*stick);
+  if (drawHudPanels && !menu_.IsOpen()) hud_->DrawPanels(scene);
+  if (stick && drawHudPanels && !menu_.IsOpen()) hud_->DrawJoystick(*stick);
   if (menu_.IsOpen()) {
     PlayerSettings scratch;
     PlayerSettings& edited = menuSettings_ ? *menuSettings_ : scratch;
@@ -254,6 +258,7 @@ void Display::RenderFrame(Scene& scene, const PointerJoystick* stick) {
     const PauseMenu::Choice choice = menu_.Draw(edited, screen, InterfaceScale::Factor(), {ww, wh});
     if (choice != PauseMenu::Choice::None) menuChoice_ = choice;
   }
+  if (overlay) overlay();
   gl_->frame.Bind();
   imgui_->EndFrame();
   if (options_.offscreen) return;  // nothing to show; the frame stays in the buffer

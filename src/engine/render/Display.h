@@ -52,6 +52,8 @@ class Display {
   /// Opens the window and the context; false with one line of reason when there is no display.
   bool Open(const DisplayOptions& options, std::string& error);
   void Close();
+  /// Renames the open window.
+  void SetTitle(const std::string& title);
   bool IsOpen() const { return window_ != nullptr; }
 
   /// Hands an event to the interface first (its hover and clicks).
@@ -71,6 +73,11 @@ class Display {
   /// Window size in interface points (the HUD's and the camera viewport's units).
   glm::vec2 ScreenSize() const;
   SceneRenderer& Renderer() { return *renderer_; }
+
+  /// Called inside every frame's interface pass, after the HUD (a tool's own ImGui windows).
+  std::function<void()> overlay;
+  /// False leaves out the game's HUD panels and joystick (world labels are still drawn).
+  bool drawHudPanels = true;
 
   /// Fullscreen at the desktop's resolution, or back to the window.
   void SetFullscreen(bool on);

@@ -44,6 +44,10 @@ Scene::~Scene() {
 
 Scene* Scene::Active() { return g_active; }
 
+void Scene::PlacementChanged(Transform& transform) {
+  if (physics_) physics_->PlacementChanged(transform);
+}
+
 const std::string& ActiveSceneName() {
   static const std::string empty;
   return Scene::Active() ? Scene::Active()->Name() : empty;

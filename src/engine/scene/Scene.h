@@ -1,7 +1,10 @@
 // The scene: owns every object, runs the frame loop and the component hooks, finds components.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <typeinfo>
 #include <string>
 #include <typeindex>
 #include <unordered_map>
@@ -80,6 +83,15 @@ class Scene {
     }
     return nullptr;
   }
+  /// This scene's one object of type T, made on first use and destroyed after every component:
+  /// registries that components join and leave themselves, so per-frame code searches nothing.
+  template <class T>
+  T& Local() {
+    std::shared_ptr<void>& slot = locals_[std::type_index(typeid(T))];
+    if (!slot) slot = std::make_shared<T>();
+    return *static_cast<T*>(slot.get());
+  }
+
   /// First active object with this tag / name, or nullptr.
   SceneObject* FindWithTag(const std::string& tag) const;
   std::vector<SceneObject*> FindAllWithTag(const std::string& tag) const;
@@ -99,6 +111,9 @@ class Scene {
   /// Trigger contacts found by the physics world, delivered to the components of `target`.
   void SendTriggerEnter(SceneObject& target, Collider& other);
   void SendTriggerExit(SceneObject& target, Collider& other);
+
+  /// A placement the physics world follows changed (called by Transform).
+  void PlacementChanged(Transform& transform);
 
   PhysicsWorld& Physics();
   bool HasPhysics() const { return physics_ != nullptr; }
@@ -138,25 +153,41 @@ class Scene {
     unsigned long generation = ~0ul;
     std::vector<Component*> components;
     std::vector<void*> matches;  // the same components cast to the searched kind
+    // Per most-derived kind: where its components hold the searched kind (kNoMatch: they do not).
+    // The same for every component of that kind, so each kind is cast once, not each rebuild.
+    std::unordered_map<const std::type_info*, std::ptrdiff_t> offsets;
   };
+  static constexpr std::ptrdiff_t kNoMatch = PTRDIFF_MIN;
   template <class T>
   const TypeCache& CacheFor() const {
     TypeCache& cache = typeCache_[std::type_index(typeid(T))];
     if (cache.generation != generation_) {
       cache.components.clear();
       cache.matches.clear();
+      const std::type_info* lastKind = nullptr;
+      std::ptrdiff_t lastOffset = kNoMatch;
       for (Component* c : components_) {
         if (!c) continue;
-        if (auto* t = dynamic_cast<T*>(c)) {
-          cache.components.push_back(c);
-          cache.matches.push_back(static_cast<void*>(t));
+        const std::type_info* kind = &typeid(*c);
+        if (kind != lastKind) {
+          auto [it, fresh] = cache.offsets.try_emplace(kind, kNoMatch);
+          if (fresh)
+            if (auto* t = dynamic_cast<T*>(c))
+              it->second = reinterpret_cast<char*>(static_cast<void*>(t)) - reinterpret_cast<char*>(c);
+          lastKind = kind;
+          lastOffset = it->second;
         }
+        if (lastOffset == kNoMatch) continue;
+        cache.components.push_back(c);
+        cache.matches.push_back(reinterpret_cast<char*>(c) + lastOffset);
       }
       cache.generation = generation_;
     }
     return cache;
   }
 
+  // First, so it outlives the components' last hooks in the destructor.
+  std::unordered_map<std::type_index, std::shared_ptr<void>> locals_;
   std::string name_;
   std::unique_ptr<PhysicsWorld> physics_;
   std::unique_ptr<TweenManager> tweens_;

@@ -42,4 +42,11 @@ void SceneObject::Attach(std::unique_ptr<Component> component) {
   scene_.Register(raw);
 }
 
+void SceneObject::SetLayer(int layer) {
+  if (layer == layer_) return;
+  layer_ = layer;
+  // The physics world filters by layer: what it holds of this object must be filtered again.
+  if (transform_.PhysicsWatchesBelow() > 0) scene_.PlacementChanged(transform_);
+}
+
 }  // namespace engine

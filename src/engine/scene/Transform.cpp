@@ -5,6 +5,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/math/MathUtil.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 
 namespace engine {
@@ -133,9 +134,12 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
   glm::quat worldRot = Rotation();
   glm::vec3 worldScale = LossyScale();
   const bool wasActive = owner_.ActiveInHierarchy();
+  // The watches below move with the subtree.
+  for (Transform* p = parent_; p; p = p->parent_) p->watchesBelow_ -= watchesBelow_;
   DetachFromParent();
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
+  for (Transform* p = parent_; p; p = p->parent_) p->watchesBelow_ += watchesBelow_;
   if (keepWorld) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(worldPos) : worldPos;
     localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->Rotation()) * worldRot) : worldRot;
@@ -176,6 +180,13 @@ unsigned Transform::Version() const {
   return v;
 }
 
-void Transform::Touch() { version_ = ++g_changeCounter; }
+void Transform::Touch() {
+  version_ = ++g_changeCounter;
+  if (watchesBelow_ > 0) owner_.GetScene().PlacementChanged(*this);
+}
+
+void Transform::AddPhysicsWatch(int delta) {
+  for (Transform* t = this; t; t = t->parent_) t->watchesBelow_ += delta;
+}
 
 }  // namespace engine

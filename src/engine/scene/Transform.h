@@ -77,6 +77,11 @@ class Transform {
 
   /// Counts every change to this placement or any ancestor's (physics uses it to resync).
   unsigned Version() const;
+  /// `delta` more (or fewer) physics records follow this placement (engine use): a change to it
+  /// or an ancestor's is then told to the scene's physics world, which resyncs only those.
+  void AddPhysicsWatch(int delta);
+  /// Physics records following this placement or one below it.
+  int PhysicsWatchesBelow() const { return watchesBelow_; }
 
  private:
   friend class SceneObject;
@@ -91,6 +96,7 @@ class Transform {
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   unsigned version_ = 0;
+  int watchesBelow_ = 0;
 };
 
 }  // namespace engine

@@ -344,6 +344,7 @@ bool CopyDatabase(sqlite3* from, sqlite3* to, std::string& error) {
 }  // namespace
 
 bool SqliteSettingsStore::Reattach(std::string& error) {
+  known_.clear();  // a file put in its place holds entries of its own
   if (!detached_) {
     // Hold the data in memory and close the old connection before anything is made at the path:
     // closing deletes the write-ahead files by name, which would take a new file's with them.
@@ -451,6 +452,7 @@ sqlite3_stmt* SqliteSettingsStore::SelectRow(std::string_view key, StoredKind& k
   sqlite3_stmt* stmt = statements_[kSelect];
   BindText(stmt, 1, key);
   int rc = sqlite3_step(stmt);
+  readFailed_ = rc != SQLITE_ROW && rc != SQLITE_DONE;
   if (rc == SQLITE_ROW && KindFromColumn(stmt, 0, kind)) return stmt;
   if (rc == SQLITE_ROW && oddKind) {
     // A row the schema should not allow is damage to report, not an absent key.
@@ -532,12 +534,18 @@ sqlite3_stmt* SqliteSettingsStore::PrepareUpsert(std::string_view key, StoredKin
 }
 
 bool SqliteSettingsStore::Apply(const std::string& key, const Write& write) {
-  if (write.all) return Run(statements_[kDeleteAll], "cannot delete all keys");
+  if (write.all) {
+    const bool ok = Run(statements_[kDeleteAll], "cannot delete all keys");
+    known_.clear();
+    return ok;
+  }
   const std::string what = (write.erase ? "cannot delete '" : "cannot write '") + key + "'";
   if (write.erase) {
     sqlite3_stmt* stmt = statements_[kDelete];
     BindText(stmt, 1, key);
-    return Run(stmt, what);
+    const bool ok = Run(stmt, what);
+    Remember(key, write, ok);
+    return ok;
   }
   sqlite3_stmt* stmt = PrepareUpsert(key, write.kind);
   switch (write.kind) {
@@ -546,7 +554,9 @@ bool SqliteSettingsStore::Apply(const std::string& key, const Write& write) {
     case StoredKind::Float: sqlite3_bind_double(stmt, 3, write.number); break;
     case StoredKind::Text: BindText(stmt, 3, write.text); break;
   }
-  return Run(stmt, what);
+  const bool ok = Run(stmt, what);
+  Remember(key, write, ok);
+  return ok;
 }
 
 void SqliteSettingsStore::Queue(const std::string& key, const Write& write) {
@@ -615,16 +625,32 @@ std::string WriteText(StoredKind kind, long long integer, double number, const s
 
 }  // namespace
 
+void SqliteSettingsStore::Remember(const std::string& key, const Write& write, bool applied) {
+  if (!applied) {
+    known_.erase(key);
+    return;
+  }
+  if (write.erase) {
+    known_[key] = std::nullopt;
+    return;
+  }
+  known_[key] = StoredEntry{key, write.kind, WriteText(write.kind, write.integer, write.number, write.text), {}};
+}
+
 std::optional<StoredEntry> SqliteSettingsStore::Find(std::string_view key) {
   bool absent = false;
   if (const Write* write = PendingFor(key, absent))
     return StoredEntry{std::string(key), write->kind,
                        WriteText(write->kind, write->integer, write->number, write->text), {}};
   if (absent) return std::nullopt;
+  if (auto it = known_.find(key); it != known_.end()) return it->second;
   StoredKind kind;
   std::string oddKind;
   sqlite3_stmt* row = SelectRow(key, kind, &oddKind);
-  if (!row) return std::nullopt;
+  if (!row) {
+    if (!readFailed_) known_.emplace(std::string(key), std::nullopt);
+    return std::nullopt;
+  }
   StoredEntry entry{std::string(key), kind, {}, oddKind};
   float number = 0.0f;
   if (kind == StoredKind::Float && ColumnFloat(row, 1, number))
@@ -632,6 +658,7 @@ std::optional<StoredEntry> SqliteSettingsStore::Find(std::string_view key) {
   else
     entry.value = ColumnString(row, 1);
   sqlite3_reset(row);
+  known_.emplace(std::string(key), entry);
   return entry;
 }
 
@@ -727,6 +754,7 @@ bool SqliteSettingsStore::Commit() {
   }
   // SQLite may already have rolled back after a failed write.
   if (!sqlite3_get_autocommit(db_)) Run(statements_[kRollback], "cannot roll back");
+  known_.clear();  // what the transaction wrote is gone
   if (doom == Doom::InnerRollback) {
     LogError("cannot commit", "an inner transaction was rolled back, so all of it was");
     return false;
@@ -747,6 +775,7 @@ void SqliteSettingsStore::Rollback() {
   transactionHoldsPending_ = false;
   transactionWrites_.clear();
   if (!sqlite3_get_autocommit(db_)) Run(statements_[kRollback], "cannot roll back");
+  known_.clear();
 }
 
 bool SqliteSettingsStore::Flush() {

@@ -5,7 +5,9 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/storage/SettingsStore.h"
@@ -127,6 +129,8 @@ class SqliteSettingsStore : public SettingsStore {
   /// The waiting write for `key` reads see instead of the database; null when there is none.
   /// `absent` is set when the key reads as absent.
   const Write* PendingFor(std::string_view key, bool& absent) const;
+  /// Keeps what `key` reads as after a write of it went through (or forgets it when it failed).
+  void Remember(const std::string& key, const Write& write, bool applied);
   /// Waits for a lock until the write wait has passed on the clock; SQLite's busy callback.
   static int OnBusy(void* self, int count);
 
@@ -148,6 +152,15 @@ class SqliteSettingsStore : public SettingsStore {
   std::vector<std::pair<std::string, Write>> transactionWrites_;
   bool transactionHoldsPending_ = false;  // the waiting writes were applied inside it
   std::string lastError_;
+  // What Find read or a write put, by key, so reading a value again never queries the database.
+  // Only writes through this store change the file while it is open (the data directory is
+  // locked), so the copy stays true; a rollback or a replaced file forgets it.
+  struct KeyHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>()(key); }
+  };
+  std::unordered_map<std::string, std::optional<StoredEntry>, KeyHash, std::equal_to<>> known_;
+  bool readFailed_ = false;  // the last SelectRow failed rather than found no row
   struct Throttle {
     std::chrono::steady_clock::time_point last{};
     int leftOut = 0;

@@ -1,5 +1,6 @@
 #include "engine/visual/Camera.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -46,7 +47,12 @@ void VirtualCamera::SetPriority(int priority) {
   stamp_ = ++g_stamp;
 }
 
-void VirtualCamera::OnActivated() { stamp_ = ++g_stamp; }
+void VirtualCamera::OnActivated() {
+  stamp_ = ++g_stamp;
+  GetScene().Local<VirtualCameras>().active.push_back(this);
+}
+
+void VirtualCamera::OnDeactivated() { std::erase(GetScene().Local<VirtualCameras>().active, this); }
 
 void VirtualCamera::Desired(glm::vec3& position, glm::quat& rotation) const {
   position = GetTransform().Position();
@@ -58,7 +64,8 @@ void VirtualCamera::Desired(glm::vec3& position, glm::quat& rotation) const {
     up = ft.Up();
   }
   if (SceneObject* target = lookAt.Get()) {
-    glm::vec3 dir = target->GetTransform().Position() - position;
+    const Transform& tt = target->GetTransform();
+    glm::vec3 dir = tt.Position() + tt.Up() * lookAtHeight - position;
     if (glm::dot(dir, dir) > 1e-8f) rotation = math::LookRotation(dir, target->GetTransform().Up());
   } else if (follow) {
     rotation = math::LookRotation(-(follow->GetTransform().Rotation() * followOffset), up);
@@ -67,8 +74,8 @@ void VirtualCamera::Desired(glm::vec3& position, glm::quat& rotation) const {
 
 void CameraBrain::OnAfterFrame() {
   VirtualCamera* best = nullptr;
-  for (VirtualCamera* v : GetScene().FindAll<VirtualCamera>()) {
-    if (!v->IsActiveAndEnabled()) continue;
+  for (VirtualCamera* v : GetScene().Local<VirtualCameras>().active) {
+    if (v->Object().IsDestroying()) continue;
     if (!best || v->Priority() > best->Priority() ||
         (v->Priority() == best->Priority() && v->Stamp() > best->Stamp()))
       best = v;

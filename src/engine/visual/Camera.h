@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec2.hpp>
@@ -40,6 +41,13 @@ class Camera : public Component {
   std::int64_t drawnFrame_ = -10;
 };
 
+class VirtualCamera;
+
+/// The scene's active virtual cameras (each joins while active and enabled), for the brain.
+struct VirtualCameras {
+  std::vector<VirtualCamera*> active;
+};
+
 /// One candidate placement of the camera; the highest priority among active ones wins.
 class VirtualCamera : public Component {
  public:
@@ -48,6 +56,8 @@ class VirtualCamera : public Component {
   Ref<SceneObject> follow;   // the camera keeps `followOffset` from it, in the target's frame
   Ref<SceneObject> lookAt;   // the camera turns to it, keeping the target's up as its up
   glm::vec3 followOffset{0.0f, 8.0f, -8.0f};
+  /// The camera aims this far above `lookAt`'s origin, along its up (a body's middle, not its feet).
+  float lookAtHeight = 0.0f;
   /// When a change makes this camera the live one, the placement blends over this many seconds.
   float blendTime = 0.5f;
 
@@ -58,6 +68,7 @@ class VirtualCamera : public Component {
 
  protected:
   void OnActivated() override;
+  void OnDeactivated() override;
 
  private:
   int priority_ = 10;

@@ -382,7 +382,7 @@ void GameHud::DrawGameOver(HudPainter& painter) {
   const bool asking = Shown(over->confirm.Get());
   const engine::SceneObject* part = asking ? over->confirm.Get() : over->screen.Get();
   std::vector<engine::Button*> buttons;
-  for (const auto& b : asking ? std::vector{over->confirmYes, over->confirmNo} : std::vector{over->rate, over->newGame})
+  for (const auto& b : asking ? std::vector{over->confirmYes, over->confirmNo} : std::vector{over->rate, over->newGame, over->newPlanet})
     if (b && b->IsActiveAndEnabled()) buttons.push_back(b.Get());
   auto drawnHere = [&](const engine::TextLabel& label) {
     for (const engine::Transform* t = &label.GetTransform(); t; t = t->Parent()) {

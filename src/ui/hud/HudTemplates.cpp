@@ -104,6 +104,7 @@ Template HudTemplates::GameOver(const std::string& title) {
     };
     over->rate = button(screen, "Rate", "Rate");
     over->newGame = button(screen, "NewGame", "New game");
+    over->newPlanet = button(screen, "NewPlanet", "New planet");
     SceneObject& confirm = Child(screen, "Confirm");
     over->confirm = &confirm;
     ScreenText(Child(confirm, "Question"), "Start again from the beginning? This level's progress is lost.", 32.0f);

@@ -85,5 +85,31 @@ TEST_F(PhysicsRaycast, SeesCodeMovesAtOnceAndResolvesThePartOfABody) {
   EXPECT_EQ(hit.collider->Name(), "Wheel");
 }
 
+// The world resyncs only what code moved: a still collider moved through its parent, one moved
+// under a new parent, and one put on another layer are each seen by the next ray.
+TEST_F(PhysicsRaycast, SeesMovesThroughParentsReparentingAndLayerChanges) {
+  SceneObject* base = Make("Base", {0, 0, 0});
+  SceneObject* post = Make("Post", {0, 0, 5}, &base->GetTransform());
+  Box(post, glm::vec3(1.0f));
+  SceneObject* other = Make("Other", {0, 0, 20});
+  const auto distance = [](std::uint32_t mask = Layers::kAll) {
+    RaycastHit hit;
+    return Physics::Raycast({0, 0, -10}, {0, 0, 1}, 100.0f, mask, &hit) ? hit.distance : -1.0f;
+  };
+  EXPECT_NEAR(distance(), 14.5f, 1e-3f);
+  base->GetTransform().SetPosition({0, 0, 2});
+  EXPECT_NEAR(distance(), 16.5f, 1e-3f);
+  post->GetTransform().SetParent(&other->GetTransform(), false);  // now at 20 + 5
+  EXPECT_NEAR(distance(), 34.5f, 1e-3f);
+  other->GetTransform().SetPosition({0, 0, 10});
+  EXPECT_NEAR(distance(), 24.5f, 1e-3f);
+  base->GetTransform().SetPosition({0, 0, 0});  // no longer its parent: nothing moves
+  EXPECT_NEAR(distance(), 24.5f, 1e-3f);
+  const int layer = Layers::Register("Tiles");
+  post->SetLayer(layer);
+  EXPECT_LT(distance(~(1u << layer)), 0.0f);
+  EXPECT_NEAR(distance(1u << layer), 24.5f, 1e-3f);
+}
+
 }  // namespace
 }  // namespace physics_test

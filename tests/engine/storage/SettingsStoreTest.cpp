@@ -294,6 +294,50 @@ TEST(SettingsStoreTransaction, RollbackKeepsThePreviousSave) {
   EXPECT_EQ(store->GetString("save"), "new");
 }
 
+// A key read once is answered from memory (another connection's later write is not seen: in the game
+// only this store writes the file); every write, delete and rollback through the store shows at once.
+TEST(SettingsStoreMemory, ReadsAfterTheFirstComeFromMemoryAndFollowEveryChangeThroughTheStore) {
+  TempDir dir;
+  const std::string path = dir.File("prefs.sqlite3");
+  auto store = SettingsStore::Open(path);
+  auto other = SettingsStore::Open(path);
+  store->SetInt("n", 1);
+  ASSERT_EQ(store->Find("n")->value, "1");
+  EXPECT_FALSE(store->Find("absent"));
+  other->SetInt("n", 2);
+  other->SetString("absent", "x");
+  EXPECT_EQ(store->Find("n")->value, "1") << "read again from the database";
+  EXPECT_FALSE(store->Find("absent")) << "read again from the database";
+
+  const auto find = [&](const char* key) {
+    auto e = store->Find(key);
+    return e ? std::string(StoredKindName(e->kind)) + ":" + e->value : std::string("absent");
+  };
+  store->SetFloat("n", 0.1f);
+  EXPECT_EQ(find("n"), "float:0.1");
+  store->SetFloat("n", std::numeric_limits<float>::quiet_NaN());
+  EXPECT_EQ(find("n"), "float:nan");
+  store->SetString("n", "");
+  EXPECT_EQ(find("n"), "text:");
+  store->DeleteKey("n");
+  EXPECT_EQ(find("n"), "absent");
+  store->SetInt("n", -7);
+  {
+    StoreTransaction transaction(*store);
+    store->SetInt("n", 8);
+    EXPECT_EQ(find("n"), "int:8");
+  }  // rolled back
+  EXPECT_EQ(find("n"), "int:-7");
+  EXPECT_EQ(find("absent"), "text:x") << "a rollback forgets what was known";
+  store->DeleteAll();
+  EXPECT_EQ(find("n"), "absent");
+  EXPECT_EQ(find("absent"), "absent");
+  // What memory holds is what a fresh connection reads from the file.
+  auto reopened = SettingsStore::Open(path);
+  store->SetInt("n", 3);
+  EXPECT_EQ(reopened->Find("n")->value, "3");
+}
+
 TEST(SettingsStoreTransaction, LockedStoreFailsWritesWithOneLogLineAndNoThrow) {
   TempDir dir;
   const std::string path = dir.File("prefs.sqlite3");

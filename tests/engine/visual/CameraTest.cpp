@@ -33,6 +33,36 @@ TEST(CameraBrain, HighestPriorityWinsAndTheSwitchBlends) {
   EXPECT_EQ(cam->GetTransform().Position(), glm::vec3(0, 0, -10));
 }
 
+TEST(CameraBrain, FollowsVirtualCamerasAsTheyComeAndGo) {
+  Scene scene;
+  SceneObject* cam = scene.CreateObject("camera");
+  cam->AddComponent<Camera>();
+  auto* brain = cam->AddComponent<CameraBrain>();
+  auto* low = scene.CreateObject("low")->AddComponent<VirtualCamera>();
+  low->SetPriority(5);
+  SceneObject* highObject = scene.CreateObject("high");
+  auto* high = highObject->AddComponent<VirtualCamera>();
+  high->SetPriority(20);
+  scene.Frame(0.1f);
+  EXPECT_EQ(brain->Live(), high);
+  highObject->SetActive(false);
+  scene.Frame(0.1f);
+  EXPECT_EQ(brain->Live(), low);
+  highObject->SetActive(true);
+  scene.Frame(0.1f);
+  EXPECT_EQ(brain->Live(), high);
+  high->SetEnabled(false);
+  scene.Frame(0.1f);
+  EXPECT_EQ(brain->Live(), low);
+  scene.Destroy(low->Object().GetScene().Find("low"));
+  auto* late = scene.CreateObject("late")->AddComponent<VirtualCamera>();
+  late->SetPriority(1);
+  scene.Frame(0.1f);
+  EXPECT_EQ(brain->Live(), late) << "a camera being destroyed no longer competes";
+  scene.Frame(0.1f);
+  EXPECT_EQ(brain->Live(), late);
+}
+
 TEST(Camera, ProjectsAPointAheadToTheScreenCentre) {
   Scene scene;
   auto* cam = scene.CreateObject("camera")->AddComponent<Camera>();
