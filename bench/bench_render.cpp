@@ -1,6 +1,10 @@
 // Frame time of the display at 1280x720 offscreen for planets of hexagonal tile meshes: 2,562 tiles
 // (argument 4) and 10,242 (argument 5); each frame is a scene frame, drawing, and waiting for the GPU.
+// The plain runs draw every tile as before; the "Solid" ones give the planet its solid body, so the
+// far side is skipped, and the "Lit" ones add the sky and the sun's shadows as the game draws them.
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
 
 #include <cmath>
 #include <map>
@@ -15,12 +19,22 @@
 #include "engine/render/SceneRenderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/visual/Camera.h"
+#include "engine/visual/Environment.h"
 #include "engine/visual/Material.h"
 #include "engine/visual/MeshFilter.h"
 #include "engine/visual/MeshRenderer.h"
 #include "engine/visual/Primitives.h"
 
 namespace {
+
+/// CPU seconds the whole process has used, every thread of the software renderer included: on a
+/// machine shared with other work this moves far less than the wall clock.
+double ProcessCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
 
 constexpr float kRadius = 20.0f;
 
@@ -79,8 +93,9 @@ struct Planet {
 };
 
 enum class Mode { Still, OneTileMoving, CameraOrbiting, Culled, CloseFollow };
+enum class Look { Plain, Solid, Lit };
 
-void RenderPlanet(benchmark::State& state, Mode mode) {
+void RenderPlanet(benchmark::State& state, Mode mode, Look look = Look::Plain) {
   engine::Display display;
   engine::DisplayOptions options;
   options.offscreen = true;
@@ -90,11 +105,17 @@ void RenderPlanet(benchmark::State& state, Mode mode) {
     return;
   }
   Planet planet(static_cast<int>(state.range(0)));
+  if (look != Look::Plain) {
+    // Every column reaches down to 19.5: nothing is drawn inside this.
+    planet.scene.CreateObject("body")->AddComponent<engine::SolidSphere>()->radius = kRadius - 0.55f;
+  }
+  if (look == Look::Lit) planet.scene.CreateObject("environment")->AddComponent<engine::Environment>();
   display.Renderer().cullBackFaces = mode == Mode::Culled;
   planet.scene.Frame(1.0f / 60.0f);
   display.RenderFrame(planet.scene);
   display.Finish();
   int frame = 0;
+  const double cpuStart = ProcessCpuSeconds();
   for (auto _ : state) {
     ++frame;
     if (mode == Mode::OneTileMoving) {
@@ -119,10 +140,13 @@ void RenderPlanet(benchmark::State& state, Mode mode) {
     display.RenderFrame(planet.scene);
     display.Finish();
   }
+  state.counters["cpu_ms"] = (ProcessCpuSeconds() - cpuStart) * 1000.0 / static_cast<double>(state.iterations());
   const auto& stats = display.Renderer().Stats();
   state.counters["tiles"] = static_cast<double>(stats.batchedMeshes);
   state.counters["vertices"] = static_cast<double>(stats.batchVertices);
   state.counters["culled"] = static_cast<double>(stats.culledMeshes);
+  state.counters["hidden"] = static_cast<double>(stats.hiddenMeshes);
+  state.counters["casters"] = static_cast<double>(stats.shadowCasters);
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
@@ -131,6 +155,10 @@ void BM_RenderPlanetOneTileMoving(benchmark::State& s) { RenderPlanet(s, Mode::O
 void BM_RenderPlanetCameraOrbiting(benchmark::State& s) { RenderPlanet(s, Mode::CameraOrbiting); }
 void BM_RenderPlanetBackFacesCulled(benchmark::State& s) { RenderPlanet(s, Mode::Culled); }
 void BM_RenderPlanetCloseFollow(benchmark::State& s) { RenderPlanet(s, Mode::CloseFollow); }
+void BM_RenderPlanetSolidStill(benchmark::State& s) { RenderPlanet(s, Mode::Still, Look::Solid); }
+void BM_RenderPlanetSolidOrbiting(benchmark::State& s) { RenderPlanet(s, Mode::CameraOrbiting, Look::Solid); }
+void BM_RenderPlanetLitOrbiting(benchmark::State& s) { RenderPlanet(s, Mode::CameraOrbiting, Look::Lit); }
+void BM_RenderPlanetLitCloseFollow(benchmark::State& s) { RenderPlanet(s, Mode::CloseFollow, Look::Lit); }
 
 }  // namespace
 
@@ -139,5 +167,9 @@ BENCHMARK(BM_RenderPlanetOneTileMoving)->Unit(benchmark::kMillisecond)->UseRealT
 BENCHMARK(BM_RenderPlanetCameraOrbiting)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(4)->Arg(5);
 BENCHMARK(BM_RenderPlanetBackFacesCulled)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(4)->Arg(5);
 BENCHMARK(BM_RenderPlanetCloseFollow)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(4)->Arg(5);
+BENCHMARK(BM_RenderPlanetSolidStill)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(4)->Arg(5);
+BENCHMARK(BM_RenderPlanetSolidOrbiting)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(4)->Arg(5);
+BENCHMARK(BM_RenderPlanetLitOrbiting)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(4)->Arg(5);
+BENCHMARK(BM_RenderPlanetLitCloseFollow)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(4)->Arg(5);
 
 BENCHMARK_MAIN();

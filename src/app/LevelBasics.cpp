@@ -15,6 +15,7 @@
 #include "engine/assets/Assets.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/scene/Scene.h"
+#include "engine/visual/LabelGroup.h"
 #include "engine/visual/Primitives.h"
 #include "engine/visual/SpriteRenderer.h"
 #include "engine/visual/TextLabel.h"
@@ -70,6 +71,7 @@ Template GroupConditionTemplate() {
 
 Template PopupTemplate() {
   return Template("Popup", [](SceneObject& root) {
+    root.AddComponent<engine::LabelGroup>();
     auto* popup = root.AddComponent<SpriteAndTextPopup>();
     popup->resourceText = root.AddComponent<engine::TextLabel>();
     popup->iconImage = root.AddComponent<engine::SpriteRenderer>();

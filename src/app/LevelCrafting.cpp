@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/LevelFeel.h"
+#include "app/LevelModels.h"
 #include "app/LevelPieces.h"
 #include "combat/WeaponConfig.h"
 #include "core/Constants.h"
@@ -18,6 +19,7 @@
 #include "crafting/WeaponCraftMachine.h"
 #include "crafting/WeaponCraftStation.h"
 #include "engine/anim/Animator.h"
+#include "engine/visual/LabelGroup.h"
 #include "engine/visual/Slider.h"
 #include "engine/visual/SpriteRenderer.h"
 #include "engine/visual/TextLabel.h"
@@ -27,6 +29,7 @@ namespace levelcrafting {
 
 engine::Template StationViewTemplate() {
   return engine::Template("StationView", [](engine::SceneObject& root) {
+    root.AddComponent<engine::LabelGroup>();
     auto* view = root.AddComponent<CraftStationView>();
     engine::SceneObject* icon = root.GetScene().CreateObject("Icon", &root.GetTransform());
     view->resourceIcon = icon->AddComponent<engine::SpriteRenderer>();
@@ -41,6 +44,7 @@ engine::Template StationViewTemplate() {
 
 engine::Template OutputPopupTemplate() {
   return engine::Template("OutputPopup", [](engine::SceneObject& root) {
+    root.AddComponent<engine::LabelGroup>();
     root.AddComponent<engine::TextLabel>();
     root.AddComponent<engine::SpriteRenderer>();
   });
@@ -109,6 +113,13 @@ Station* CreateStation(LevelContext& context, const LevelNode& entry, const std:
   return station;
 }
 
+/// The body CreateStation made: where the machine's model goes.
+engine::SceneObject& BodyOf(engine::SceneObject& station) {
+  for (engine::Transform* child : station.GetTransform().Children())
+    if (child->Object().Name() == station.Name() + " body") return child->Object();
+  return station;
+}
+
 engine::SceneObject* CreateViewPoint(LevelContext& context, engine::SceneObject& station) {
   engine::SceneObject* point = context.scene.CreateObject(station.Name() + " view", &station.GetTransform());
   point->GetTransform().SetLocalPosition({0.0f, kViewHeight, 0.0f});
@@ -124,6 +135,9 @@ void BuildResourceMachine(LevelContext& context, const LevelNode& entry, const s
   // Resource machines are visited often: their view stays with the character unless the level asks.
   auto* station = CreateStation<ResourceCraftStation>(context, entry, name, StationMotionKind::Press, false);
   engine::SceneObject& object = station->Object();
+  bool planks = false;
+  for (const auto& out : config->OutputExchangeRate()) planks = planks || out.key == ResourceType::Plank;
+  AddMachineModel(BodyOf(object), planks ? MachineModel::Sawmill : MachineModel::Kiln);
   auto* machine = object.AddComponent<ResourceCraftMachine>();
   machine->craftStationConfig = std::move(config);
   machine->craftStation = station;
@@ -146,6 +160,7 @@ void BuildWeaponMachine(LevelContext& context, const LevelNode& entry, const std
   if (configs.empty()) levels.Fail("a weapon machine needs at least one level");
   auto* station = CreateStation<WeaponCraftStation>(context, entry, name, StationMotionKind::Hammer, true);
   engine::SceneObject& object = station->Object();
+  AddMachineModel(BodyOf(object), MachineModel::Forge);
   auto* machine = object.AddComponent<WeaponCraftMachine>();
   machine->craftStationConfigs = std::move(configs);
   machine->craftStation = station;

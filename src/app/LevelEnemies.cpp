@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/LevelFeel.h"
+#include "app/LevelModels.h"
 #include "app/LevelPieces.h"
 #include "app/UnitBuilders.h"
 #include "combat/Enemy.h"
@@ -54,6 +55,7 @@ void BuildEnemy(engine::Scene& scene, Tile& home, const std::string& name, const
       scene, post, feet, home.GetTransform().Up(), entry["weaponLevel"].Int(1, 1000),
       watchRadius ? levelpieces::Positive(*watchRadius, 1000.0f, "a radius") : kWatchRadius, name,
       entry.Number("bodyRadius", units::kWalkerBodyRadius, units::kSmallestBodyRadius, units::kWidestBodyRadius));
+  AddEnemyModel(*foe.unit.model, foe.unit.animator, foe.sword);
   foe.enemy->fullHP = entry.Int("fullHP", 100, 1, levelpieces::kLargestAmount);
   foe.enemy->reviveTime = entry.Number("reviveTime", 5.0f, 0.0f, 86400.0f);
   levelfeel::HitLook sparks;

@@ -6,9 +6,11 @@
 #include <string>
 
 #include "app/LevelFeel.h"
+#include "app/LevelModels.h"
 #include "app/LevelPieces.h"
 #include "core/Constants.h"
 #include "engine/anim/Animator.h"
+#include "engine/visual/LabelGroup.h"
 #include "engine/visual/SpriteRenderer.h"
 #include "engine/visual/TextLabel.h"
 #include "opening/ConditionView.h"
@@ -23,6 +25,7 @@ namespace levelnpcs {
 
 engine::Template ConditionLineTemplate() {
   return engine::Template("ConditionLine", [](engine::SceneObject& root) {
+    root.AddComponent<engine::LabelGroup>();
     auto* view = root.AddComponent<ConditionView>();
     view->currentValueText = root.AddComponent<engine::TextLabel>();
     engine::SceneObject* target = root.GetScene().CreateObject("Target", &root.GetTransform());
@@ -69,11 +72,13 @@ void BuildLevelNpcs(LevelContext& context, const LevelNode& npcs) {
       const LevelNode payout = entry["payout"];
       payout.Expect({"resource", "amount"});
       auto* trader = CreateNpc<ResourceOutNpc>(context, entry, name);
+      AddNpcModel(trader->Object(), NpcModel::Trader);
       trader->outputResourceType = levelpieces::ResourceOf(payout["resource"]);
       trader->outputResourceSize = payout["amount"].Int(0, levelpieces::kLargestAmount);
     } else {
       entry.Expect({"name", "kind", "tile", "radius", "conditions", "camera"});
       auto* scientist = CreateNpc<ScientistNpc>(context, entry, name);
+      AddNpcModel(scientist->Object(), NpcModel::Scientist);
       scientist->gameOverScreen = &levelpieces::EnsureGameOverScreen(context.scene);
     }
   }

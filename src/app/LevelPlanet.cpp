@@ -3,10 +3,22 @@
 
 #include <memory>
 
+#include <algorithm>
+
+#include <glm/geometric.hpp>
+
 #include "core/Constants.h"
+#include "engine/visual/Environment.h"
 #include "planet/Hexsphere.h"
 #include "planet/NavigationManager.h"
 #include "planet/Tile.h"
+
+namespace {
+
+// Below the flat middle of the lowest tile, with room for corners that dip under it.
+constexpr float kSolidShare = 0.97f;
+
+}  // namespace
 
 void BuildLevelPlanet(LevelContext& context, const LevelNode& node) {
   node.Expect({"detailLevel", "planetScale", "groupColors", "tileColliders", "tiles"});
@@ -37,4 +49,20 @@ void BuildLevelPlanet(LevelContext& context, const LevelNode& node) {
     tile.navigable = entry.Bool("walkable", tile.navigable);
     tile.pathCost = entry.Int("pathCost", tile.pathCost, 1, 1000000);
   }
+
+  // The tiles close round a ball nothing is seen through, reaching down to the lowest tile top:
+  // the far side of the planet is not drawn. The scene is lit by a sun over a sky.
+  const glm::vec3 centre = object->GetTransform().Position();
+  float lowest = 0.0f;
+  bool first = true;
+  for (const auto& ref : planet->tiles)
+    if (const Tile* tile = ref.Get()) {
+      const glm::vec3 up = tile->GetTransform().Up();
+      const float height = glm::dot(tile->FaceCenter() - centre, up);
+      lowest = first ? height : std::min(lowest, height);
+      first = false;
+    }
+  if (!first && lowest > 0.0f) object->AddComponent<engine::SolidSphere>()->radius = lowest * kSolidShare;
+  if (!context.scene.FindFirst<engine::Environment>())
+    context.scene.CreateObject("Environment")->AddComponent<engine::Environment>();
 }

@@ -40,7 +40,7 @@ void BuildLevelPlayer(LevelContext& context, const LevelNode& node) {
   units::Character character = units::BuildCharacter(context.scene, feet, up, bodyRadius);
   character.unit.movement->planetScale = planet.planetScale;
   character.player->SetTileSpawn(&tile.Object());
-  AddCharacterModel(*character.unit.model);
+  AddCharacterModel(*character.unit.model, character.unit.animator, character.switcher);
   // The view: the character's own virtual camera goes live when it starts, placed by the orbit the
   // player steers; the real camera follows the live one and fades what hides the character.
   character.unit.root->AddComponent<CameraOrbit>();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include <glm/trigonometric.hpp>
 
@@ -62,11 +63,21 @@ float StationMotion::Phase() const {
 }
 
 void StationMotion::OnStart() {
-  if (engine::SceneObject* b = body.Get()) {
-    restScale_ = b->GetTransform().LocalScale();
-    restRotation_ = b->GetTransform().LocalRotation();
-    restPosition_ = b->GetTransform().LocalPosition();
+  engine::SceneObject* b = body.Get();
+  if (!b) return;
+  restScale_ = b->GetTransform().LocalScale();
+  restRotation_ = b->GetTransform().LocalRotation();
+  restPosition_ = b->GetTransform().LocalPosition();
+  if (!spinner) {
+    std::vector<engine::Transform*> open{&b->GetTransform()};
+    while (!open.empty() && !spinner) {
+      engine::Transform* t = open.back();
+      open.pop_back();
+      if (t->Object().Name() == kSpinnerName) spinner = &t->Object();
+      for (engine::Transform* child : t->Children()) open.push_back(child);
+    }
   }
+  if (engine::SceneObject* s = spinner.Get()) spinnerRest_ = s->GetTransform().LocalRotation();
 }
 
 void StationMotion::OnAfterFrame() {
@@ -116,6 +127,12 @@ void StationMotion::Pose(float phase, float weight) {
       scale = {1.0f + 0.08f * weight * land, 1.0f - 0.12f * weight * land, 1.0f + 0.08f * weight * land};
       break;
     }
+  }
+  if (engine::SceneObject* s = spinner.Get()) {
+    // Four turns a stroke: whole turns at a play's ends, so it starts and stops at rest.
+    const float turns = 4.0f * cycles;
+    s->GetTransform().SetLocalRotation(spinnerRest_ *
+                                       glm::angleAxis(-2.0f * kPi * turns, glm::vec3(0.0f, 0.0f, 1.0f)));
   }
   t.SetLocalScale(restScale_ * scale);
   t.SetLocalRotation(restRotation_ * turn);

@@ -21,6 +21,10 @@ class StationMotion : public engine::Component {
   engine::Ref<engine::SceneObject> body;  // what moves; the station's labels stay still
   StationMotionKind kind = StationMotionKind::Press;
   int strokes = 2;  // motions in one play of the clip, that is in one task
+  /// A part that turns about its own z while the station works (a saw's blade); found at start
+  /// under the body by the name "Blade" when not set.
+  engine::Ref<engine::SceneObject> spinner;
+  static constexpr const char* kSpinnerName = "Blade";
 
   /// The state machine of a station body: "Idle" (clip 0) and "Processing" (clip 1, played once
   /// per "Processing" trigger at the "SpeedProcess" rate).
@@ -39,6 +43,7 @@ class StationMotion : public engine::Component {
   glm::vec3 restScale_{1.0f};
   glm::quat restRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 restPosition_{0.0f};
+  glm::quat spinnerRest_{1.0f, 0.0f, 0.0f, 0.0f};
   float weight_ = 0.0f;  // how much of the motion shows: eases in and out at the task's ends
   float lastPhase_ = 0.0f;
   bool resting_ = true;

@@ -29,6 +29,11 @@ class InventoryItemsView : public engine::Component, public IVisibility {
     auto it = items_.find(kind);
     return it == items_.end() ? nullptr : it->second.Get();
   }
+  /// The holder bound to `kind` (its current value whether or not the item is shown), or nullptr.
+  const ObservableValue<int>* HolderOf(Kind kind) const {
+    auto it = holders_.find(kind);
+    return it == holders_.end() ? nullptr : it->second.Get();
+  }
   /// The shown items, oldest first.
   std::vector<InventoryItemView*> ActiveViews() const {
     std::vector<InventoryItemView*> out;
@@ -45,6 +50,7 @@ class InventoryItemsView : public engine::Component, public IVisibility {
     InventoryItemView* item = copy ? copy->GetComponentInChildren<InventoryItemView>(true) : nullptr;
     if (!item) return;
     items_[kind] = item;
+    holders_[kind] = &value;
     ShowInitially(kind, *item, value.Value());
     engine::Callback<int> callback([this, kind](int newValue) { HandleChange(kind, newValue); });
     value.SubscribeValueChanged(callback);
@@ -88,6 +94,7 @@ class InventoryItemsView : public engine::Component, public IVisibility {
 
  private:
   std::map<Kind, engine::Ref<InventoryItemView>> items_;
+  std::map<Kind, engine::Ref<ObservableValue<int>>> holders_;
   std::vector<engine::Ref<InventoryItemView>> activeViews_;
   std::vector<std::function<void()>> unbinding_;
 };

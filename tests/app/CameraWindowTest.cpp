@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/storage/SettingsStore.h"
 #include "engine/visual/Camera.h"
+#include "engine/visual/MeshFilter.h"
 #include "engine/visual/MeshRenderer.h"
 #include "planet/Hexsphere.h"
 #include "player/Player.h"
@@ -71,7 +73,16 @@ TEST(Window, TheCharacterStaysInSightAfterWalkingToEachRimOfTheDemo) {
     Player* player = scene.FindFirst<Player>();
     ASSERT_NE(player, nullptr);
     // One colour nothing else in the level has, so the frame tells the character's pixels apart.
-    for (auto* part : player->Object().GetComponentsInChildren<engine::MeshRenderer>(true)) part->SetColor(kMarker);
+    // The model's own vertex colours are dropped too, so every drawn pixel of it is that colour.
+    for (auto* part : player->Object().GetComponentsInChildren<engine::MeshRenderer>(true)) {
+      part->SetColor(kMarker);
+      if (auto* filter = part->GetComponent<engine::MeshFilter>(); filter && filter->GetMesh()) {
+        auto plain = std::make_shared<engine::Mesh>(*filter->GetMesh());
+        plain->colors.clear();
+        plain->MarkChanged();
+        filter->SetMesh(plain);
+      }
+    }
     scene.Frame(1.0f / 60.0f);
     display.RenderFrame(scene);
 

@@ -171,9 +171,9 @@ TEST_F(Feel, ChoppingTheDemosTreePlaysTheLevelsHapticShakesFlashesAndThrowsChips
   EXPECT_FALSE(tree->flash->Running());
 }
 
-TEST_F(Feel, ANewLevelsSourcesStillGiveAHapticThatCanBeFelt) {
+TEST_F(Feel, ASourceThatNamesNoHapticStillGivesOneThatCanBeFelt) {
   // A level from before hit haptics: its tree names none.
-  Load(LevelPath("first.json"));
+  Load("first.json", {{"sources", nlohmann::json::parse(R"([{"tile": 12, "resource": "Wood", "capacity": 30}])")}});
   ResourceController* tree = TileNo(12).Object().GetComponentInChildren<ResourceController>();
   ASSERT_NE(tree, nullptr);
   ASSERT_TRUE(SteerUntil([&] { return tree->GetTransform().Position(); }, [&] { return Held(R::Wood) > 0; }, 20.0));

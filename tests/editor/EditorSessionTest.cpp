@@ -230,7 +230,15 @@ TEST(LevelRun, CheckReportsTheBuiltInPlayersProgressAndItsWinAndARefusalInOneLin
   ASSERT_FALSE(run.Running()) << "the check ended";
   ASSERT_TRUE(run.Won().has_value()) << run.Status();
   EXPECT_TRUE(*run.Won());
-  EXPECT_NEAR(run.GameSeconds(), 396.883, 0.001) << "the game's own time for the demo";
+  {
+    // The check reports the time the program itself wins the demo in.
+    TempDir dir;
+    const ProgramResult own = RunHexplanet({"--headless", "--autoplay", "--level", kDemo, "--data-dir",
+                                            dir.File("d"), "--seconds", "3600", "--log-level", "error"});
+    ASSERT_EQ(own.status, 0) << own.err;
+    EXPECT_NEAR(run.GameSeconds(), Summary(own.out)["game_seconds"].get<double>(), 0.001)
+        << "the game's own time for the demo";
+  }
   EXPECT_EQ(run.Progress(), 1.0f);
   EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [](float p) { return p > 0.0f && p < 1.0f; }))
       << "progress shows on the way";

@@ -91,7 +91,7 @@ class CountingAssets : public ::testing::Test {
     engine::Assets::RegisterLoader<engine::Sprite>([this](const std::string& path) -> std::shared_ptr<const engine::Sprite> {
       loads.push_back(path);
       if (path == "Sprites/Resources/Cactus") return nullptr;
-      return std::make_shared<const engine::Sprite>(engine::Sprite{path, {}, {}, engine::Color::White()});
+      return std::make_shared<const engine::Sprite>(engine::Sprite{path, {}, {}, engine::Color::White(), {}, {}});
     });
   }
   void TearDown() override {
@@ -214,7 +214,7 @@ TEST_F(ResourceEffectsTest, CollectAimsWhereTheTargetWasAtTheCall) {
 TEST_F(ResourceEffectsTest, PopupRisesFadesAndIsGoneAfterFourTenths) {
   Farewell farewell;
   const Template popup = Popup(&farewell);
-  auto icon = std::make_shared<const engine::Sprite>(engine::Sprite{"Wood", {}, {}, engine::Color::White()});
+  auto icon = std::make_shared<const engine::Sprite>(engine::Sprite{"Wood", {}, {}, engine::Color::White(), {}, {}});
   AnimationResources::ShowSpriteAndTextPopup(giver->GetTransform(), &popup, icon, "+2");
   SceneObject* o = scene.Find("Popup");
   ASSERT_NE(o, nullptr);

@@ -54,7 +54,7 @@ class NpcFixture : public ::testing::Test {
     for (R type : kAllResourceTypes) {
       const std::string name = ResourceTypeName(type);
       engine::Assets::Register("Sprites/Resources/" + name, std::make_shared<const engine::Sprite>(
-                                                                 engine::Sprite{name, {}, {}, engine::Color::White()}));
+                                                                 engine::Sprite{name, {}, {}, engine::Color::White(), {}, {}}));
       engine::Assets::Register("Prefabs/Resources_min/" + name,
                                std::make_shared<const engine::Template>(name + "Copy", [](engine::SceneObject&) {}));
     }

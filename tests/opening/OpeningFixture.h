@@ -61,7 +61,7 @@ class OpeningFixture : public ::testing::Test {
     for (ResourceType type : kAllResourceTypes)
       engine::Assets::Register("Sprites/Resources/" + ResourceTypeName(type),
                                std::make_shared<const engine::Sprite>(
-                                   engine::Sprite{ResourceTypeName(type), {}, {}, engine::Color::White()}));
+                                   engine::Sprite{ResourceTypeName(type), {}, {}, engine::Color::White(), {}, {}}));
     engine::HapticsService::SetCurrent(&device);
     scene.CreateObject("Haptics")->AddComponent<Haptics>();
     engine::SceneObject* object = scene.CreateObject("Planet");

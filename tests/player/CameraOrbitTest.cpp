@@ -6,6 +6,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -22,6 +23,7 @@
 #include "engine/visual/MeshRenderer.h"
 #include "engine/visual/Primitives.h"
 #include "planet/Hexsphere.h"
+#include "planet/Tile.h"
 #include "player/CameraOrbit.h"
 #include "player/OccluderFader.h"
 #include "player/Player.h"
@@ -194,8 +196,27 @@ TEST_F(DemoView, WallsBetweenTheCameraAndTheCharacterFadeAndComeBack) {
 
   Frames(60 * 2, {0.0f, 1.0f});  // back into the open
   Frames(30);
-  EXPECT_TRUE(fader->Faded().empty());
-  for (engine::MeshRenderer* r : faded) EXPECT_FLOAT_EQ(r->Fade(), 1.0f) << r->Object().Name();
+  // The rim's walls are back; what still fades there (a machine beside the way) is in the way.
+  const glm::vec3 back = CameraPosition();
+  const engine::Transform& body = player->GetTransform();
+  std::vector<glm::vec3> points;  // where the fader looks: up the body, and the ground towards the camera
+  for (float h : fader->targetHeights) points.push_back(body.Position() + body.Up() * h);
+  const glm::vec3 flat = (back - body.Position()) - body.Up() * glm::dot(back - body.Position(), body.Up());
+  const glm::vec3 towards = glm::normalize(flat), side = glm::cross(body.Up(), towards);
+  for (float degrees : {-fader->groundSpread, 0.0f, fader->groundSpread}) {
+    const float a = glm::radians(degrees);
+    points.push_back(points.front() + (towards * std::cos(a) + side * std::sin(a)) * fader->groundRadius);
+  }
+  for (engine::MeshRenderer* r : fader->Faded()) {
+    EXPECT_EQ(r->GetComponent<Tile>(), nullptr) << r->Object().Name();
+    bool inTheWay = false;
+    for (const glm::vec3& p : points) inTheWay = inTheWay || OccluderFader::SegmentHits(*r, back, p);
+    EXPECT_TRUE(inTheWay) << r->Object().Name() << " fades but hides nothing";
+  }
+  for (engine::MeshRenderer* r : faded)
+    if (r->GetComponent<Tile>()) {
+      EXPECT_FLOAT_EQ(r->Fade(), 1.0f) << r->Object().Name();
+    }
 }
 
 TEST(OccluderFader, SightLinesHitTheTrianglesOfTurnedAndScaledMeshes) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,7 @@ class GameHudTest : public ::testing::Test {
     painter.Clear();
     hud->OnHud(painter);
     painter.release.reset();
+    painter.keys.clear();
     return painter.calls;
   }
 
@@ -100,10 +102,10 @@ TEST_F(GameHudTest, CountersShowTheRecentResourcesAboveTheToolsTopLeft) {
   inventory.AddResourceByType(ResourceType::Stone, 2);
   inventory.AddResourceByType(ResourceType::Wood, 1200);
   Draw();
-  EXPECT_EQ(painter.Texts(), (std::vector<std::string>{"2", "1200", "1", "1", "1"}));
+  EXPECT_EQ(painter.Texts(), (std::vector<std::string>{"2", "1200", "Lv 1", "Lv 1", "Lv 1"}));
   std::vector<std::string> icons;
   for (const PaintCall& c : painter.Of(Kind::Image)) icons.push_back(c.text);
-  EXPECT_EQ(icons, (std::vector<std::string>{"Sprites/Resources/Stone", "Sprites/Resources/Wood",
+  EXPECT_EQ(icons, (std::vector<std::string>{"Bag", "Sprites/Resources/Stone", "Sprites/Resources/Wood",
                                              "Sprites/Weapons/Axe_1", "Sprites/Weapons/Sword_1",
                                              "Sprites/Weapons/Pick_1"}));
   const auto texts = painter.Of(Kind::Text);
@@ -170,6 +172,8 @@ TEST_F(GameHudTest, AMenuAtTheScreensEdgeStaysOnTheScreen) {
   menu.Init(Slots({{ResourceType::Iron, 5}, {ResourceType::Plank, 3}}), Slots({{ResourceType::Iron, 1}}));
   menu.SetVisibility(true);
   menu.GetTransform().SetPosition({1275, 715, 0});
+  ui->InventoryResources()->SetVisibility(false);
+  ui->InventoryWeapons()->SetVisibility(false);
   scene.Frame(kStep);
   int clicks = 0;
   menu.GetMultiCraftButton()->SubscribeOnClick(engine::Callback<MultiCraftButton*>([&](MultiCraftButton*) { ++clicks; }));
@@ -416,3 +420,71 @@ TEST_F(GameHudTest, FrameRateStandsTopRightInItsRatesColour) {
 }
 
 }  // namespace
+
+TEST_F(GameHudTest, AMenuOfferingTheSameTaskTwiceShowsOneButton) {
+  ResourceCraftStationMenuView& menu = *ui->ResourceCraftStationMenu();
+  ui->InventoryResources()->SetVisibility(false);
+  ui->InventoryWeapons()->SetVisibility(false);
+  menu.InitMinimalCraftButton(Slots({{ResourceType::Wood, 2}}), Slots({{ResourceType::Plank, 1}}));
+  menu.InitMaximalCraftButton(Slots({{ResourceType::Wood, 2}}), Slots({{ResourceType::Plank, 1}}));
+  menu.SetVisibility(true);
+  menu.GetTransform().SetPosition({600, 300, 0});
+  scene.Frame(kStep);
+  struct Case {
+    const char* name;
+    int maximalTasks;
+    bool affordable;
+    std::vector<engine::Color> buttons;
+  };
+  const Case cases[] = {
+      {"nothing to pay with: one grey button", 1, false, {GameHud::kIdleColor}},
+      {"enough for one task: one green button", 1, true, {GameHud::kCraftColor}},
+      {"enough for three: one and all", 3, true, {GameHud::kCraftColor, GameHud::kCraftColor}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    menu.MinimalCraftButton()->SetInputValue({2});
+    menu.MaximalCraftButton()->SetInputValue({2 * c.maximalTasks});
+    menu.MaximalCraftButton()->SetOutputValue({c.maximalTasks});
+    menu.MinimalCraftButton()->SetInteractable(c.affordable);
+    menu.MaximalCraftButton()->SetInteractable(c.affordable);
+    Draw();
+    std::vector<engine::Color> colours;
+    for (const PaintCall& b : painter.Of(Kind::Button)) colours.push_back(b.color);
+    EXPECT_EQ(colours, c.buttons);
+  }
+}
+
+TEST_F(GameHudTest, ThePointerOverAnItemNamesItAndTheBagOrTheIKeyOpensTheInventory) {
+  inventory.AddResourceByType(ResourceType::BlueGem, 4);
+  inventory.SetWeaponLevel(WeaponType::Sword, 2);
+  Draw();
+  const auto images = painter.Of(Kind::Image);
+  ASSERT_EQ(images.size(), 5u);  // the bag, the gem, the three tools
+  auto tooltipOver = [&](const PaintCall& c) {
+    painter.pointer = c.Centre();
+    Draw();
+    painter.pointer.reset();
+    return painter.Texts().back();
+  };
+  EXPECT_EQ(tooltipOver(images[1]), "Blue gem");
+  EXPECT_EQ(tooltipOver(images[3]), "Sword, level 2");
+  EXPECT_EQ(tooltipOver(images[0]), "Inventory (I)");
+
+  EXPECT_FALSE(hud->InventoryOpen());
+  painter.keys = "I";
+  Draw();
+  EXPECT_TRUE(hud->InventoryOpen());
+  const auto texts = painter.Texts();
+  for (const char* shown : {"Inventory", "Resources", "Blue gem", "4", "Tools", "Axe", "Level 1", "Sword", "Level 2"})
+    EXPECT_NE(std::find(texts.begin(), texts.end(), shown), texts.end()) << shown;
+  // The bag closes it again; so does I.
+  painter.release = painter.Of(Kind::Button)[0].Centre();
+  Draw();
+  EXPECT_FALSE(hud->InventoryOpen());
+  painter.keys = "I";
+  Draw();
+  painter.keys = "I";
+  Draw();
+  EXPECT_FALSE(hud->InventoryOpen());
+}

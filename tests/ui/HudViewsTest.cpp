@@ -38,7 +38,7 @@ class InventoryViewsTest : public ::testing::Test {
       for (int level = 1; level <= 3; ++level)
         engine::Assets::Register("Sprites/Weapons/" + WeaponTypeName(type) + "_" + std::to_string(level),
                                  std::make_shared<const engine::Sprite>(engine::Sprite{
-                                     WeaponTypeName(type) + std::to_string(level), {}, {}, engine::Color::White()}));
+                                     WeaponTypeName(type) + std::to_string(level), {}, {}, engine::Color::White(), {}, {}}));
     scene.Build([&] {
       SceneObject* root = scene.CreateObject("GameUI");
       ui = root->AddComponent<GameUI>();

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+
+#include <SDL.h>
 #include <set>
 #include <string>
 
@@ -18,6 +20,7 @@
 #include "ui/GameUI.h"
 #include "ui/hud/GameHud.h"
 #include "ui/hud/HudTemplates.h"
+#include "ui/hud/IconArt.h"
 #include "ui/hud/IconSprites.h"
 
 using namespace engine;
@@ -94,10 +97,12 @@ TEST(Window, TheHudShowsTheCountersOfTheInterfaceRoot) {
       colours.insert((p.r / 32) << 6 | (p.g / 32) << 3 | (p.b / 32));
     }
   EXPECT_GE(colours.size(), 8u);
-  // The first resource's icon shows its own colour in the middle of the first plate's icon square.
-  const glm::ivec3 icon = at(static_cast<int>(GameHud::kMargin + 6 + 6),
-                             static_cast<int>(720 - GameHud::kMargin - GameHud::kItemHeight * 0.5f));
-  const Color wood = ProceduralIcon::ColorFor("Sprites/Resources/Wood");
+  // The first resource's picture (after the bag button) shows the log's bark left of its end.
+  const float iconLeft = GameHud::kMargin + GameHud::kItemHeight + 8 + 6;
+  const float iconTop = 720 - GameHud::kMargin - (GameHud::kItemHeight - GameHud::kItemIcon) * 0.5f;
+  const glm::ivec3 icon = at(static_cast<int>(iconLeft + 0.3f * GameHud::kItemIcon),
+                             static_cast<int>(iconTop - 0.52f * GameHud::kItemIcon));
+  const Color wood = IconArt::Of(ResourceType::Wood)->shapes[0].color;
   EXPECT_NEAR(icon.r, wood.r * 255, 40);
   EXPECT_NEAR(icon.g, wood.g * 255, 40);
   EXPECT_NEAR(icon.b, wood.b * 255, 40);
@@ -120,6 +125,83 @@ TEST(Window, TheHudShowsTheCountersOfTheInterfaceRoot) {
   };
   EXPECT_TRUE(isFill(inTheOpen));
   EXPECT_FALSE(isFill(behindTheBall));
+  Assets::Clear();
+  ResourcesHelper::ClearCaches();
+}
+
+TEST(Window, TheIKeyOpensAndClosesTheInventoryPanel) {
+  Display display;
+  std::string error;
+  if (!OpenForTest(display, error)) GTEST_SKIP() << "no display to test on: " << error;
+  Assets::Clear();
+  ResourcesHelper::ClearCaches();
+  IconSprites::Install();
+  Scene scene("inventory-window");
+  GameUI* ui = nullptr;
+  scene.Build([&] {
+    SceneObject* camera = scene.CreateObject("camera");
+    camera->AddComponent<Camera>();
+    camera->GetTransform().SetPosition({0, 0, -6});
+    camera->GetTransform().LookAt({0, 0, 0});
+    ui = scene.CreateObject("GameUI")->AddComponent<GameUI>();
+    HudTemplates::Install(*ui);
+  });
+  Inventory inventory;
+  for (ResourceType type : kAllResourceTypes) ui->InventoryResources()->Binding(type, inventory.GetResourcesByType(type));
+  for (WeaponType type : kAllWeaponTypes) {
+    inventory.SetWeaponLevel(type, type == WeaponType::Pick ? 3 : 1);
+    ui->InventoryWeapons()->Binding(type, inventory.GetWeaponLevelByType(type));
+  }
+  for (ResourceType type : kAllResourceTypes) inventory.AddResourceByType(type, 5);
+  GameHud* hud = ui->GetComponent<GameHud>();
+  ASSERT_NE(hud, nullptr);
+  auto frame = [&] {
+    scene.Frame(1.0f / 60.0f);
+    display.RenderFrame(scene);
+  };
+  auto key = [&](Uint32 type) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.scancode = SDL_SCANCODE_I;
+    e.key.keysym.sym = SDLK_i;
+    display.ProcessEvent(e);
+  };
+  // The middle of the screen: the panel's dark plate with the light rows of its names on it.
+  auto panelShown = [&] {
+    glm::ivec2 size;
+    const std::vector<std::uint8_t> rgba = display.ReadFrame(size);
+    int dark = 0, light = 0;
+    for (int y = size.y / 2 - 100; y < size.y / 2 + 100; y += 2)
+      for (int x = size.x / 2 - 300; x < size.x / 2 + 300; x += 2) {
+        const std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * size.x + x) * 4];
+        dark += p[0] < 60 && p[1] < 60 && p[2] < 80;
+        light += p[0] > 220 && p[1] > 220 && p[2] > 220;
+      }
+    return dark > 20000 && light > 300;
+  };
+  frame();
+  EXPECT_FALSE(hud->InventoryOpen());
+  EXPECT_FALSE(panelShown());
+  key(SDL_KEYDOWN);
+  frame();
+  EXPECT_TRUE(hud->InventoryOpen());
+  key(SDL_KEYUP);
+  frame();
+  EXPECT_TRUE(hud->InventoryOpen()) << "the key toggles once per press";
+  EXPECT_TRUE(panelShown());
+  // What it lists: every kind held, with names, and the tools with their levels.
+  const std::vector<GameHud::InventoryRow> rows = GameHud::InventoryRows(*ui);
+  ASSERT_EQ(rows.size(), kAllResourceTypes.size() + kAllWeaponTypes.size());
+  EXPECT_EQ(rows[2].title, "Blue gem");
+  EXPECT_EQ(rows[2].amount, "5");
+  EXPECT_EQ(rows.back().title, "Pick");
+  EXPECT_EQ(rows.back().amount, "Level 3");
+  key(SDL_KEYDOWN);
+  frame();
+  key(SDL_KEYUP);
+  frame();
+  EXPECT_FALSE(hud->InventoryOpen());
+  EXPECT_FALSE(panelShown());
   Assets::Clear();
   ResourcesHelper::ClearCaches();
 }

@@ -25,6 +25,12 @@ class RecordingPainter : public engine::HudPainter {
   glm::vec2 screen{1280.0f, 720.0f};
   /// Where the pointer is released in the next frame drawn, if anywhere.
   std::optional<glm::vec2> release;
+  /// Where the pointer rests, if over the window.
+  std::optional<glm::vec2> pointer;
+  std::optional<glm::vec2> Pointer() const override { return pointer; }
+  /// Letter keys that go down in the next frame drawn.
+  std::string keys;
+  bool KeyPressed(char letter) const override { return keys.find(letter) != std::string::npos; }
   /// World points that the 3D view covers.
   std::vector<glm::vec3> covered;
   std::vector<PaintCall> calls;

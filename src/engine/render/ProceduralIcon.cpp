@@ -1,9 +1,12 @@
-// Icons drawn from a name alone, for sprites without art: a coloured rounded square with the initial.
+// Icons for sprites without pixels: a vector picture made into pixels, or, for a bare name, a
+// coloured rounded square with the initial.
 #include "engine/render/ProceduralIcon.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+
+#include <glm/common.hpp>
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
@@ -27,6 +30,47 @@ Color Hsv(float h, float s, float v) {
 }
 
 std::uint8_t Byte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+float Cross(const glm::vec2& a, const glm::vec2& b) { return a.x * b.y - a.y * b.x; }
+
+float SegmentDistance(const glm::vec2& p, const glm::vec2& a, const glm::vec2& b) {
+  const glm::vec2 ab = b - a;
+  const float len2 = ab.x * ab.x + ab.y * ab.y;
+  const float t = len2 > 0.0f ? std::clamp(((p.x - a.x) * ab.x + (p.y - a.y) * ab.y) / len2, 0.0f, 1.0f) : 0.0f;
+  return std::hypot(p.x - a.x - ab.x * t, p.y - a.y - ab.y * t);
+}
+
+/// Whether the point `p` (unit square) lies inside the shape.
+bool Covers(const VectorIcon::Shape& shape, const glm::vec2& p) {
+  using Kind = VectorIcon::Shape::Kind;
+  const std::vector<glm::vec2>& v = shape.points;
+  switch (shape.kind) {
+    case Kind::Polygon: {
+      if (v.size() < 3) return false;
+      bool negative = false, positive = false;  // either winding
+      for (std::size_t i = 0; i < v.size(); ++i) {
+        const float c = Cross(v[(i + 1) % v.size()] - v[i], p - v[i]);
+        negative |= c < 0.0f;
+        positive |= c > 0.0f;
+      }
+      return !(negative && positive);
+    }
+    case Kind::Circle: return !v.empty() && std::hypot(p.x - v[0].x, p.y - v[0].y) <= shape.size;
+    case Kind::Line:
+      for (std::size_t i = 0; i + 1 < v.size(); ++i)
+        if (SegmentDistance(p, v[i], v[i + 1]) <= shape.size * 0.5f) return true;
+      return v.size() == 1 && std::hypot(p.x - v[0].x, p.y - v[0].y) <= shape.size * 0.5f;
+    case Kind::Box: {
+      if (v.size() < 2) return false;
+      const glm::vec2 lo = glm::min(v[0], v[1]), hi = glm::max(v[0], v[1]);
+      const float r = std::min({shape.size, (hi.x - lo.x) * 0.5f, (hi.y - lo.y) * 0.5f});
+      const float dx = std::max({lo.x + r - p.x, 0.0f, p.x - hi.x + r});
+      const float dy = std::max({lo.y + r - p.y, 0.0f, p.y - hi.y + r});
+      return p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y && dx * dx + dy * dy <= r * r;
+    }
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -92,6 +136,36 @@ std::vector<std::uint8_t> ProceduralIcon::Pixels(const std::string& name, int si
       p[1] = Byte(c.g);
       p[2] = Byte(c.b);
       p[3] = Byte(cover);
+    }
+  return px;
+}
+
+std::vector<std::uint8_t> ProceduralIcon::Pixels(const VectorIcon& icon, int size) {
+  size = std::clamp(size, 8, 1024);
+  constexpr int kSamples = 4;  // per side of a pixel
+  const float n = static_cast<float>(size);
+  std::vector<std::uint8_t> px(static_cast<std::size_t>(size) * static_cast<std::size_t>(size) * 4, 0);
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      float r = 0, g = 0, b = 0, a = 0;  // premultiplied
+      for (const VectorIcon::Shape& shape : icon.shapes) {
+        int inside = 0;
+        for (int sy = 0; sy < kSamples; ++sy)
+          for (int sx = 0; sx < kSamples; ++sx)
+            inside += Covers(shape, {(x + (sx + 0.5f) / kSamples) / n, (y + (sy + 0.5f) / kSamples) / n});
+        const float c = static_cast<float>(inside) / (kSamples * kSamples) * shape.color.a;
+        if (c <= 0.0f) continue;
+        r = r * (1.0f - c) + shape.color.r * c;
+        g = g * (1.0f - c) + shape.color.g * c;
+        b = b * (1.0f - c) + shape.color.b * c;
+        a = a * (1.0f - c) + c;
+      }
+      if (a <= 0.0f) continue;
+      std::uint8_t* p = &px[(static_cast<std::size_t>(y) * size + x) * 4];
+      p[0] = Byte(r / a);
+      p[1] = Byte(g / a);
+      p[2] = Byte(b / a);
+      p[3] = Byte(a);
     }
   return px;
 }

@@ -1,4 +1,5 @@
-// Icons drawn from a name alone, for sprites without art: a coloured rounded square with the initial.
+// Icons for sprites without pixels: a vector picture made into pixels, or, for a bare name, a
+// coloured rounded square with the initial.
 #pragma once
 
 #include <cstdint>
@@ -6,6 +7,7 @@
 #include <vector>
 
 #include "engine/visual/Color.h"
+#include "engine/visual/VectorIcon.h"
 
 namespace engine {
 
@@ -17,6 +19,8 @@ class ProceduralIcon {
   static char InitialOf(const std::string& name);
   /// RGBA bytes of a `size` x `size` icon, rows top first; outside the square is transparent.
   static std::vector<std::uint8_t> Pixels(const std::string& name, int size = 64);
+  /// RGBA bytes of `icon` drawn `size` x `size` (smoothed edges), rows top first; transparent around it.
+  static std::vector<std::uint8_t> Pixels(const VectorIcon& icon, int size = 64);
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
-// Draws what the scene holds: meshes with their material colour under one light, lines, and
-// sprites as billboards, seen from the main camera.
+// Draws what the scene holds: meshes with their material and vertex colours under one light (with
+// a sky and soft sun shadows when the scene has an Environment), lines, and sprites as billboards,
+// seen from the main camera.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +20,7 @@
 
 namespace engine {
 
+class Environment;
 class MeshRenderer;
 class Scene;
 
@@ -30,7 +32,10 @@ struct RenderStats {
   std::size_t sprites = 0;
   bool rebuilt = false;            // the merged buffer was laid out anew this frame
   std::size_t rewritten = 0;       // meshes rewritten in place this frame
-  std::size_t culledMeshes = 0;    // merged meshes outside the view (or facing away) this frame
+  std::size_t culledMeshes = 0;    // merged meshes outside the view, facing away or hidden this frame
+  std::size_t hiddenMeshes = 0;    // of those, the ones behind a solid sphere (the far side of a planet)
+  bool shadows = false;            // a shadow map was drawn this frame
+  std::size_t shadowCasters = 0;   // merged meshes drawn into it
 };
 
 class SceneRenderer {
@@ -64,6 +69,8 @@ class SceneRenderer {
   glm::vec3 lightFromCamera{0.35f, -0.6f, 1.0f};
   Color lightColor{0.75f, 0.75f, 0.72f, 1.0f};
   Color ambient{0.38f, 0.40f, 0.45f, 1.0f};
+  /// Texels along each side of the sun's shadow map (0: no shadows even where asked for).
+  int shadowMapSize = 1024;
 
   struct Vertex {
     glm::vec3 position;
@@ -85,6 +92,7 @@ class SceneRenderer {
     float radius = 0.0f;
     glm::vec3 axis{0.0f};
     float spread = 2.0f;  // radians from the axis to the furthest normal; >= pi/2 never culls
+    bool clear = false;   // see-through this frame: kept in place, drawn on its own
   };
   struct GpuMesh {
     std::weak_ptr<const Mesh> mesh;
@@ -104,20 +112,44 @@ class SceneRenderer {
   void WriteEntry(BatchEntry& e);
   /// Indices of the merged meshes that can show from the current view; false when all can.
   bool SelectVisible();
+  void SelectCasters();
+  /// The sun's direction and the shadow map's frame for this view; false when nothing to shade.
+  void PlaceSun(const Environment* env);
+  void DrawShadowMap(const std::vector<Separate>& separate);
+  void DrawSky(const Environment& env);
+  bool EnsureShadowTarget();
   GpuMesh& Upload(const std::shared_ptr<const Mesh>& mesh);
   void DrawSeparate(const Separate& s);
   void DrawLines(Scene& scene);
   void DrawSprites(Scene& scene);
   void SetMeshUniforms(const glm::mat4& model, const Color& tint, bool unlit);
 
-  GlProgram meshProgram_, spriteProgram_;
+  GlProgram meshProgram_, spriteProgram_, shadowProgram_, skyProgram_;
+  unsigned shadowFbo_ = 0, shadowTexture_ = 0;
+  int shadowTextureSize_ = 0;
+  unsigned casterVao_ = 0, casterEbo_ = 0;
+  std::vector<std::uint32_t> casterIndices_;
+  bool castersChanged_ = true;
+  glm::mat4 castersFor_{0.0f};
+  std::size_t lastCasters_ = 0;
+  // This frame's sun: the direction its light travels, and the shadow map's frame.
+  glm::vec3 lightDirection_{0.0f, -1.0f, 0.0f};
+  glm::vec3 upFrom_{0.0f};
+  bool radialUp_ = false;
+  glm::mat4 lightClip_{1.0f};
+  float shadowTexelWorld_ = 0.0f;
+  bool shadowsOn_ = false;
+  // The solid sphere of this frame (radius 0: none).
+  glm::vec3 solidCenter_{0.0f};
+  float solidRadius_ = 0.0f;
+  glm::vec4 selectedSolid_{0.0f};
   unsigned batchVao_ = 0, batchVbo_ = 0, batchEbo_ = 0;
   unsigned visibleVao_ = 0, visibleEbo_ = 0;
   std::vector<std::uint32_t> visibleIndices_;
   bool batchChanged_ = true;
   bool allVisible_ = true;
   glm::mat4 selectedFor_{0.0f};
-  std::size_t lastCulled_ = 0;
+  std::size_t lastCulled_ = 0, lastHidden_ = 0;
   bool selectedCulling_ = false;
   std::size_t batchVboCapacity_ = 0, batchEboCapacity_ = 0;
   unsigned lineVao_ = 0, lineVbo_ = 0;

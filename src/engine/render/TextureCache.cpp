@@ -17,7 +17,7 @@ unsigned Upload(const Sprite& sprite) {
   const std::uint8_t* data = sprite.pixels.data();
   int w = sprite.size.x, h = sprite.size.y;
   if (!sprite.HasPixels()) {
-    generated = ProceduralIcon::Pixels(sprite.name, kIconSize);
+    generated = sprite.art ? ProceduralIcon::Pixels(*sprite.art, kIconSize) : ProceduralIcon::Pixels(sprite.name, kIconSize);
     data = generated.data();
     w = h = kIconSize;
   }

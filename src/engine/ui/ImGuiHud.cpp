@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include <SDL.h>
 #include <imgui.h>
 
 #include "engine/input/PointerJoystick.h"
@@ -14,6 +15,9 @@
 #include "engine/visual/HudPanel.h"
 #include "engine/visual/InterfaceLayer.h"
 #include "engine/visual/TextLabel.h"
+#include "engine/visual/Camera.h"
+#include "engine/visual/InterfaceScale.h"
+#include "engine/visual/WorldLabels.h"
 
 namespace engine {
 namespace {
@@ -25,9 +29,8 @@ ImU32 ToIm(const Color& c) {
 
 Color Shade(const Color& c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
 
-/// Line height in world units of a world text of `fontSize` points at scale 1.
-constexpr float kWorldUnitsPerPoint = 0.02f;
-constexpr float kSmallestText = 4.0f;
+/// The fill of bars inside world labels (a station's progress).
+constexpr Color kLabelBarFill{0.98f, 0.78f, 0.12f, 1.0f};
 
 }  // namespace
 
@@ -37,6 +40,7 @@ void ImGuiHud::Begin(const glm::vec2& screen, ImFont* font, const SceneRenderer*
   view_ = view;
   lastButtons_ = std::move(buttons_);
   buttons_.clear();
+  labels_.clear();
   if (!ImGui::IsMouseDown(0) && !ImGui::IsMouseReleased(0)) pressed_.clear();
 }
 
@@ -54,6 +58,26 @@ bool ImGuiHud::TakesPointer(const glm::vec2& p) const {
 void ImGuiHud::Rect(const glm::vec2& min, const glm::vec2& max, const Color& color, float rounding) {
   const Box b = ToWindow(min, max);
   ImGui::GetBackgroundDrawList()->AddRectFilled({b.min.x, b.min.y}, {b.max.x, b.max.y}, ToIm(color), rounding);
+}
+
+float ImGuiHud::InterfaceScale() const { return engine::InterfaceScale::Factor(); }
+
+std::optional<glm::vec2> ImGuiHud::Pointer() const {
+  if (!ImGui::IsMousePosValid()) return std::nullopt;
+  const ImVec2 m = ImGui::GetIO().MousePos;
+  return glm::vec2(m.x, screen_.y - m.y);
+}
+
+bool ImGuiHud::KeyPressed(char letter) const {
+  if (letter < 'A' || letter > 'Z' || ImGui::GetIO().WantTextInput) return false;
+  // This ImGui keeps its key states by SDL scancode.
+  return ImGui::IsKeyPressed(SDL_SCANCODE_A + (letter - 'A'), false);
+}
+
+bool ImGuiHud::AreaFree(const glm::vec2& min, const glm::vec2& max) const {
+  for (const Box& b : labels_)
+    if (min.x < b.max.x && b.min.x < max.x && min.y < b.max.y && b.min.y < max.y) return false;
+  return true;
 }
 
 bool ImGuiHud::Occluded(const glm::vec3& world) const { return view_ && view_->Occluded(world); }
@@ -80,9 +104,63 @@ void ImGuiHud::Text(const glm::vec2& anchor, const std::string& text, const Colo
   list->AddText(font_, size, at, ToIm(color), text.c_str(), text.c_str() + text.size());
 }
 
+void ImGuiHud::DrawArt(const VectorIcon& art, const glm::vec2& min, const glm::vec2& max, const Color& tint) {
+  const Box b = ToWindow(min, max);
+  // Square, centred in the box.
+  const float side = std::min(b.max.x - b.min.x, b.max.y - b.min.y);
+  if (side <= 0.0f) return;
+  const ImVec2 o((b.min.x + b.max.x - side) * 0.5f, (b.min.y + b.max.y - side) * 0.5f);
+  auto at = [&](const glm::vec2& p) { return ImVec2(o.x + p.x * side, o.y + p.y * side); };
+  ImDrawList* list = ImGui::GetBackgroundDrawList();
+  std::vector<ImVec2> points;
+  for (const VectorIcon::Shape& shape : art.shapes) {
+    const ImU32 col = ToIm({shape.color.r * tint.r, shape.color.g * tint.g, shape.color.b * tint.b, shape.color.a * tint.a});
+    points.clear();
+    for (const glm::vec2& p : shape.points) points.push_back(at(p));
+    switch (shape.kind) {
+      case VectorIcon::Shape::Kind::Polygon: {
+        if (points.size() < 3) break;
+        // Smoothed edges need the points clockwise on the screen.
+        float area = 0.0f;
+        for (std::size_t i = 0; i < points.size(); ++i) {
+          const ImVec2 &a = points[i], &c = points[(i + 1) % points.size()];
+          area += a.x * c.y - c.x * a.y;
+        }
+        if (area < 0.0f) std::reverse(points.begin(), points.end());
+        list->AddConvexPolyFilled(points.data(), static_cast<int>(points.size()), col);
+        break;
+      }
+      case VectorIcon::Shape::Kind::Circle:
+        if (!points.empty()) list->AddCircleFilled(points[0], shape.size * side, col, 0);
+        break;
+      case VectorIcon::Shape::Kind::Line: {
+        const float width = shape.size * side;
+        if (points.size() >= 2) list->AddPolyline(points.data(), static_cast<int>(points.size()), col, 0, width);
+        // Round ends, so joined strokes show no notch.
+        if (!points.empty() && width > 2.0f) {
+          list->AddCircleFilled(points.front(), width * 0.5f, col, 0);
+          list->AddCircleFilled(points.back(), width * 0.5f, col, 0);
+        }
+        break;
+      }
+      case VectorIcon::Shape::Kind::Box:
+        if (points.size() >= 2)
+          list->AddRectFilled({std::min(points[0].x, points[1].x), std::min(points[0].y, points[1].y)},
+                              {std::max(points[0].x, points[1].x), std::max(points[0].y, points[1].y)}, col,
+                              shape.size * side);
+        break;
+    }
+  }
+}
+
 void ImGuiHud::Image(const std::shared_ptr<const Sprite>& sprite, const glm::vec2& min, const glm::vec2& max,
                      const Color& tint) {
   if (!sprite) return;
+  if (sprite->art) {
+    DrawArt(*sprite->art, min, max,
+            {tint.r * sprite->tint.r, tint.g * sprite->tint.g, tint.b * sprite->tint.b, tint.a * sprite->tint.a});
+    return;
+  }
   const unsigned tex = textures_.Get(sprite);
   const Color c(tint.r * sprite->tint.r, tint.g * sprite->tint.g, tint.b * sprite->tint.b, tint.a * sprite->tint.a);
   const Box b = ToWindow(min, max);
@@ -115,35 +193,26 @@ void ImGuiHud::ProgressBar(const glm::vec2& min, const glm::vec2& max, float fra
   if (f > 0.0f) Rect(lo, {lo.x + (hi.x - lo.x) * f, hi.y}, fill, 0.0f);
 }
 
-void ImGuiHud::DrawTextLabels(Scene& scene, const SceneRenderer& renderer) {
-  struct Item {
-    TextLabel* label;
-    glm::vec2 at;
-    float size;
-    float depth;
-  };
-  std::vector<Item> items;
-  const ViewCamera& view = renderer.View();
-  const float focal = view.viewport.y / (2.0f * std::tan(glm::radians(view.fieldOfView) * 0.5f));
-  const int interfaceLayer = InterfaceLayer::Lookup();  // texts of screen menus are drawn by HUD panels
+void ImGuiHud::DrawTextLabels(Scene& scene, const SceneRenderer& /*renderer*/) {
+  // World labels with their icons and bars, laid out so that none covers another.
+  if (const Camera* camera = Camera::Main(); camera && camera->IsActiveAndEnabled()) {
+    std::vector<WorldLabel> labels = WorldLabels::Collect(scene, *camera, *this);
+    // Clear of the menus and buttons of the interface (as last drawn: they stand still).
+    std::vector<std::pair<glm::vec2, glm::vec2>> taken;
+    for (const Box& b : lastButtons_) taken.push_back({{b.min.x, screen_.y - b.max.y}, {b.max.x, screen_.y - b.min.y}});
+    WorldLabels::LayOut(labels, screen_, taken);
+    WorldLabels::Draw(*this, labels, kLabelBarFill);
+    for (const WorldLabel& l : labels)
+      if (l.at) labels_.push_back({*l.at, *l.at + l.size});
+  }
+  // Screen texts at their pixel place; texts of screen menus are drawn by HUD panels.
+  const int interfaceLayer = InterfaceLayer::Lookup();
   for (TextLabel* label : scene.FindAll<TextLabel>()) {
-    if (!label->Enabled() || label->Text().empty() || label->Alpha() <= 0.003f) continue;
+    if (label->IsWorldSpace() || !label->Enabled() || label->Text().empty() || label->Alpha() <= 0.003f) continue;
     if (InterfaceLayer::Holds(label->Object(), interfaceLayer)) continue;
     const glm::vec3 p = label->GetTransform().Position();
-    if (!label->IsWorldSpace()) {
-      items.push_back({label, {p.x, p.y}, label->FontSize(), -1.0f});
-      continue;
-    }
-    const glm::vec3 s = view.WorldToScreenPoint(p);
-    if (s.z <= view.nearClip || s.z > view.farClip) continue;
-    const float worldHeight = label->FontSize() * kWorldUnitsPerPoint * std::fabs(label->GetTransform().LossyScale().y);
-    const float size = worldHeight * focal / s.z;
-    if (size < kSmallestText || renderer.Occluded(p)) continue;
-    items.push_back({label, {s.x, s.y}, std::min(size, 256.0f), s.z});
+    Text({p.x, p.y}, label->Text(), label->GetColor(), label->FontSize() * InterfaceScale(), label->GetAlignment());
   }
-  // Far texts first so near ones cover them; screen texts (depth -1) last.
-  std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.depth > b.depth; });
-  for (const Item& i : items) Text(i.at, i.label->Text(), i.label->GetColor(), i.size, i.label->GetAlignment());
 }
 
 void ImGuiHud::DrawPanels(Scene& scene) {

@@ -4,6 +4,7 @@
 
 #include "engine/scene/Scene.h"
 #include "engine/time/Time.h"
+#include "engine/visual/Camera.h"
 #include "engine/visual/MeshFilter.h"
 #include "engine/visual/MeshRenderer.h"
 
@@ -23,6 +24,9 @@ void Flash::Play() {
   start.a = strength;
   material_->SetColor(start);
   elapsed_ = 0.0f;
+  // Nothing to light up where nothing draws (headless runs).
+  const Camera* view = Camera::Main();
+  if (!view || !view->RecentlyDrawn()) return;
   for (MeshRenderer* r : Object().GetComponentsInChildren<MeshRenderer>()) {
     if (r->Object().Name() == kShellName) continue;
     const auto* filter = r->GetComponent<MeshFilter>();

@@ -19,7 +19,8 @@ class Flash : public Component {
   float strength = 0.7f;  // the shells' opacity at the start
   float duration = 0.25f;
 
-  /// Flashes the meshes under this object now; a flash during a flash starts it over.
+  /// Flashes the meshes under this object now; a flash during a flash starts it over. Counted
+  /// always, shown only while something draws the main camera.
   void Play();
   bool Running() const { return !shells_.empty(); }
   int Plays() const { return plays_; }

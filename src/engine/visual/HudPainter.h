@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <glm/vec2.hpp>
@@ -21,6 +22,16 @@ class HudPainter {
 
   /// Size of the screen in pixels.
   virtual glm::vec2 ScreenSize() const = 0;
+  /// The one factor every size a panel draws is multiplied by (the player's choice and the
+  /// display's density together).
+  virtual float InterfaceScale() const { return 1.0f; }
+  /// Where the pointer is, in the same coordinates; nothing when it is not over the window.
+  virtual std::optional<glm::vec2> Pointer() const { return std::nullopt; }
+  /// False when a world label drawn this frame covers part of the rectangle, so marks drawn later
+  /// can keep clear of the labels.
+  virtual bool AreaFree(const glm::vec2& /*min*/, const glm::vec2& /*max*/) const { return true; }
+  /// True in the frame the key of `letter` ('A'..'Z') goes down, unless someone types text.
+  virtual bool KeyPressed(char /*letter*/) const { return false; }
   /// True when the drawn 3D view covers this world point (marks over objects behind the planet hide).
   virtual bool Occluded(const glm::vec3& /*world*/) const { return false; }
   /// A filled rectangle between two corners, corners rounded by `rounding` pixels.

@@ -45,6 +45,7 @@ void Mesh::Clear() {
   triangles.clear();
   uv.clear();
   normals.clear();
+  colors.clear();
   bounds = {};
   MarkChanged();
 }

@@ -8,6 +8,8 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
+#include "engine/visual/Color.h"
+
 namespace engine {
 
 struct Bounds {
@@ -25,6 +27,8 @@ class Mesh {
   std::vector<int> triangles;  // clockwise corners face the viewer
   std::vector<glm::vec2> uv;
   std::vector<glm::vec3> normals;
+  /// One colour per vertex, multiplied with the material's; empty: white.
+  std::vector<Color> colors;
   Bounds bounds;
 
   /// Area-weighted vertex normals from the triangles (left-handed: clockwise faces the normal).

@@ -6,9 +6,12 @@
 #include <string>
 #include <vector>
 
+#include <memory>
+
 #include <glm/vec2.hpp>
 
 #include "engine/visual/Color.h"
+#include "engine/visual/VectorIcon.h"
 
 namespace engine {
 
@@ -17,6 +20,8 @@ struct Sprite {
   glm::ivec2 size{0, 0};             // pixels
   std::vector<std::uint8_t> pixels;  // RGBA, 4 bytes a pixel, rows top first; empty when drawn from art
   Color tint = Color::White();       // multiplies whatever colour shows the sprite
+  std::shared_ptr<const VectorIcon> art;  // drawn in place of pixels when set
+  std::string title;                      // what a player calls it ("Blue gem"), shown on hover
 
   /// True when `pixels` holds exactly one RGBA entry per pixel of `size`.
   bool HasPixels() const {

@@ -8,7 +8,10 @@
 #include "engine/scene/Tracked.h"
 #include "engine/visual/Color.h"
 #include "engine/visual/HudPanel.h"
+#include "engine/visual/Sprite.h"
 
+#include <memory>
+#include <string>
 #include <typeinfo>
 #include <unordered_map>
 #include <vector>
@@ -65,6 +68,21 @@ class GameHud : public engine::HudPanel {
 
   /// Where a mark of `object` goes on the screen: interface objects stand at their pixel position,
   /// world objects are projected; false when the point is behind the camera, off screen or covered.
+  /// Whether the inventory panel is open; the bag button and the I key toggle it.
+  bool InventoryOpen() const { return inventoryOpen_; }
+  void SetInventoryOpen(bool open) { inventoryOpen_ = open; }
+
+  /// One line of the inventory panel: what is held of a kind, or a tool with its level.
+  struct InventoryRow {
+    bool tool = false;
+    std::shared_ptr<const engine::Sprite> icon;
+    std::string title;   // "Blue gem"
+    std::string amount;  // "1,200" or "Level 2"
+  };
+  /// Everything the root's inventory views follow that is held (count or level above 0): the
+  /// resources in kind order, then the tools.
+  static std::vector<InventoryRow> InventoryRows(const GameUI& root);
+
   static bool Anchor(const engine::HudPainter& painter, const engine::Camera* camera, const engine::SceneObject& object,
                      int interfaceLayer, glm::vec2& at);
 
@@ -97,7 +115,15 @@ class GameHud : public engine::HudPanel {
   void DrawGoal(engine::HudPainter& painter);
   /// "Game saved" bottom right for a moment after each autosave.
   void DrawSaved(engine::HudPainter& painter);
+  /// The inventory panel in the middle of the screen.
+  void DrawInventory(engine::HudPainter& painter, const GameUI& root);
+  /// The name of whatever the pointer rests on, beside the pointer.
+  void DrawTooltip(engine::HudPainter& painter);
 
   Found found_;
+  bool inventoryOpen_ = false;
+  std::string hover_;  // what the pointer rests on this frame
+  float topRowRight_ = 0.0f;  // right edge of the counters' top row this frame
+  float countersBottom_ = 0.0f;  // lower edge of the counters this frame
   std::unordered_map<const std::type_info*, Kind> kinds_;
 };

@@ -4,6 +4,7 @@
 class IconSprites {
  public:
   /// Every sprite asked for under "Sprites/" that no one registered becomes a sprite named by its
-  /// path with no pixels; the display draws it as that name's procedural icon.
+  /// path with no pixels; resources and tools get their picture and title, anything else is drawn
+  /// as that name's procedural icon.
   static void Install();
 };

@@ -30,7 +30,7 @@ class AutoPlayFixture : public ::testing::Test {
       engine::Assets::Register("Prefabs/Resources_min/" + name,
                                std::make_shared<const engine::Template>(name + "Copy", [](engine::SceneObject&) {}));
       engine::Assets::Register("Sprites/Resources/" + name,
-                               std::make_shared<const engine::Sprite>(engine::Sprite{name, {}, {}, engine::Color::White()}));
+                               std::make_shared<const engine::Sprite>(engine::Sprite{name, {}, {}, engine::Color::White(), {}, {}}));
     }
     engine::SceneObject* object = scene.CreateObject("Planet");
     object->SetTag(Constants::Tags::PLANET);

@@ -1,0 +1,96 @@
+// Frame time of the demo level at 1280x720 offscreen while the built-in player plays it: a scene
+// frame, drawing with the HUD, and waiting for the GPU. With the sky and the sun's soft shadows as
+// the game draws them (argument 1), and with the shadows turned off (argument 0) for the ratio.
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/InstallDir.h"
+#include "app/LevelLoader.h"
+#include "app/autoplay/AutoPlayer.h"
+#include "engine/assets/Assets.h"
+#include "engine/log/Log.h"
+#include "engine/render/Display.h"
+#include "engine/render/SceneRenderer.h"
+#include "engine/scene/Scene.h"
+#include "engine/storage/SettingsStore.h"
+#include "engine/visual/Environment.h"
+#include "planet/Hexsphere.h"
+#include "player/CameraOrbit.h"
+
+namespace {
+
+/// CPU seconds the whole process has used, every thread of the software renderer included: on a
+/// machine shared with other work this moves far less than the wall clock.
+double ProcessCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
+
+std::string InstallDir() {
+  std::string error;
+  const std::optional<std::string> dir = FindInstallDir(error);
+  if (!dir) {
+    std::fprintf(stderr, "bench_render_demo: %s\n", error.c_str());
+    std::exit(1);
+  }
+  return *dir;
+}
+
+void BM_RenderDemo(benchmark::State& state) {
+  engine::Display display;
+  engine::DisplayOptions options;
+  options.offscreen = true;
+  std::string error;
+  if (!display.Open(options, error)) {
+    state.SkipWithError(("no offscreen display: " + error).c_str());
+    return;
+  }
+  engine::Log::SetMinimumLevel(engine::LogLevel::Error);
+  engine::Assets::SetRoot(InstallDir() + "/assets");
+  const LevelFile level = ReadLevelFile(DefaultLevelPath(InstallDir()));
+  auto store = engine::SettingsStore::OpenInMemory();
+  engine::SetPrefs(store.get());
+  Hexsphere::planetInstances.clear();
+  {
+    engine::Scene scene(level.sceneName);
+    BuildLevel(scene, level);
+    AutoPlayer bot(scene);
+    bot.SetOutput([](const std::string&) {});
+    for (CameraOrbit* orbit : scene.FindAll<CameraOrbit>()) orbit->steerWithView = false;
+    if (auto* env = scene.FindFirst<engine::Environment>()) env->shadows = state.range(0) != 0;
+    if (state.range(1) > 0) display.Renderer().shadowMapSize = static_cast<int>(state.range(1));
+    for (int i = 0; i < 30; ++i) {
+      scene.Frame(1.0f / 60.0f);
+      display.RenderFrame(scene);
+    }
+    display.Finish();
+    const double cpuStart = ProcessCpuSeconds();
+    for (auto _ : state) {
+      scene.Frame(1.0f / 60.0f);
+      display.RenderFrame(scene);
+      display.Finish();
+    }
+    state.counters["cpu_ms"] = (ProcessCpuSeconds() - cpuStart) * 1000.0 / static_cast<double>(state.iterations());
+    const auto& stats = display.Renderer().Stats();
+    state.counters["meshes"] = static_cast<double>(stats.batchedMeshes);
+    state.counters["hidden"] = static_cast<double>(stats.hiddenMeshes);
+    state.counters["casters"] = static_cast<double>(stats.shadowCasters);
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  }
+  engine::SetPrefs(nullptr);
+}
+
+}  // namespace
+
+BENCHMARK(BM_RenderDemo)->Unit(benchmark::kMillisecond)->UseRealTime()->Args({1, 0})->Args({1, 1024})->Args({1, 512})->Args({0, 0})->MinTime(3.0);
+
+BENCHMARK_MAIN();
