@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(build-essential cmake pkg-config ninja-build libbullet-dev libsdl2-dev nlohmann-json3-dev
   libglm-dev libsqlite3-dev libimgui-dev libstb-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri libegl-dev libegl-mesa0 libgl-dev sqlite3 clang libclang-rt-14-dev
-  fonts-dejavu-core ccache appstream desktop-file-utils xdotool)
+  fonts-dejavu-core ccache appstream desktop-file-utils xdotool libcurl4-openssl-dev zlib1g-dev python3 openssl)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -57,9 +57,12 @@ std::string DefaultDataDir() {
 
 std::string VersionText() { return std::string("hexplanet ") + HEXPLANET_VERSION + "\n"; }
 
+std::string GameVersionNumber() { return HEXPLANET_VERSION; }
+
 std::string UsageText() {
   return "usage: hexplanet [OPTION]...\n"
          "       hexplanet [--data-dir DIR] prefs list|get KEY|set KEY VALUE|delete KEY|reset [--yes]\n"
+         "       hexplanet [--data-dir DIR] analytics status|flush|clear [--yes]\n"
          "       hexplanet generate [--seed N] [--detail 2..4] [--size small|medium|large] [--out FILE]\n"
          "       hexplanet edit [LEVEL] [--detail N] [--seconds N] [--screenshot FILE]\n"
          "       hexplanet edit LEVEL --resave OUT\n"
@@ -96,6 +99,12 @@ std::string UsageText() {
          "                             refuses without --yes when standard input is not a terminal\n"
          "  Put -- before a KEY or VALUE that begins with --.\n"
          "\n"
+         "Analytics (events wait in DIR/analytics.jsonl; they are sent only with consent,\n"
+         "Settings.analyticsConsent 1, to Settings.analyticsEndpoint, an https:// URL or\n"
+         "http:// on localhost; a window asks once when an endpoint is set):\n"
+         "  analytics status           what is queued, where it goes, whether consent was given\n"
+         "  analytics flush            send the queue now, showing progress\n"
+         "  analytics clear [--yes]    drop the queue; asks first unless --yes is given\n"
          "New planets:\n"
          "  generate                   make a new level, check that the built-in player wins it\n"
          "                             and opens every hidden tile, and write it\n"
@@ -133,6 +142,7 @@ std::string UsageText() {
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   CommandLine cl;
   bool inPrefs = false, prefsOptionsEnded = false;
+  std::vector<std::string>* subArgs = nullptr;  // prefs' or analytics' own words
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (inPrefs) {
@@ -143,14 +153,17 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         cl.help = true;
       } else {
         if (a == "--") prefsOptionsEnded = true;
-        cl.prefsArgs->push_back(a);
+        subArgs->push_back(a);
       }
     } else if (a == "generate" && i == 0) {
       cl.generateArgs.emplace(args.begin() + 1, args.end());
       break;
     } else if (a == "prefs") {
       inPrefs = true;
-      cl.prefsArgs.emplace();
+      subArgs = &cl.prefsArgs.emplace();
+    } else if (a == "analytics") {
+      inPrefs = true;
+      subArgs = &cl.analyticsArgs.emplace();
     } else if (a == "--headless") {
       cl.headless = true;
     } else if (a == "--autoplay") {

@@ -23,6 +23,8 @@ struct CommandLine {
   /// Set when the word "prefs" is given: the words that are the subcommand's own (the program's
   /// options may stand before or after "prefs").
   std::optional<std::vector<std::string>> prefsArgs;
+  /// The same for the word "analytics".
+  std::optional<std::vector<std::string>> analyticsArgs;
   /// Set when the first word is "generate": the words after it.
   std::optional<std::vector<std::string>> generateArgs;
 };
@@ -50,3 +52,6 @@ std::string UsageText();
 
 /// "hexplanet <version>".
 std::string VersionText();
+
+/// The version alone ("0.1.0"), as analytics events carry it.
+std::string GameVersionNumber();

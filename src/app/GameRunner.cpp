@@ -11,6 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/AnalyticsUplink.h"
+#include "app/ConsentPrompt.h"
 #include "app/DataDir.h"
 #include "app/DisplayModule.h"
 #include "app/InstallDir.h"
@@ -41,6 +43,9 @@ constexpr float kHeadlessFrameTime = 1.0f / 60.0f;
 // While playing, a write waits only briefly for another program's lock on the store: one that
 // fails waits for the next save instead of stalling frames. The quit's save waits the full time.
 constexpr int kPlayWriteWaitMs = 50;
+
+// Quitting spends at most this long sending queued analytics; the rest goes at the next start.
+constexpr double kAnalyticsDrainSeconds = 2.0;
 
 bool NewGameStarted(engine::Scene& scene);
 bool NewPlanetRequested(engine::Scene& scene);
@@ -197,6 +202,8 @@ int RunGame(const CommandLine& cl) {
   engine::Random::Seed(cl.seed);
   engine::Assets::SetRoot(*installDir + "/assets");
   engine::AnalyticsOutbox::SetPath(cl.dataDir + "/analytics.jsonl");
+  AnalyticsUplink analytics;
+  analytics.Begin(*store, cl.headless);
   engine::PlayerSettings settings = engine::PlayerSettings::Load(*store);
 
   RunSummary summary;
@@ -225,6 +232,8 @@ int RunGame(const CommandLine& cl) {
         // The built-in player steers in the character's frame; turning the view must not bend its walk.
         for (CameraOrbit* orbit : scene->FindAll<CameraOrbit>()) orbit->steerWithView = false;
       }
+      if (!cl.headless && analytics.WantsConsent())
+        AddConsentPrompt(*scene, analytics.Endpoint(), [&analytics](bool yes) { analytics.Answer(yes); });
       return true;
     };
     bool built = load();
@@ -259,6 +268,7 @@ int RunGame(const CommandLine& cl) {
     };
     if (!built) {
       scene.reset();
+      analytics.End(0.0);
       engine::AnalyticsOutbox::SetPath({});
       engine::Log::ClearSinks();
       engine::SetPrefs(nullptr);
@@ -277,6 +287,7 @@ int RunGame(const CommandLine& cl) {
     if (!built) {
       bot.reset();
       scene.reset();
+      analytics.End(0.0);
       engine::AnalyticsOutbox::SetPath({});
       engine::Log::ClearSinks();
       engine::SetPrefs(nullptr);
@@ -292,6 +303,7 @@ int RunGame(const CommandLine& cl) {
     summary.frames = engine::Time::FrameCount();
     scene.reset();
   }
+  analytics.End(kAnalyticsDrainSeconds);
   // Writes that failed during play or the quit get one more full try; what still fails is lost.
   const bool saved = store->Flush();
   summary.wallSeconds =

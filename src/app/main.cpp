@@ -1,9 +1,10 @@
-// hexplanet: plays a level in a window or headless, edits the settings store (prefs) or makes
-// new planets (generate).
+// hexplanet: plays a level in a window or headless, edits the settings store (prefs), makes new
+// planets (generate) or looks after the analytics queue (analytics).
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "app/AnalyticsCommand.h"
 #include "app/CommandLine.h"
 #include "app/GenerateCommand.h"
 #include "app/GameRunner.h"
@@ -16,7 +17,7 @@ int main(int argc, char** argv) {
   CommandLine cl;
   try {
     cl = ParseCommandLine(args);
-    if (!cl.help && !cl.version && !cl.prefsArgs && !cl.generateArgs) CheckCommandLinePaths(cl);
+    if (!cl.help && !cl.version && !cl.prefsArgs && !cl.analyticsArgs && !cl.generateArgs) CheckCommandLinePaths(cl);
   } catch (const UsageError& e) {
     std::fprintf(stderr, "hexplanet: %s\n", e.message.c_str());
     return 2;
@@ -31,5 +32,6 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (cl.prefsArgs) return RunPrefsCommand(*cl.prefsArgs, cl.dataDir);
+  if (cl.analyticsArgs) return RunAnalyticsCommand(*cl.analyticsArgs, cl.dataDir);
   return RunGame(cl);
 }

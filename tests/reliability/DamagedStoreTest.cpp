@@ -42,7 +42,7 @@ const std::vector<std::string> kValueKeys = {
     "AnalyticsTimerService.lastSessionTimeStorage", "AnalyticsTimerService.lastReportedMinutes",
     "AnalyticsTimerService.numSessions",         "AnalyticsTimerService.lastReportedDay",
     "TutorialAnalytics.step",                    "TutorialAnalytics.get_resource_wood",
-    "SHOW_RATE"};
+    "SHOW_RATE",                                 "Settings.analyticsInstallId"};
 // Of the stored values, these are read by every start (the others only on some events).
 const std::set<std::string> kReadAtStart = {"AnalyticsTimerService.firstRunDate", "AnalyticsTimerService.totalTime",
                                             "AnalyticsTimerService.lastSessionTimeStorage",

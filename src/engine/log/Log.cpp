@@ -8,11 +8,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 namespace engine {
 namespace {
 
 struct LogState {
+  // Lines may come from a worker thread (analytics delivery) as well as the game's.
+  std::recursive_mutex mutex;
   LogLevel minimum = LogLevel::Info;
   std::vector<std::shared_ptr<LogSink>> sinks;
 };
@@ -120,6 +123,7 @@ void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
 
 void Log::Write(LogLevel level, std::string_view text) {
   LogState& state = State();
+  std::lock_guard<std::recursive_mutex> lock(state.mutex);
   if (level < state.minimum || state.sinks.empty()) return;
   std::string line;
   line.reserve(text.size() + 10);
@@ -133,17 +137,30 @@ void Log::Write(LogLevel level, std::string_view text) {
     if (level >= sink->MinimumLevel()) sink->Write(level, line);
 }
 
-void Log::SetMinimumLevel(LogLevel level) { State().minimum = level; }
-LogLevel Log::MinimumLevel() { return State().minimum; }
+void Log::SetMinimumLevel(LogLevel level) {
+  std::lock_guard<std::recursive_mutex> lock(State().mutex);
+  State().minimum = level;
+}
+LogLevel Log::MinimumLevel() {
+  std::lock_guard<std::recursive_mutex> lock(State().mutex);
+  return State().minimum;
+}
 
-void Log::AddSink(std::shared_ptr<LogSink> sink) { State().sinks.push_back(std::move(sink)); }
+void Log::AddSink(std::shared_ptr<LogSink> sink) {
+  std::lock_guard<std::recursive_mutex> lock(State().mutex);
+  State().sinks.push_back(std::move(sink));
+}
 
 void Log::RemoveSink(const std::shared_ptr<LogSink>& sink) {
+  std::lock_guard<std::recursive_mutex> lock(State().mutex);
   auto& sinks = State().sinks;
   sinks.erase(std::remove(sinks.begin(), sinks.end(), sink), sinks.end());
 }
 
-void Log::ClearSinks() { State().sinks.clear(); }
+void Log::ClearSinks() {
+  std::lock_guard<std::recursive_mutex> lock(State().mutex);
+  State().sinks.clear();
+}
 
 ScopedMemoryLog::ScopedMemoryLog() : sink_(std::make_shared<MemoryLogSink>()) { Log::AddSink(sink_); }
 

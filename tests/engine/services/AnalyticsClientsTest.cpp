@@ -1,6 +1,9 @@
 // The analytics clients' outbox lines, and what happens without a usable outbox or key.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "analytics/AnalyticsFixture.h"
 #include "engine/services/AttributionClient.h"
 #include "engine/services/ProductAnalyticsClient.h"
@@ -20,8 +23,17 @@ TEST_F(AnalyticsClientsTest, EachCallIsOneCompactLineInCallOrder) {
   product.LogEvent("tutorial", {{"b", "1"}, {"a", std::nullopt}});
   product.LogEvent("tutorial");
 
+  // Each line begins with its own random id; the rest is the call.
+  std::string text = OutboxText();
+  std::set<std::string> ids;
+  for (std::size_t at = 0; (at = text.find(R"({"id":")", at)) != std::string::npos; ++at) {
+    ids.insert(text.substr(at + 7, 32));
+    text.erase(at + 1, 6 + 32 + 2);
+  }
+  EXPECT_EQ(ids.size(), 3u);
+  for (const auto& id : ids) EXPECT_EQ(id.find_first_not_of("0123456789abcdef"), std::string::npos) << id;
   const std::string at0 = std::to_string(kStart), at1 = std::to_string(kStart + engine::kTicksPerSecond);
-  EXPECT_EQ(OutboxText(),
+  EXPECT_EQ(text,
             R"({"sdk":"attribution","call":"trackEvent","at":)" + at0 +
                 R"(,"token":"ruwylo","callbackParameters":{"step":"2","step_name":"open_new_tile"}})" "\n"
                 R"({"sdk":"product","call":"logEvent","at":)" + at1 + R"(,"name":"tutorial","properties":{"b":"1","a":null}})" "\n"
