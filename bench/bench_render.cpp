@@ -4,6 +4,8 @@
 // far side is skipped, and the "Lit" ones add the sky and the sun's shadows as the game draws them.
 #include <benchmark/benchmark.h>
 
+#include "ProcessCpu.h"
+
 #include <sys/resource.h>
 
 #include <cmath>
@@ -26,15 +28,6 @@
 #include "engine/visual/Primitives.h"
 
 namespace {
-
-/// CPU seconds the whole process has used, every thread of the software renderer included: on a
-/// machine shared with other work this moves far less than the wall clock.
-double ProcessCpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
-}
 
 constexpr float kRadius = 20.0f;
 

@@ -4,6 +4,8 @@
 // second argument above 0 sets the shadow map's size instead of the game's.
 #include <benchmark/benchmark.h>
 
+#include "ProcessCpu.h"
+
 #include <sys/resource.h>
 
 #include <cstdio>
@@ -26,15 +28,6 @@
 #include "player/CameraOrbit.h"
 
 namespace {
-
-/// CPU seconds the whole process has used, every thread of the software renderer included: on a
-/// machine shared with other work this moves far less than the wall clock.
-double ProcessCpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
-}
 
 std::string InstallDir() {
   std::string error;

@@ -491,30 +491,34 @@ void UnitLook::OnFrame() {
   Show(sword.Get(), shown && kind == WeaponType::Sword);
 }
 
-void AddCharacterModel(engine::SceneObject& model, engine::Animator* animator, WeaponSwitcher* switcher) {
-  const Rig rig = AddFigure(model, CharacterFigure(), "character");
+/// The figure with the look that poses its limbs; tools go into the returned grip.
+UnitLook* AddPosedFigure(engine::SceneObject& model, const Figure& figure, const std::string& key,
+                         engine::Animator* animator, engine::SceneObject*& grip) {
+  const Rig rig = AddFigure(model, figure, key);
   auto* look = model.AddComponent<UnitLook>();
   look->animator = animator;
-  look->switcher = switcher;
   look->leftArm = rig.leftArm;
   look->rightArm = rig.rightArm;
   look->leftLeg = rig.leftLeg;
   look->rightLeg = rig.rightLeg;
-  look->axe = AddTool(*rig.grip, "Axe", Axe);
-  look->pick = AddTool(*rig.grip, "Pick", Pick);
-  look->sword = AddTool(*rig.grip, "Sword", Sword);
+  grip = rig.grip;
+  return look;
+}
+
+void AddCharacterModel(engine::SceneObject& model, engine::Animator* animator, WeaponSwitcher* switcher) {
+  engine::SceneObject* grip = nullptr;
+  UnitLook* look = AddPosedFigure(model, CharacterFigure(), "character", animator, grip);
+  look->switcher = switcher;
+  look->axe = AddTool(*grip, "Axe", Axe);
+  look->pick = AddTool(*grip, "Pick", Pick);
+  look->sword = AddTool(*grip, "Sword", Sword);
 }
 
 void AddEnemyModel(engine::SceneObject& model, engine::Animator* animator, Weapon* sword) {
-  const Rig rig = AddFigure(model, EnemyFigure(), "enemy");
-  auto* look = model.AddComponent<UnitLook>();
-  look->animator = animator;
+  engine::SceneObject* grip = nullptr;
+  UnitLook* look = AddPosedFigure(model, EnemyFigure(), "enemy", animator, grip);
   look->weapon = sword;
-  look->leftArm = rig.leftArm;
-  look->rightArm = rig.rightArm;
-  look->leftLeg = rig.leftLeg;
-  look->rightLeg = rig.rightLeg;
-  look->sword = AddTool(*rig.grip, "Sword", Sword);
+  look->sword = AddTool(*grip, "Sword", Sword);
 }
 
 // ---- NPCs and machines ----------------------------------------------------------------------
