@@ -15,6 +15,7 @@
 
 int Tile::ID = 0;
 std::uint64_t Tile::graphVersion = 0;
+bool Tile::keepHiddenWalls = false;
 engine::Event<Tile*> Tile::OnTileClickedAction;
 engine::Ref<Tile> Tile::selectedTile;
 
@@ -90,37 +91,23 @@ void Tile::FirstExtrusion(float heightDelta) {
   ClockwiseComparer::Sort(v, origin);
   const int n = static_cast<int>(v.size());
 
-  std::vector<int> t = mesh.triangles;
   std::vector<glm::vec3> l = v;
   for (glm::vec3& p : l) p = RaiseVertex(p, heightDelta);
-
-  // The top fan keeps its slots at the front of the list.
-  std::vector<int> fan = {0, 1, 2, 0, 2, 3, 0, 3, 4};
-  if (n == 6) fan.insert(fan.end(), {0, 4, 5});
-  if (t.size() < fan.size()) t.resize(fan.size());
-  std::copy(fan.begin(), fan.end(), t.begin());
-
-  const auto at = [](const std::vector<glm::vec3>& list, int i) { return list[static_cast<std::size_t>(i)]; };
-  for (int k = 0; k + 1 < n; ++k) {
-    const glm::vec3 topK = at(l, k), topNext = at(l, k + 1);
-    l.insert(l.end(), {at(v, k), at(v, k + 1), topK, topNext});
-    const int s = n + 4 * k;
-    t.insert(t.end(), {s, s + 1, s + 2, s + 1, s + 3, s + 2});
-  }
-  if (n > 0) {
-    const glm::vec3 topLast = at(l, n - 1), topFirst = at(l, 0);
-    l.insert(l.end(), {at(v, n - 1), at(v, 0), topLast, topFirst});
-    const int c = static_cast<int>(l.size());
-    t.insert(t.end(), {c - 4, c - 3, c - 2, c - 3, c - 1, c - 2});
+  // Four slots per side k: its two foot corners, then its two top corners.
+  for (int k = 0; k < n; ++k) {
+    const int next = (k + 1) % n;
+    l.insert(l.end(), {v[static_cast<std::size_t>(k)], v[static_cast<std::size_t>(next)], l[static_cast<std::size_t>(k)],
+                       l[static_cast<std::size_t>(next)]});
   }
 
   mesh.vertices = std::move(l);
-  mesh.triangles = std::move(t);
+  hasBeenExtruded = true;
+  mesh.triangles = VisibleTriangles();
   mesh.RecalculateBounds();
   mesh.RecalculateNormals();
   mesh.uv = isHexagon ? generateHexUvs() : generatePentUvs();
-  hasBeenExtruded = true;
   MeshChanged();
+  RefreshNeighbours();
 }
 
 void Tile::LaterExtrusion(float heightDelta) {
@@ -135,8 +122,92 @@ void Tile::LaterExtrusion(float heightDelta) {
     raise(n + 4 * k + 2);
     raise(n + 4 * k + 3);
   }
+  std::vector<int> triangles = VisibleTriangles();
+  if (triangles != mesh.triangles) {
+    mesh.triangles = std::move(triangles);
+    mesh.RecalculateNormals();  // a side that shows again needs its normals
+  }
   mesh.RecalculateBounds();
   MeshChanged();
+  RefreshNeighbours();
+}
+
+int Tile::SideCount() const {
+  const engine::MeshFilter* filter = Filter();
+  if (hasBeenExtruded && filter && filter->GetMesh()) return static_cast<int>(filter->GetMesh()->vertices.size() / 5);
+  return isHexagon ? 6 : 5;
+}
+
+const Tile* Tile::AcrossSide(int k) {
+  const int n = SideCount();
+  if (acrossFor_ != graphVersion) {
+    acrossFor_ = graphVersion;
+    across_.fill(-1);
+    const engine::Mesh& mesh = *Filter()->GetMesh();
+    const engine::Transform& t = GetTransform();
+    for (int side = 0; side < n && mesh.vertices.size() >= static_cast<std::size_t>(5 * n); ++side) {
+      // The neighbour across a side stands half a tile from its middle; the others nearly a whole one.
+      const std::size_t s = static_cast<std::size_t>(n + 4 * side);
+      const glm::vec3 middle = t.TransformPoint((mesh.vertices[s] + mesh.vertices[s + 1]) * 0.5f);
+      float best = 0.0f;
+      for (std::size_t i = 0; i < neighborTiles.size(); ++i) {
+        const Tile* other = neighborTiles[i].Get();
+        if (!other) continue;
+        const glm::vec3 d = other->GetTransform().Position() - middle;
+        const float distance = glm::dot(d, d);
+        if (across_[static_cast<std::size_t>(side)] < 0 || distance < best) {
+          across_[static_cast<std::size_t>(side)] = static_cast<int>(i);
+          best = distance;
+        }
+      }
+    }
+  }
+  const int i = k >= 0 && k < n ? across_[static_cast<std::size_t>(k)] : -1;
+  return i >= 0 && static_cast<std::size_t>(i) < neighborTiles.size() ? neighborTiles[static_cast<std::size_t>(i)].Get()
+                                                                       : nullptr;
+}
+
+std::vector<int> Tile::VisibleTriangles() {
+  const int n = SideCount();
+  std::vector<int> t;
+  t.reserve(static_cast<std::size_t>(3 * (n - 2) + 6 * n));
+  for (int k = 2; k < n; ++k) t.insert(t.end(), {0, k - 1, k});
+  const float h = ExtrudedHeight;
+  for (int k = 0; k < n; ++k) {
+    bool shows = true;
+    if (!keepHiddenWalls) {
+      // A side runs from the surface to the top: it has no face at height 0, and where the
+      // neighbour reaches as far or further it stands inside that neighbour (or its pit).
+      const Tile* other = AcrossSide(k);
+      shows = h != 0.0f && (!other || (h > 0.0f ? other->ExtrudedHeight < h : other->ExtrudedHeight > h));
+    }
+    if (!shows) continue;
+    const int s = n + 4 * k;
+    t.insert(t.end(), {s, s + 1, s + 2, s + 1, s + 3, s + 2});
+  }
+  return t;
+}
+
+bool Tile::RefreshWalls() {
+  engine::MeshFilter* filter = Filter();
+  if (!hasBeenExtruded || !filter || !filter->GetMesh()) return false;
+  engine::Mesh& mesh = *filter->GetMesh();
+  std::vector<int> triangles = VisibleTriangles();
+  if (triangles == mesh.triangles) return false;
+  mesh.triangles = std::move(triangles);
+  mesh.RecalculateNormals();
+  // A tile at or above the surface collides as its prism, which the triangles do not shape.
+  if (ExtrudedHeight < 0.0f || IsInverted) {
+    MeshChanged();
+  } else {
+    mesh.MarkChanged();
+  }
+  return true;
+}
+
+void Tile::RefreshNeighbours() {
+  for (const auto& ref : neighborTiles)
+    if (Tile* other = ref.Get()) other->RefreshWalls();
 }
 
 void Tile::MeshChanged() {

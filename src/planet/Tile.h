@@ -2,6 +2,7 @@
 // into a column with side walls.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -27,6 +28,8 @@ class Tile : public engine::Component {
   static int ID;
   /// Bumped whenever a tile goes away or a planet hands out neighbour lists (path search caches).
   static std::uint64_t graphVersion;
+  /// Builds every side wall, also those no one can see (the older, heavier meshes; for comparing).
+  static bool keepHiddenWalls;
   /// Raised with the tile when the pointer presses a tile's collider.
   static engine::Event<Tile*> OnTileClickedAction;
 
@@ -109,6 +112,16 @@ class Tile : public engine::Component {
   void FirstExtrusion(float heightDelta);
   void LaterExtrusion(float heightDelta);
   void MeshChanged();
+  /// The top fan and the side walls that can be seen: where the neighbour across a side stands
+  /// nearer the surface than this tile's top (or on its far side), not where it is as high or higher.
+  std::vector<int> VisibleTriangles();
+  /// Rebuilds the triangles after this tile's or a neighbour's height changed; true when they did.
+  bool RefreshWalls();
+  void RefreshNeighbours();
+  /// Corners of the top face (the mesh's, once extruded).
+  int SideCount() const;
+  /// The neighbour across side k (between corners k and k+1), or null.
+  const Tile* AcrossSide(int k);
 
   /// A fresh mark for graph walks, so visited tests need no set.
   static std::uint64_t NextSearchPass();
@@ -116,6 +129,8 @@ class Tile : public engine::Component {
 
   static engine::Ref<Tile> selectedTile;
   bool hasBeenExtruded = false;
+  std::array<int, 6> across_{};            // per side, an index into neighborTiles or -1
+  std::uint64_t acrossFor_ = ~0ull;        // the graph version `across_` was worked out for
   std::shared_ptr<engine::Material> TileMaterial;
   engine::Color HilightColor{0.2f, 0.2f, 0.2f, 0.5f};
   std::vector<glm::vec3> Vertices;

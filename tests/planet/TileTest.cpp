@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include <glm/geometric.hpp>
@@ -30,8 +31,8 @@ std::vector<int> ExpectedTriangles(int n) {
 }
 
 TEST_F(TileTest, FirstExtrusionBuildsTopAndWallsInTheFixedLayout) {
-  Hexsphere* planet = BuildPlanet(1);
   for (bool hexagon : {true, false}) {
+    Hexsphere* planet = BuildPlanet(1);  // a fresh one: a raised neighbour would hide a wall
     Tile* tile = FirstTile(planet, hexagon);
     const int n = hexagon ? 6 : 5;
     std::vector<glm::vec3> before = MeshOf(tile).vertices;
@@ -59,6 +60,98 @@ TEST_F(TileTest, FirstExtrusionBuildsTopAndWallsInTheFixedLayout) {
     EXPECT_FLOAT_EQ(tile->ExtrudedHeight, 0.5f);
     for (std::size_t i = 0; i < once.size(); ++i) EXPECT_LT(glm::length(MeshOf(tile).vertices[i] - once[i]), 1e-6f);
   }
+}
+
+/// The first of the four slots of `tile`'s side facing `other` (the side whose foot is nearest it).
+int SideTowards(Tile* tile, Tile* other) {
+  const engine::Mesh& m = *tile->GetComponent<engine::MeshFilter>()->GetMesh();
+  const int n = tile->isHexagon ? 6 : 5;
+  if (m.vertices.size() != static_cast<std::size_t>(5 * n)) return -1;
+  int side = 0;
+  float best = 1e30f;
+  for (int k = 0; k < n; ++k) {
+    const std::size_t s = static_cast<std::size_t>(n + 4 * k);
+    const glm::vec3 middle = tile->GetTransform().TransformPoint((m.vertices[s] + m.vertices[s + 1]) * 0.5f);
+    const float d = glm::length(other->GetTransform().Position() - middle);
+    if (d < best) {
+      best = d;
+      side = k;
+    }
+  }
+  return n + 4 * side;
+}
+
+/// Whether `tile`'s mesh draws its side wall facing `other`.
+bool ShowsWallTowards(Tile* tile, Tile* other) {
+  const int s = SideTowards(tile, other);
+  const engine::Mesh& m = *tile->GetComponent<engine::MeshFilter>()->GetMesh();
+  for (std::size_t i = 0; s >= 0 && i + 2 < m.triangles.size(); i += 3)
+    if (m.triangles[i] == s && m.triangles[i + 1] == s + 1 && m.triangles[i + 2] == s + 2) return true;
+  return false;
+}
+
+TEST_F(TileTest, SideWallsAreBuiltOnlyWhereTheNeighbourLeavesThemInSight) {
+  struct Case {
+    float tile, neighbour;  // heights; 0 for the neighbour means never raised
+    bool tileWall, neighbourWall;
+  };
+  const Case cases[] = {
+      {0.5f, 0.5f, false, false},   // equal columns: the walls stand inside each other
+      {0.5f, 0.2f, true, false},    // the higher one shows its side
+      {0.5f, 0.0f, true, false},    // next to flat ground
+      {-0.3f, 0.0f, true, false},   // a pit's side below flat ground
+      {-0.3f, -0.3f, false, false}, // two pits of one depth are one hollow
+      {-0.3f, -0.5f, false, true},  // the deeper pit shows its side
+      {0.3f, -0.3f, true, true},    // a column beside a pit: both halves of the step
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.tile << " beside " << c.neighbour);
+    Hexsphere* planet = BuildPlanet(1);
+    Tile* tile = FirstTile(planet, true);
+    Tile* neighbour = tile->neighborTiles.at(0).Get();
+    tile->SetExtrusionHeight(c.tile);
+    if (c.neighbour != 0.0f) neighbour->SetExtrusionHeight(c.neighbour);
+    EXPECT_EQ(ShowsWallTowards(tile, neighbour), c.tileWall);
+    EXPECT_EQ(ShowsWallTowards(neighbour, tile), c.neighbourWall);
+    // Its other sides face unraised ground.
+    int walls = 0;
+    for (const auto& other : tile->neighborTiles) walls += ShowsWallTowards(tile, other.Get()) ? 1 : 0;
+    EXPECT_EQ(walls, 5 + (c.tileWall ? 1 : 0));
+  }
+}
+
+TEST_F(TileTest, ChangingAHeightLaterRebuildsTheWallsOnBothSides) {
+  Hexsphere* planet = BuildPlanet(1);
+  Tile* tile = FirstTile(planet, true);
+  std::vector<Tile*> around;
+  for (const auto& n : tile->neighborTiles) around.push_back(n.Get());
+  for (Tile* t : around) t->SetExtrusionHeight(0.5f);
+  tile->SetExtrusionHeight(0.5f);
+  for (Tile* t : around) EXPECT_FALSE(ShowsWallTowards(tile, t));
+
+  Tile* far = nullptr;  // a neighbour's side away from the tile stays as it was
+  for (const auto& n : around[0]->neighborTiles)
+    if (n.Get() != tile && std::find(around.begin(), around.end(), n.Get()) == around.end()) far = n.Get();
+  ASSERT_NE(far, nullptr);
+  const bool farWall = ShowsWallTowards(around[0], far);
+
+  tile->SetExtrusionHeight(0.8f);  // raised: its sides come out, its neighbours' stay hidden
+  const engine::Mesh& mesh = MeshOf(tile);
+  for (Tile* t : around) {
+    EXPECT_TRUE(ShowsWallTowards(tile, t));
+    EXPECT_FALSE(ShowsWallTowards(t, tile));
+  }
+  for (std::size_t i = 0; i < mesh.normals.size(); ++i) EXPECT_NEAR(glm::length(mesh.normals[i]), 1.0f, 1e-4f) << i;
+
+  tile->SetExtrusionHeight(0.2f);  // lowered below them: now theirs show, its own are inside them
+  for (Tile* t : around) {
+    EXPECT_FALSE(ShowsWallTowards(tile, t));
+    EXPECT_TRUE(ShowsWallTowards(t, tile));
+    const engine::Mesh& m = MeshOf(t);
+    const int s = SideTowards(t, tile);  // the side that came out has its normals again
+    for (int i = s; i < s + 4; ++i) EXPECT_NEAR(glm::length(m.normals[static_cast<std::size_t>(i)]), 1.0f, 1e-4f);
+  }
+  EXPECT_EQ(ShowsWallTowards(around[0], far), farWall);
 }
 
 TEST_F(TileTest, CoordinateTablesMapEachSideToOneNthOfTheWidth) {
