@@ -2,13 +2,19 @@
 // (argument 4) and 10,242 (argument 5); each frame is a scene frame, drawing, and waiting for the GPU.
 // The plain runs draw every tile as before; the "Solid" ones give the planet its solid body, so the
 // far side is skipped, and the "Lit" ones add the sky and the sun's shadows as the game draws them.
+// These columns are all alike (31 vertices, six full walls each). The "Game" runs build the planet
+// the way a level does (its tiles, heights in steps as generated planets have them, solid body,
+// sky and shadows); "GameAllWalls" builds every tile with all its walls, as tiles were built before,
+// for the ratio.
 #include <benchmark/benchmark.h>
 
 #include "ProcessCpu.h"
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -26,6 +32,10 @@
 #include "engine/visual/MeshFilter.h"
 #include "engine/visual/MeshRenderer.h"
 #include "engine/visual/Primitives.h"
+#include "app/LevelLoader.h"
+#include "engine/storage/SettingsStore.h"
+#include "planet/Hexsphere.h"
+#include "planet/Tile.h"
 
 namespace {
 
@@ -65,6 +75,7 @@ struct Planet {
   std::vector<engine::SceneObject*> tiles;
   engine::SceneObject* camera = nullptr;
 
+  Planet() = default;
   explicit Planet(int level) {
     const std::vector<glm::vec3> centres = TileCentres(level);
     const float spacing = kRadius * 2.0f * glm::pi<float>() / (5.0f * static_cast<float>(1 << level) * 1.1f);
@@ -78,6 +89,9 @@ struct Planet {
           std::make_shared<engine::Material>("tile", colours[i % 4]));
       tiles.push_back(o);
     }
+    AddCamera();
+  }
+  void AddCamera() {
     camera = scene.CreateObject("camera");
     camera->AddComponent<engine::Camera>();
     camera->GetTransform().SetPosition({0, 12, -45});
@@ -85,8 +99,30 @@ struct Planet {
   }
 };
 
+/// A level's planet of 10 * 4^level + 2 tiles with radius kRadius, raised in steps like generated
+/// planets: smooth hills, so many neighbours stand equally high.
+void BuildGamePlanet(Planet& planet, int level) {
+  const std::string text = R"({"scene": "bench", "planet": {"detailLevel": )" + std::to_string(level) +
+                           R"(, "planetScale": 20, "groupColors": ["#5b9e4c", "#c9b27c", "#7f8a8c", "#3f7fbf"]}})";
+  static auto store = engine::SettingsStore::OpenInMemory();
+  engine::SetPrefs(store.get());
+  Hexsphere::planetInstances.clear();
+  BuildLevel(planet.scene, ParseLevelFile("bench.json", text));
+  Hexsphere* sphere = planet.scene.FindFirst<Hexsphere>();
+  const glm::vec3 centre = sphere->GetTransform().Position();
+  for (const auto& ref : sphere->tiles) {
+    Tile* tile = ref.Get();
+    const glm::vec3 d = glm::normalize(tile->GetTransform().Position() - centre);
+    const float wave = std::sin(d.x * 5.0f + 1.0f) * std::cos(d.y * 4.0f) + 0.6f * std::sin(d.z * 7.0f);
+    const int step = std::clamp(static_cast<int>(std::lround(wave * 2.0f)), -1, 3);
+    tile->SetGroupID(step < 0 ? 3 : step % 3);
+    tile->SetExtrusionHeight(0.0125f * static_cast<float>(step + 2));
+    planet.tiles.push_back(&tile->Object());
+  }
+}
+
 enum class Mode { Still, OneTileMoving, CameraOrbiting, Culled, CloseFollow };
-enum class Look { Plain, Solid, Lit };
+enum class Look { Plain, Solid, Lit, Game, GameAllWalls };
 
 void RenderPlanet(benchmark::State& state, Mode mode, Look look = Look::Plain) {
   engine::Display display;
@@ -97,17 +133,23 @@ void RenderPlanet(benchmark::State& state, Mode mode, Look look = Look::Plain) {
     state.SkipWithError(("no offscreen display: " + error).c_str());
     return;
   }
-  Planet planet(static_cast<int>(state.range(0)));
-  if (look != Look::Plain) {
+  const bool game = look == Look::Game || look == Look::GameAllWalls;
+  Tile::keepHiddenWalls = look == Look::GameAllWalls;
+  std::unique_ptr<Planet> made = game ? std::make_unique<Planet>() : std::make_unique<Planet>(static_cast<int>(state.range(0)));
+  Planet& planet = *made;
+  if (game) {
+    BuildGamePlanet(planet, static_cast<int>(state.range(0)));
+    planet.AddCamera();
+  } else if (look != Look::Plain) {
     // Every column reaches down to 19.5: nothing is drawn inside this.
     planet.scene.CreateObject("body")->AddComponent<engine::SolidSphere>()->radius = kRadius - 0.55f;
   }
-  if (look == Look::Lit) planet.scene.CreateObject("environment")->AddComponent<engine::Environment>();
+  if (look == Look::Lit && !game) planet.scene.CreateObject("environment")->AddComponent<engine::Environment>();
   display.Renderer().cullBackFaces = mode == Mode::Culled;
   planet.scene.Frame(1.0f / 60.0f);
   display.RenderFrame(planet.scene);
   display.Finish();
-  int frame = 0;
+  int frame = 0, stillRedrawn = 0;
   const double cpuStart = ProcessCpuSeconds();
   for (auto _ : state) {
     ++frame;
@@ -132,6 +174,7 @@ void RenderPlanet(benchmark::State& state, Mode mode, Look look = Look::Plain) {
     planet.scene.Frame(1.0f / 60.0f);
     display.RenderFrame(planet.scene);
     display.Finish();
+    stillRedrawn += display.Renderer().Stats().stillShadowsDrawn ? 1 : 0;
   }
   state.counters["cpu_ms"] = (ProcessCpuSeconds() - cpuStart) * 1000.0 / static_cast<double>(state.iterations());
   const auto& stats = display.Renderer().Stats();
@@ -140,6 +183,8 @@ void RenderPlanet(benchmark::State& state, Mode mode, Look look = Look::Plain) {
   state.counters["culled"] = static_cast<double>(stats.culledMeshes);
   state.counters["hidden"] = static_cast<double>(stats.hiddenMeshes);
   state.counters["casters"] = static_cast<double>(stats.shadowCasters);
+  // The share of frames that drew the still casters' shadow map anew (1: every frame).
+  state.counters["shadow_redraws"] = static_cast<double>(stillRedrawn) / static_cast<double>(std::max(frame, 1));
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
@@ -152,6 +197,11 @@ void BM_RenderPlanetSolidStill(benchmark::State& s) { RenderPlanet(s, Mode::Stil
 void BM_RenderPlanetSolidOrbiting(benchmark::State& s) { RenderPlanet(s, Mode::CameraOrbiting, Look::Solid); }
 void BM_RenderPlanetLitOrbiting(benchmark::State& s) { RenderPlanet(s, Mode::CameraOrbiting, Look::Lit); }
 void BM_RenderPlanetLitCloseFollow(benchmark::State& s) { RenderPlanet(s, Mode::CloseFollow, Look::Lit); }
+void BM_RenderPlanetGameStill(benchmark::State& s) { RenderPlanet(s, Mode::Still, Look::Game); }
+void BM_RenderPlanetGameOrbiting(benchmark::State& s) { RenderPlanet(s, Mode::CameraOrbiting, Look::Game); }
+void BM_RenderPlanetGameCloseFollow(benchmark::State& s) { RenderPlanet(s, Mode::CloseFollow, Look::Game); }
+void BM_RenderPlanetGameAllWallsOrbiting(benchmark::State& s) { RenderPlanet(s, Mode::CameraOrbiting, Look::GameAllWalls); }
+void BM_RenderPlanetGameAllWallsCloseFollow(benchmark::State& s) { RenderPlanet(s, Mode::CloseFollow, Look::GameAllWalls); }
 
 }  // namespace
 
@@ -164,5 +214,10 @@ BENCHMARK(BM_RenderPlanetSolidStill)->Unit(benchmark::kMillisecond)->UseRealTime
 BENCHMARK(BM_RenderPlanetSolidOrbiting)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(4)->Arg(5);
 BENCHMARK(BM_RenderPlanetLitOrbiting)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(4)->Arg(5);
 BENCHMARK(BM_RenderPlanetLitCloseFollow)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(4)->Arg(5);
+BENCHMARK(BM_RenderPlanetGameStill)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(4)->Arg(5);
+BENCHMARK(BM_RenderPlanetGameOrbiting)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(4)->Arg(5);
+BENCHMARK(BM_RenderPlanetGameCloseFollow)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(4)->Arg(5);
+BENCHMARK(BM_RenderPlanetGameAllWallsOrbiting)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(4)->Arg(5);
+BENCHMARK(BM_RenderPlanetGameAllWallsCloseFollow)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(4)->Arg(5);
 
 BENCHMARK_MAIN();

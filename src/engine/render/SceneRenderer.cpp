@@ -197,6 +197,11 @@ constexpr std::int64_t kIdleFrames = 300;
 constexpr float kLargestShadowRadius = 24.0f;
 constexpr float kSmallestShadowRadius = 2.0f;
 constexpr float kCasterReach = 2.0f;
+// A kept shadow map covers this much more than the view needs, so the view can slide and zoom a
+// little before the map is drawn anew.
+constexpr float kShadowMargin = 1.15f;
+// A merged mesh that changed counts as moving for this many frames, then as still again.
+constexpr std::int64_t kSettleFrames = 30;
 
 std::uint32_t Pack(const Color& c) {
   auto b = [](float v) { return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
@@ -288,8 +293,12 @@ SceneRenderer::~SceneRenderer() {
   glDeleteBuffers(1, &quadVbo_);
   glDeleteVertexArrays(1, &casterVao_);
   glDeleteBuffers(1, &casterEbo_);
-  if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
-  if (shadowTexture_) glDeleteTextures(1, &shadowTexture_);
+  glDeleteVertexArrays(1, &movingVao_);
+  glDeleteBuffers(1, &movingEbo_);
+  for (unsigned* fbo : {&shadowFbo_, &stillFbo_})
+    if (*fbo) glDeleteFramebuffers(1, fbo);
+  for (unsigned* texture : {&shadowTexture_, &stillTexture_})
+    if (*texture) glDeleteTextures(1, texture);
 }
 
 bool SceneRenderer::Init(std::string& error) {
@@ -322,6 +331,13 @@ bool SceneRenderer::Init(std::string& error) {
   glBindVertexArray(casterVao_);
   glBindBuffer(GL_ARRAY_BUFFER, batchVbo_);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, casterEbo_);
+  VertexLayout();
+
+  glGenVertexArrays(1, &movingVao_);
+  glGenBuffers(1, &movingEbo_);
+  glBindVertexArray(movingVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, batchVbo_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, movingEbo_);
   VertexLayout();
 
   glGenVertexArrays(1, &lineVao_);
@@ -434,27 +450,40 @@ bool SceneRenderer::SelectVisible() {
   return all;
 }
 
-void SceneRenderer::SelectCasters() {
-  casterIndices_.clear();
+bool SceneRenderer::Moving(const BatchEntry& e) const { return frame_ - e.changed < kSettleFrames; }
+
+std::size_t SceneRenderer::SelectCasters(bool moving, std::vector<std::uint32_t>& out) {
+  out.clear();
+  std::size_t count = 0;
+  const glm::vec3 light = shadowFrame_.light;
+  const glm::mat4& clip = shadowFrame_.clip;
+  // The clip frame is scaled per axis: a sphere's reach in each is its radius times that scale.
+  const float sx = glm::length(glm::vec3(clip[0][0], clip[1][0], clip[2][0]));
+  const float sy = glm::length(glm::vec3(clip[0][1], clip[1][1], clip[2][1]));
+  const float sz = glm::length(glm::vec3(clip[0][2], clip[1][2], clip[2][2]));
   for (const BatchEntry& e : entries_) {
     if (e.clear) continue;  // see-through things let the sun through
+    if (Moving(e) != moving) continue;
     if (solidRadius_ > 0.0f) {
       // Wholly in the solid sphere's own shadow: every ray to the sun passes through the sphere.
       const glm::vec3 r = e.center - solidCenter_;
-      const float along = glm::dot(r, lightDirection_);
-      const float across = glm::length(r - lightDirection_ * along);
+      const float along = glm::dot(r, light);
+      const float across = glm::length(r - light * along);
       if (along - e.radius > 0.0f && across + e.radius < solidRadius_) continue;
     }
-    const glm::vec4 p = lightClip_ * glm::vec4(e.center, 1.0f);
-    // The clip frame is scaled per axis: the sphere's reach in each is its radius times that scale.
-    const float rx = e.radius * glm::length(glm::vec3(lightClip_[0][0], lightClip_[1][0], lightClip_[2][0]));
-    const float ry = e.radius * glm::length(glm::vec3(lightClip_[0][1], lightClip_[1][1], lightClip_[2][1]));
-    const float rz = e.radius * glm::length(glm::vec3(lightClip_[0][2], lightClip_[1][2], lightClip_[2][2]));
-    if (std::fabs(p.x) > 1.0f + rx || std::fabs(p.y) > 1.0f + ry || p.z > 1.0f + rz) continue;
-    casterIndices_.insert(casterIndices_.end(), indices_.begin() + e.firstIndex,
-                          indices_.begin() + e.firstIndex + e.indexCount);
-    ++stats_.shadowCasters;
+    const glm::vec4 p = clip * glm::vec4(e.center, 1.0f);
+    if (std::fabs(p.x) > 1.0f + e.radius * sx || std::fabs(p.y) > 1.0f + e.radius * sy || p.z > 1.0f + e.radius * sz)
+      continue;
+    out.insert(out.end(), indices_.begin() + e.firstIndex, indices_.begin() + e.firstIndex + e.indexCount);
+    ++count;
   }
+  return count;
+}
+
+void SceneRenderer::DrawCasters(unsigned vao, std::size_t count) {
+  if (count == 0) return;
+  glBindVertexArray(vao);
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT, nullptr);
 }
 
 void SceneRenderer::UpdateBatch(std::vector<BatchEntry>& next) {
@@ -492,6 +521,7 @@ void SceneRenderer::UpdateBatch(std::vector<BatchEntry>& next) {
     for (auto& e : next) {
       const auto it = old.find(e.renderer);
       const BatchEntry* was = it == old.end() ? nullptr : &entries_[it->second];
+      if (was) e.changed = was->changed;
       if (was && was->mesh == e.mesh && was->vertexCount == e.vertexCount && was->indexCount == e.indexCount &&
           sameLook(*was, e)) {
         std::copy_n(vertices.begin() + was->firstVertex, e.vertexCount, vertices_.begin() + e.firstVertex);
@@ -502,6 +532,7 @@ void SceneRenderer::UpdateBatch(std::vector<BatchEntry>& next) {
         e.axis = was->axis;
         e.spread = was->spread;
       } else {
+        if (was) e.changed = frame_;  // new ones count as still until they change
         WriteEntry(e);
       }
       const glm::vec3 elo = e.center - glm::vec3(e.radius), ehi = e.center + glm::vec3(e.radius);
@@ -523,6 +554,7 @@ void SceneRenderer::UpdateBatch(std::vector<BatchEntry>& next) {
     stats_.rebuilt = true;
     batchChanged_ = true;
     castersChanged_ = true;
+    stillChanged_ = true;
   } else {
     // Same layout: rewrite only the meshes that moved, changed or were recoloured. A mesh that
     // only turned see-through (or solid again) keeps its place; the selection leaves it out.
@@ -535,11 +567,15 @@ void SceneRenderer::UpdateBatch(std::vector<BatchEntry>& next) {
       e.radius = old.radius;
       e.axis = old.axis;
       e.spread = old.spread;
+      e.changed = old.changed;
       if (e.clear != old.clear) {
         batchChanged_ = true;
         castersChanged_ = true;
+        if (!Moving(old)) stillChanged_ = true;
       }
       if (sameLook(e, old)) continue;
+      if (!Moving(old)) stillChanged_ = true;  // it leaves the still map
+      e.changed = frame_;
       WriteEntry(e);
       glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(e.firstVertex * sizeof(Vertex)),
                       static_cast<GLsizeiptr>(e.vertexCount * sizeof(Vertex)), &vertices_[e.firstVertex]);
@@ -679,33 +715,42 @@ void SceneRenderer::DrawSprites(Scene& scene) {
   }
 }
 
-bool SceneRenderer::EnsureShadowTarget() {
+bool SceneRenderer::EnsureShadowTargets() {
   if (shadowTexture_ && shadowTextureSize_ == shadowMapSize) return true;
-  if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
-  if (shadowTexture_) glDeleteTextures(1, &shadowTexture_);
-  shadowFbo_ = shadowTexture_ = 0;
+  for (unsigned* fbo : {&shadowFbo_, &stillFbo_})
+    if (*fbo) glDeleteFramebuffers(1, fbo);
+  for (unsigned* texture : {&shadowTexture_, &stillTexture_})
+    if (*texture) glDeleteTextures(1, texture);
+  shadowFbo_ = shadowTexture_ = stillFbo_ = stillTexture_ = 0;
   shadowTextureSize_ = 0;
-  glGenTextures(1, &shadowTexture_);
-  glBindTexture(GL_TEXTURE_2D, shadowTexture_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowMapSize, shadowMapSize, 0, GL_DEPTH_COMPONENT,
-               GL_UNSIGNED_INT, nullptr);
-  // Compared in the sampler, one texel a lookup; the shader spreads its lookups for the soft edge.
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-  glBindTexture(GL_TEXTURE_2D, 0);
-  glGenFramebuffers(1, &shadowFbo_);
-  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
-  glDrawBuffer(GL_NONE);
-  glReadBuffer(GL_NONE);
-  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-    glDeleteFramebuffers(1, &shadowFbo_);
-    glDeleteTextures(1, &shadowTexture_);
-    shadowFbo_ = shadowTexture_ = 0;
+  stillDrawn_ = false;
+  shadowFrame_.valid = false;
+  const auto make = [this](unsigned& fbo, unsigned& texture) {
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowMapSize, shadowMapSize, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    // Compared in the sampler, one texel a lookup; the shader spreads its lookups for the soft edge.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  };
+  if (!make(shadowFbo_, shadowTexture_) || !make(stillFbo_, stillTexture_)) {
+    for (unsigned* fbo : {&shadowFbo_, &stillFbo_})
+      if (*fbo) glDeleteFramebuffers(1, fbo);
+    for (unsigned* texture : {&shadowTexture_, &stillTexture_})
+      if (*texture) glDeleteTextures(1, texture);
+    shadowFbo_ = shadowTexture_ = stillFbo_ = stillTexture_ = 0;
     return false;
   }
   shadowTextureSize_ = shadowMapSize;
@@ -756,6 +801,26 @@ void SceneRenderer::PlaceSun(const Environment* env) {
   }
   radius = std::min({radius, kLargestShadowRadius, std::max(kSmallestShadowRadius, focusDistance * 1.5f)});
 
+  // The map drawn before is kept while the sun has turned little and it still holds this view's
+  // ground at about the same scale: then only what moves is drawn into it again.
+  const ShadowFrame& kept = shadowFrame_;
+  if (kept.valid && kept.size == shadowMapSize && shadowHoldAngle > 0.0f &&
+      glm::dot(lightDirection_, kept.light) >= std::cos(shadowHoldAngle)) {
+    const glm::vec3 off = focus - kept.centre;
+    const float along = glm::dot(off, kept.light);
+    const float across = glm::length(off - kept.light * along);
+    if (radius <= kept.radius && radius * kShadowMargin * kShadowMargin >= kept.radius &&
+        across + radius <= kept.radius && std::fabs(along) + radius <= kept.radius) {
+      lightClip_ = kept.clip;
+      shadowTexelWorld_ = kept.texel;
+      shadowFrameNew_ = false;
+      shadowsOn_ = true;
+      stats_.shadowFrameKept = true;
+      return;
+    }
+  }
+  if (shadowHoldAngle > 0.0f) radius *= kShadowMargin;
+
   const glm::vec3 z = lightDirection_;
   const glm::vec3 helper = std::fabs(z.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0);
   const glm::vec3 x = glm::normalize(glm::cross(helper, z)), y = glm::cross(z, x);
@@ -779,53 +844,92 @@ void SceneRenderer::PlaceSun(const Environment* env) {
   lightClip_ = m;
   shadowTexelWorld_ = texel;
   shadowsOn_ = true;
+  shadowFrameNew_ = true;
+  shadowFrame_ = {m, z, centre, radius, texel, shadowMapSize, true};
 }
 
 void SceneRenderer::DrawShadowMap(const std::vector<Separate>& separate) {
-  if (!EnsureShadowTarget()) {
+  if (!EnsureShadowTargets()) {
     shadowsOn_ = false;
+    shadowFrame_.valid = false;
     return;
   }
-  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-  glViewport(0, 0, shadowMapSize, shadowMapSize);
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
-  glDepthMask(GL_TRUE);
-  glDisable(GL_BLEND);
-  glDisable(GL_SCISSOR_TEST);
-  glDisable(GL_CULL_FACE);  // open meshes cast from both sides
-  glClearDepth(1.0);
-  glClear(GL_DEPTH_BUFFER_BIT);
-  glEnable(GL_POLYGON_OFFSET_FILL);
-  glPolygonOffset(2.0f, 4.0f);
-  glUseProgram(shadowProgram_.Id());
-  glUniformMatrix4fv(shadowProgram_.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(lightClip_));
-  const glm::mat4 identity(1.0f);
-  glUniformMatrix4fv(shadowProgram_.Uniform("uModel"), 1, GL_FALSE, glm::value_ptr(identity));
-  if (castersChanged_ || lightClip_ != castersFor_) {
-    SelectCasters();
-    castersFor_ = lightClip_;
-    castersChanged_ = false;
-    lastCasters_ = stats_.shadowCasters;
+  stats_.shadows = true;
+  // A moving mesh that has been left alone long enough joins the still ones.
+  if (frame_ >= nextSettle_) stillChanged_ = true;
+  const bool redrawStill = !stillDrawn_ || stillChanged_ || shadowFrameNew_;
+  const auto begin = [this](unsigned fbo, bool clear) {
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glViewport(0, 0, shadowMapSize, shadowMapSize);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_CULL_FACE);  // open meshes cast from both sides
+    if (clear) {
+      glClearDepth(1.0);
+      glClear(GL_DEPTH_BUFFER_BIT);
+    }
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.0f, 4.0f);
+    glUseProgram(shadowProgram_.Id());
+    glUniformMatrix4fv(shadowProgram_.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(lightClip_));
+    const glm::mat4 identity(1.0f);
+    glUniformMatrix4fv(shadowProgram_.Uniform("uModel"), 1, GL_FALSE, glm::value_ptr(identity));
+  };
+
+  if (redrawStill) {
+    lastStillCasters_ = SelectCasters(false, casterIndices_);
+    nextSettle_ = frame_ + kSettleFrames;
+    for (const BatchEntry& e : entries_)
+      if (Moving(e)) nextSettle_ = std::min(nextSettle_, e.changed + kSettleFrames);
     glBindVertexArray(casterVao_);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(casterIndices_.size() * sizeof(std::uint32_t)),
                  casterIndices_.data(), GL_STREAM_DRAW);
+    begin(stillFbo_, true);
+    DrawCasters(casterVao_, casterIndices_.size());
+    stillDrawn_ = true;
+    stillChanged_ = false;
+    stats_.stillShadowsDrawn = true;
+    shadowCurrent_ = false;
+  }
+  if (redrawStill || castersChanged_) {
+    lastMovingCasters_ = SelectCasters(true, movingIndices_);
+    castersChanged_ = false;
+    shadowCurrent_ = false;
+    glBindVertexArray(movingVao_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(movingIndices_.size() * sizeof(std::uint32_t)),
+                 movingIndices_.data(), GL_STREAM_DRAW);
+  }
+  stats_.movingCasters = lastMovingCasters_;
+  stats_.shadowCasters = lastStillCasters_ + lastMovingCasters_;
+
+  bool separateCasters = false;  // drawn with their own matrix, so they may move unseen
+  for (const auto& s : separate) separateCasters = separateCasters || s.color.a >= 0.999f;
+  if (movingIndices_.empty() && !separateCasters) {
+    sampledShadow_ = stillTexture_;
   } else {
-    stats_.shadowCasters = lastCasters_;
+    sampledShadow_ = shadowTexture_;
+    if (!shadowCurrent_ || separateCasters) {
+      // The still casters' depths, then what moves over them.
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, stillFbo_);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo_);
+      glBlitFramebuffer(0, 0, shadowMapSize, shadowMapSize, 0, 0, shadowMapSize, shadowMapSize, GL_DEPTH_BUFFER_BIT,
+                        GL_NEAREST);
+      begin(shadowFbo_, false);
+      DrawCasters(movingVao_, movingIndices_.size());
+      for (const auto& s : separate) {
+        if (s.color.a < 0.999f) continue;
+        const glm::mat4 model = s.renderer->DrawMatrix();
+        glUniformMatrix4fv(shadowProgram_.Uniform("uModel"), 1, GL_FALSE, glm::value_ptr(model));
+        GpuMesh& g = Upload(s.mesh);
+        glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
+      }
+    }
   }
-  if (!casterIndices_.empty()) {
-    glBindVertexArray(casterVao_);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(casterIndices_.size()), GL_UNSIGNED_INT, nullptr);
-  }
-  for (const auto& s : separate) {
-    if (s.color.a < 0.999f) continue;
-    const glm::mat4 model = s.renderer->DrawMatrix();
-    glUniformMatrix4fv(shadowProgram_.Uniform("uModel"), 1, GL_FALSE, glm::value_ptr(model));
-    GpuMesh& g = Upload(s.mesh);
-    glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
-  }
+  shadowCurrent_ = true;
   glDisable(GL_POLYGON_OFFSET_FILL);
-  stats_.shadows = true;
 }
 
 void SceneRenderer::DrawSky(const Environment& env) {
@@ -962,7 +1066,7 @@ void SceneRenderer::Render(Scene& scene, const glm::ivec2& pixels, const glm::ve
     glUniform1f(mesh_->Uniform("uNormalBias"), shadowTexelWorld_ * 1.5f);
     glUniform1f(mesh_->Uniform("uShadowStrength"), std::clamp(env->shadowStrength, 0.0f, 1.0f));
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+    glBindTexture(GL_TEXTURE_2D, sampledShadow_);
     glActiveTexture(GL_TEXTURE0);
   }
 

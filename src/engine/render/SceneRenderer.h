@@ -36,6 +36,9 @@ struct RenderStats {
   std::size_t hiddenMeshes = 0;    // of those, the ones behind a solid sphere (the far side of a planet)
   bool shadows = false;            // a shadow map was drawn this frame
   std::size_t shadowCasters = 0;   // merged meshes drawn into it
+  std::size_t movingCasters = 0;   // of those, the ones that changed lately (drawn over the still ones)
+  bool stillShadowsDrawn = false;  // the still casters' map was drawn anew this frame
+  bool shadowFrameKept = false;    // the sun's frame of the last map was kept for this view
 };
 
 class SceneRenderer {
@@ -71,6 +74,10 @@ class SceneRenderer {
   Color ambient{0.38f, 0.40f, 0.45f, 1.0f};
   /// Texels along each side of the sun's shadow map (0: no shadows even where asked for).
   int shadowMapSize = 1024;
+  /// Keeps the still casters' shadow map from frame to frame while the sun turns less than this
+  /// (radians) and the map still holds the ground in view; only what moves is drawn each frame.
+  /// 0 draws every caster anew each frame (the older way, for comparing).
+  float shadowHoldAngle = 0.02f;
 
   struct Vertex {
     glm::vec3 position;
@@ -93,6 +100,7 @@ class SceneRenderer {
     glm::vec3 axis{0.0f};
     float spread = 2.0f;  // radians from the axis to the furthest normal; >= pi/2 never culls
     bool clear = false;   // see-through this frame: kept in place, drawn on its own
+    std::int64_t changed = -(std::int64_t{1} << 40);  // the frame it last moved or changed in
   };
   struct GpuMesh {
     std::weak_ptr<const Mesh> mesh;
@@ -112,12 +120,15 @@ class SceneRenderer {
   void WriteEntry(BatchEntry& e);
   /// Indices of the merged meshes that can show from the current view; false when all can.
   bool SelectVisible();
-  void SelectCasters();
+  /// The casters of the still (or the moving) merged meshes into `out`; returns how many.
+  std::size_t SelectCasters(bool moving, std::vector<std::uint32_t>& out);
+  bool Moving(const BatchEntry& e) const;
+  void DrawCasters(unsigned vao, std::size_t count);
   /// The sun's direction and the shadow map's frame for this view; false when nothing to shade.
   void PlaceSun(const Environment* env);
   void DrawShadowMap(const std::vector<Separate>& separate);
   void DrawSky(const Environment& env);
-  bool EnsureShadowTarget();
+  bool EnsureShadowTargets();
   GpuMesh& Upload(const std::shared_ptr<const Mesh>& mesh);
   void DrawSeparate(const Separate& s);
   void DrawLines(Scene& scene);
@@ -126,13 +137,30 @@ class SceneRenderer {
 
   GlProgram meshPlain_, meshLit_, meshShadowed_, spriteProgram_, shadowProgram_, skyProgram_;
   GlProgram* mesh_ = &meshPlain_;  // the kind this frame draws with
-  unsigned shadowFbo_ = 0, shadowTexture_ = 0;
+  // Two depth maps: the still casters alone, and (when something moves) a copy of it with the
+  // moving casters drawn over it. The main pass samples `sampledShadow_`, one of the two.
+  unsigned shadowFbo_ = 0, shadowTexture_ = 0, stillFbo_ = 0, stillTexture_ = 0, sampledShadow_ = 0;
   int shadowTextureSize_ = 0;
-  unsigned casterVao_ = 0, casterEbo_ = 0;
-  std::vector<std::uint32_t> casterIndices_;
-  bool castersChanged_ = true;
-  glm::mat4 castersFor_{0.0f};
-  std::size_t lastCasters_ = 0;
+  unsigned casterVao_ = 0, casterEbo_ = 0, movingVao_ = 0, movingEbo_ = 0;
+  std::vector<std::uint32_t> casterIndices_, movingIndices_;
+  bool castersChanged_ = true;     // something merged moved, changed, came or went
+  bool stillChanged_ = true;       // the still casters are not those in the still map
+  bool stillDrawn_ = false;        // the still map holds the still casters for the kept frame
+  bool shadowCurrent_ = false;     // the sampled map is right for this frame
+  std::int64_t nextSettle_ = 0;    // the frame the next moving mesh counts as still again
+  std::size_t lastStillCasters_ = 0, lastMovingCasters_ = 0;
+  // The sun's frame the shadow maps were drawn for.
+  struct ShadowFrame {
+    glm::mat4 clip{0.0f};
+    glm::vec3 light{0.0f};
+    glm::vec3 centre{0.0f};
+    float radius = 0.0f;
+    float texel = 0.0f;
+    int size = 0;
+    bool valid = false;
+  };
+  ShadowFrame shadowFrame_;
+  bool shadowFrameNew_ = true;
   // This frame's sun: the direction its light travels, and the shadow map's frame.
   glm::vec3 lightDirection_{0.0f, -1.0f, 0.0f};
   glm::vec3 upFrom_{0.0f};

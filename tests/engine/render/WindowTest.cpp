@@ -358,3 +358,70 @@ TEST(Window, AFadingMergedMeshKeepsTheBufferAndShowsWhatIsBehindIt) {
   EXPECT_EQ(r.Stats().separateMeshes, 0u);
   EXPECT_GT(Grab(display).At(640, 360).r, 100);
 }
+
+// The still casters' shadow map is kept while the view barely changes; a moving box is drawn over
+// it each frame, so its shadow follows it, the still pillar's shadow stays, and the ground where
+// the box stood is lit again. Once the box has stood still a while it joins the kept map.
+TEST(Window, AMovingBoxCastsItsShadowOverTheKeptShadowsOfStillOnes) {
+  Display display;
+  OPEN_OR_SKIP(display);
+  Scene scene("shadows");
+  Primitives::AddPart(*scene.CreateObject("field"), "ground", Primitives::Box(), {0.55f, 0.75f, 0.4f}, {0, -0.05f, 0},
+                      {40, 0.1f, 40});
+  auto* env = scene.CreateObject("environment")->AddComponent<Environment>();
+  env->sunFromView = {1.0f, 1.2f, 0.0f};  // from the right: shadows fall to the left
+  Primitives::AddPart(*scene.CreateObject("pillar"), "pillar", Primitives::Box(), {0.8f, 0.8f, 0.8f}, {3, 1, 0},
+                      {0.6f, 2, 0.6f});
+  SceneObject* mover = scene.CreateObject("mover");
+  Primitives::AddPart(*mover, "box", Primitives::Box(), {0.8f, 0.3f, 0.3f}, {0, 1, 0}, {0.6f, 2, 0.6f});
+  mover->GetTransform().SetPosition({-1, 0, 0});
+  SceneObject* cam = AddCamera(scene, {0, 7, -12});
+  const SceneRenderer& r = display.Renderer();
+  const auto frame = [&] {
+    scene.Frame(1.0f / 60.0f);
+    display.RenderFrame(scene);
+    return Grab(display);
+  };
+  const auto at = [&](const Frame& f, float x) {
+    const glm::vec3 s = Camera::Main()->WorldToScreenPoint({x, 0, 0});
+    return f.At(static_cast<int>(s.x), static_cast<int>(s.y));
+  };
+  frame();
+  const Frame first = frame();
+  const int open = at(first, 0.5f).g;
+  EXPECT_LT(at(first, 2.2f).g, open - 20) << "left of the pillar";
+  EXPECT_LT(at(first, -1.8f).g, open - 20) << "left of the box";
+
+  // Moving (and the view sliding a little): the kept map is not drawn again.
+  for (float x : {-2.0f, -3.0f, -4.0f}) {
+    SCOPED_TRACE(x);
+    mover->GetTransform().SetPosition({x, 0, 0});
+    cam->GetTransform().SetPosition(cam->GetTransform().Position() + glm::vec3(0.03f, 0, 0));
+    const Frame f = frame();
+    EXPECT_TRUE(r.Stats().shadowFrameKept);
+    EXPECT_EQ(r.Stats().movingCasters, 1u);
+    if (x < -2.0f) {
+      EXPECT_FALSE(r.Stats().stillShadowsDrawn) << "the still casters are drawn once";
+    }
+    EXPECT_LT(at(f, x - 0.8f).g, open - 20) << "its shadow follows it";
+    EXPECT_NEAR(at(f, x + 1.2f).g, open, 6) << "where its shadow was is lit again";
+    EXPECT_LT(at(f, 2.2f).g, open - 20) << "the pillar's shadow stays";
+  }
+  bool joined = false;
+  for (int i = 0; i < 40; ++i) {
+    frame();
+    joined = joined || r.Stats().stillShadowsDrawn;
+  }
+  EXPECT_TRUE(joined) << "standing still, it joins the still casters";
+  const Frame settled = frame();
+  EXPECT_EQ(r.Stats().movingCasters, 0u);
+  EXPECT_FALSE(r.Stats().stillShadowsDrawn);
+  EXPECT_LT(at(settled, -4.8f).g, open - 20);
+
+  // Turning the view far enough draws the map anew for the new sun.
+  cam->GetTransform().SetPosition({6, 7, -10});
+  cam->GetTransform().LookAt({0, 0, 0});
+  frame();
+  EXPECT_FALSE(r.Stats().shadowFrameKept);
+  EXPECT_TRUE(r.Stats().stillShadowsDrawn);
+}
