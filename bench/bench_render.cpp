@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <map>
 #include <memory>
@@ -177,6 +178,14 @@ void RenderPlanet(benchmark::State& state, Mode mode, Look look = Look::Plain) {
     stillRedrawn += display.Renderer().Stats().stillShadowsDrawn ? 1 : 0;
   }
   state.counters["cpu_ms"] = (ProcessCpuSeconds() - cpuStart) * 1000.0 / static_cast<double>(state.iterations());
+  // With BENCH_RENDER_SHOT_DIR set, the last frame of each run is written there, to look at.
+  if (const char* dir = std::getenv("BENCH_RENDER_SHOT_DIR")) {
+    std::string name = "look" + std::to_string(static_cast<int>(look)) + "_mode" + std::to_string(static_cast<int>(mode)) + "_" + std::to_string(state.range(0));
+    for (char& c : name)
+      if (c == '/') c = '_';
+    std::string ignored;
+    display.SaveScreenshot(std::string(dir) + "/" + name + ".png", ignored);
+  }
   const auto& stats = display.Renderer().Stats();
   state.counters["tiles"] = static_cast<double>(stats.batchedMeshes);
   state.counters["vertices"] = static_cast<double>(stats.batchVertices);

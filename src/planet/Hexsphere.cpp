@@ -180,6 +180,9 @@ Tile* Hexsphere::CreateTile(int indexTile, const glm::vec3& center, const Corner
   for (int k = 2; k < static_cast<int>(n); ++k) mesh->triangles.insert(mesh->triangles.end(), {0, k - 1, k});
   mesh->RecalculateBounds();
   mesh->RecalculateNormals();
+  // Seen from outside, its top faces up and its sides face out where they show (a sunken tile's
+  // face in): their backs are never in sight.
+  mesh->backFacesHidden = !Invert;
   filter->SetMesh(mesh);
 
   auto* tile = object->AddComponent<Tile>();

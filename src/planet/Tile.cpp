@@ -320,6 +320,7 @@ void Tile::RestoreMesh() {
   mesh->uv = UVs;
   mesh->RecalculateBounds();
   mesh->RecalculateNormals();
+  mesh->backFacesHidden = !IsInverted;
   filter->SetMesh(std::move(mesh));
 }
 

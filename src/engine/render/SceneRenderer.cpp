@@ -408,6 +408,7 @@ bool SceneRenderer::SelectVisible() {
   const float rimDistance = solid ? std::sqrt(solidDistance * solidDistance - solidRadius_ * solidRadius_) : 0.0f;
   const glm::vec3 solidAxis = solid ? toSolid / solidDistance : glm::vec3(0.0f);
   visibleIndices_.clear();
+  twoSidedIndices_.clear();
   bool all = true;
   for (const BatchEntry& e : entries_) {
     if (e.clear) {  // drawn among the see-through things
@@ -444,9 +445,13 @@ bool SceneRenderer::SelectVisible() {
       ++stats_.culledMeshes;
       continue;
     }
-    visibleIndices_.insert(visibleIndices_.end(), indices_.begin() + e.firstIndex,
-                           indices_.begin() + e.firstIndex + e.indexCount);
+    std::vector<std::uint32_t>& out = e.oneSided ? visibleIndices_ : twoSidedIndices_;
+    out.insert(out.end(), indices_.begin() + e.firstIndex, indices_.begin() + e.firstIndex + e.indexCount);
   }
+  // The one-sided ones first, drawn with back faces culled, then the rest.
+  oneSidedIndices_ = visibleIndices_.size();
+  if (oneSidedIndices_ > 0) all = false;
+  visibleIndices_.insert(visibleIndices_.end(), twoSidedIndices_.begin(), twoSidedIndices_.end());
   return all;
 }
 
@@ -568,6 +573,7 @@ void SceneRenderer::UpdateBatch(std::vector<BatchEntry>& next) {
       e.axis = old.axis;
       e.spread = old.spread;
       e.changed = old.changed;
+      if (e.oneSided != old.oneSided) batchChanged_ = true;
       if (e.clear != old.clear) {
         batchChanged_ = true;
         castersChanged_ = true;
@@ -986,6 +992,7 @@ void SceneRenderer::Render(Scene& scene, const glm::ivec2& pixels, const glm::ve
     e.drawScale = r->DrawScale();
     e.color = color;
     e.clear = color.a < 0.999f;
+    e.oneSided = mesh->backFacesHidden;
     e.vertexCount = static_cast<std::uint32_t>(mesh->vertices.size());
     e.indexCount = IndexCount(*mesh);
     e.mesh = std::move(mesh);
@@ -1097,7 +1104,15 @@ void SceneRenderer::Render(Scene& scene, const glm::ivec2& pixels, const glm::ve
       glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices_.size()), GL_UNSIGNED_INT, nullptr);
     } else if (!visibleIndices_.empty()) {
       glBindVertexArray(visibleVao_);
-      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(visibleIndices_.size()), GL_UNSIGNED_INT, nullptr);
+      if (oneSidedIndices_ > 0) {
+        glEnable(GL_CULL_FACE);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(oneSidedIndices_), GL_UNSIGNED_INT, nullptr);
+        if (!cullBackFaces) glDisable(GL_CULL_FACE);
+      }
+      const std::size_t rest = visibleIndices_.size() - oneSidedIndices_;
+      if (rest > 0)
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(rest), GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(oneSidedIndices_ * sizeof(std::uint32_t)));
     }
   }
   for (const auto& s : separate)

@@ -100,6 +100,7 @@ class SceneRenderer {
     glm::vec3 axis{0.0f};
     float spread = 2.0f;  // radians from the axis to the furthest normal; >= pi/2 never culls
     bool clear = false;   // see-through this frame: kept in place, drawn on its own
+    bool oneSided = false;  // its back faces are never seen
     std::int64_t changed = -(std::int64_t{1} << 40);  // the frame it last moved or changed in
   };
   struct GpuMesh {
@@ -174,7 +175,8 @@ class SceneRenderer {
   glm::vec4 selectedSolid_{0.0f};
   unsigned batchVao_ = 0, batchVbo_ = 0, batchEbo_ = 0;
   unsigned visibleVao_ = 0, visibleEbo_ = 0;
-  std::vector<std::uint32_t> visibleIndices_;
+  std::vector<std::uint32_t> visibleIndices_, twoSidedIndices_;
+  std::size_t oneSidedIndices_ = 0;  // the first ones of visibleIndices_, drawn without back faces
   bool batchChanged_ = true;
   bool allVisible_ = true;
   glm::mat4 selectedFor_{0.0f};

@@ -30,6 +30,9 @@ class Mesh {
   /// One colour per vertex, multiplied with the material's; empty: white.
   std::vector<Color> colors;
   Bounds bounds;
+  /// Its back faces are never in sight (like a tile seen from above, whose sides face out where
+  /// they show): the renderer skips them.
+  bool backFacesHidden = false;
 
   /// Area-weighted vertex normals from the triangles (left-handed: clockwise faces the normal).
   void RecalculateNormals();
