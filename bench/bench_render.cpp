@@ -4,8 +4,8 @@
 // far side is skipped, and the "Lit" ones add the sky and the sun's shadows as the game draws them.
 // These columns are all alike (31 vertices, six full walls each). The "Game" runs build the planet
 // the way a level does (its tiles, heights in steps as generated planets have them, solid body,
-// sky and shadows); "GameAllWalls" builds every tile with all its walls, as tiles were built before,
-// for the ratio.
+// sky and shadows); "GamePrevious" draws that planet the way it was drawn before, for the ratio:
+// every tile with all its walls, from both sides, and every shadow caster drawn anew each frame.
 #include <benchmark/benchmark.h>
 
 #include "ProcessCpu.h"
@@ -123,7 +123,7 @@ void BuildGamePlanet(Planet& planet, int level) {
 }
 
 enum class Mode { Still, OneTileMoving, CameraOrbiting, Culled, CloseFollow };
-enum class Look { Plain, Solid, Lit, Game, GameAllWalls };
+enum class Look { Plain, Solid, Lit, Game, GamePrevious };
 
 void RenderPlanet(benchmark::State& state, Mode mode, Look look = Look::Plain) {
   engine::Display display;
@@ -134,13 +134,18 @@ void RenderPlanet(benchmark::State& state, Mode mode, Look look = Look::Plain) {
     state.SkipWithError(("no offscreen display: " + error).c_str());
     return;
   }
-  const bool game = look == Look::Game || look == Look::GameAllWalls;
-  Tile::keepHiddenWalls = look == Look::GameAllWalls;
+  const bool game = look == Look::Game || look == Look::GamePrevious;
+  const bool previous = look == Look::GamePrevious;
+  Tile::keepHiddenWalls = previous;
+  if (previous) display.Renderer().shadowHoldAngle = 0.0f;
   std::unique_ptr<Planet> made = game ? std::make_unique<Planet>() : std::make_unique<Planet>(static_cast<int>(state.range(0)));
   Planet& planet = *made;
   if (game) {
     BuildGamePlanet(planet, static_cast<int>(state.range(0)));
     planet.AddCamera();
+    if (previous)
+      for (engine::SceneObject* tile : planet.tiles) tile->GetComponent<engine::MeshFilter>()->GetMesh()->backFacesHidden = false;
+    Tile::keepHiddenWalls = false;
   } else if (look != Look::Plain) {
     // Every column reaches down to 19.5: nothing is drawn inside this.
     planet.scene.CreateObject("body")->AddComponent<engine::SolidSphere>()->radius = kRadius - 0.55f;
@@ -209,8 +214,9 @@ void BM_RenderPlanetLitCloseFollow(benchmark::State& s) { RenderPlanet(s, Mode::
 void BM_RenderPlanetGameStill(benchmark::State& s) { RenderPlanet(s, Mode::Still, Look::Game); }
 void BM_RenderPlanetGameOrbiting(benchmark::State& s) { RenderPlanet(s, Mode::CameraOrbiting, Look::Game); }
 void BM_RenderPlanetGameCloseFollow(benchmark::State& s) { RenderPlanet(s, Mode::CloseFollow, Look::Game); }
-void BM_RenderPlanetGameAllWallsOrbiting(benchmark::State& s) { RenderPlanet(s, Mode::CameraOrbiting, Look::GameAllWalls); }
-void BM_RenderPlanetGameAllWallsCloseFollow(benchmark::State& s) { RenderPlanet(s, Mode::CloseFollow, Look::GameAllWalls); }
+void BM_RenderPlanetGamePreviousStill(benchmark::State& s) { RenderPlanet(s, Mode::Still, Look::GamePrevious); }
+void BM_RenderPlanetGamePreviousOrbiting(benchmark::State& s) { RenderPlanet(s, Mode::CameraOrbiting, Look::GamePrevious); }
+void BM_RenderPlanetGamePreviousCloseFollow(benchmark::State& s) { RenderPlanet(s, Mode::CloseFollow, Look::GamePrevious); }
 
 }  // namespace
 
@@ -226,7 +232,8 @@ BENCHMARK(BM_RenderPlanetLitCloseFollow)->Unit(benchmark::kMillisecond)->UseReal
 BENCHMARK(BM_RenderPlanetGameStill)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(4)->Arg(5);
 BENCHMARK(BM_RenderPlanetGameOrbiting)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(4)->Arg(5);
 BENCHMARK(BM_RenderPlanetGameCloseFollow)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(4)->Arg(5);
-BENCHMARK(BM_RenderPlanetGameAllWallsOrbiting)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(4)->Arg(5);
-BENCHMARK(BM_RenderPlanetGameAllWallsCloseFollow)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(4)->Arg(5);
+BENCHMARK(BM_RenderPlanetGamePreviousStill)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(4)->Arg(5);
+BENCHMARK(BM_RenderPlanetGamePreviousOrbiting)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(4)->Arg(5);
+BENCHMARK(BM_RenderPlanetGamePreviousCloseFollow)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(4)->Arg(5);
 
 BENCHMARK_MAIN();
