@@ -730,7 +730,6 @@ bool SceneRenderer::EnsureShadowTargets() {
   shadowFbo_ = shadowTexture_ = stillFbo_ = stillTexture_ = 0;
   shadowTextureSize_ = 0;
   stillDrawn_ = false;
-  shadowFrame_.valid = false;
   const auto make = [this](unsigned& fbo, unsigned& texture) {
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
@@ -861,8 +860,13 @@ void SceneRenderer::DrawShadowMap(const std::vector<Separate>& separate) {
     return;
   }
   stats_.shadows = true;
-  // A moving mesh that has been left alone long enough joins the still ones.
-  if (frame_ >= nextSettle_) stillChanged_ = true;
+  // A mesh that was moving when the still casters were chosen and has been left alone long enough
+  // since joins them.
+  for (const BatchEntry& e : entries_)
+    if (e.changed + kSettleFrames > stillChosen_ && e.changed + kSettleFrames <= frame_) {
+      stillChanged_ = true;
+      break;
+    }
   const bool redrawStill = !stillDrawn_ || stillChanged_ || shadowFrameNew_;
   const auto begin = [this](unsigned fbo, bool clear) {
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
@@ -887,9 +891,7 @@ void SceneRenderer::DrawShadowMap(const std::vector<Separate>& separate) {
 
   if (redrawStill) {
     lastStillCasters_ = SelectCasters(false, casterIndices_);
-    nextSettle_ = frame_ + kSettleFrames;
-    for (const BatchEntry& e : entries_)
-      if (Moving(e)) nextSettle_ = std::min(nextSettle_, e.changed + kSettleFrames);
+    stillChosen_ = frame_;
     glBindVertexArray(casterVao_);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(casterIndices_.size() * sizeof(std::uint32_t)),
                  casterIndices_.data(), GL_STREAM_DRAW);

@@ -148,7 +148,7 @@ class SceneRenderer {
   bool stillChanged_ = true;       // the still casters are not those in the still map
   bool stillDrawn_ = false;        // the still map holds the still casters for the kept frame
   bool shadowCurrent_ = false;     // the sampled map is right for this frame
-  std::int64_t nextSettle_ = 0;    // the frame the next moving mesh counts as still again
+  std::int64_t stillChosen_ = 0;   // the frame the still casters were last chosen in
   std::size_t lastStillCasters_ = 0, lastMovingCasters_ = 0;
   // The sun's frame the shadow maps were drawn for.
   struct ShadowFrame {

@@ -392,21 +392,23 @@ TEST(Window, AMovingBoxCastsItsShadowOverTheKeptShadowsOfStillOnes) {
   EXPECT_LT(at(first, 2.2f).g, open - 20) << "left of the pillar";
   EXPECT_LT(at(first, -1.8f).g, open - 20) << "left of the box";
 
-  // Moving (and the view sliding a little): the kept map is not drawn again.
-  for (float x : {-2.0f, -3.0f, -4.0f}) {
-    SCOPED_TRACE(x);
+  // Moving (and the view sliding a little): the kept map is not drawn again, however long it moves.
+  int redrawn = 0;
+  for (int i = 1; i <= 45; ++i) {
+    const float x = -1.0f - 3.0f * static_cast<float>(i) / 45.0f;
     mover->GetTransform().SetPosition({x, 0, 0});
-    cam->GetTransform().SetPosition(cam->GetTransform().Position() + glm::vec3(0.03f, 0, 0));
+    cam->GetTransform().SetPosition(cam->GetTransform().Position() + glm::vec3(0.002f, 0, 0));
     const Frame f = frame();
-    EXPECT_TRUE(r.Stats().shadowFrameKept);
-    EXPECT_EQ(r.Stats().movingCasters, 1u);
-    if (x < -2.0f) {
-      EXPECT_FALSE(r.Stats().stillShadowsDrawn) << "the still casters are drawn once";
-    }
+    EXPECT_TRUE(r.Stats().shadowFrameKept) << i;
+    EXPECT_EQ(r.Stats().movingCasters, 1u) << i;
+    if (i > 1) redrawn += r.Stats().stillShadowsDrawn ? 1 : 0;
+    if (i % 15 != 0) continue;
+    SCOPED_TRACE(x);
     EXPECT_LT(at(f, x - 0.8f).g, open - 20) << "its shadow follows it";
     EXPECT_NEAR(at(f, x + 1.2f).g, open, 6) << "where its shadow was is lit again";
     EXPECT_LT(at(f, 2.2f).g, open - 20) << "the pillar's shadow stays";
   }
+  EXPECT_EQ(redrawn, 0) << "the still casters are drawn once";
   bool joined = false;
   for (int i = 0; i < 40; ++i) {
     frame();
