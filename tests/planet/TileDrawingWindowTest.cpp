@@ -118,7 +118,13 @@ TEST(Window, TilesWithOnlyTheirVisibleSidesLookLikeTilesWithEveryWall) {
   };
   for (int changed = 0; changed < 2; ++changed) {
     if (changed) {
+      Draw(display, lean);
       lean.Change(false);
+      Draw(display, lean);
+      // Only the two tiles and their neighbours are written again; the rest stay in place.
+      EXPECT_FALSE(display.Renderer().Stats().rebuilt);
+      EXPECT_GT(display.Renderer().Stats().rewritten, 1u);
+      EXPECT_LE(display.Renderer().Stats().rewritten, 12u);
       full.Change(true);
     }
     for (const auto& [eye, at] : views) {

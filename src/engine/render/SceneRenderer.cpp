@@ -372,6 +372,8 @@ void SceneRenderer::WriteEntry(BatchEntry& e) {
     out[i].rgba = VertexColor(mesh, i, tint);
   }
   WriteIndices(mesh, e.firstVertex, &indices_[e.firstIndex]);
+  // The room left over holds empty triangles.
+  std::fill(indices_.begin() + e.firstIndex + e.indexCount, indices_.begin() + e.firstIndex + e.indexRoom, e.firstVertex);
 
   glm::vec3 lo = out[0].position, hi = lo, axis(0.0f);
   for (std::uint32_t i = 0; i < e.vertexCount; ++i) {
@@ -496,7 +498,7 @@ void SceneRenderer::UpdateBatch(std::vector<BatchEntry>& next) {
   for (std::size_t i = 0; !layoutChanged && i < next.size(); ++i) {
     const BatchEntry &a = next[i], &b = entries_[i];
     layoutChanged = a.renderer != b.renderer || a.mesh != b.mesh || a.vertexCount != b.vertexCount ||
-                    a.indexCount != b.indexCount;
+                    a.indexCount > b.indexRoom;
   }
   const auto sameLook = [](const BatchEntry& a, const BatchEntry& b) {
     return a.meshVersion == b.meshVersion && a.transformVersion == b.transformVersion && a.color.r == b.color.r &&
@@ -514,8 +516,10 @@ void SceneRenderer::UpdateBatch(std::vector<BatchEntry>& next) {
     for (auto& e : next) {
       e.firstVertex = v;
       e.firstIndex = x;
+      // Room for about two triangles a corner: a tile whose sides come out stays where it is.
+      e.indexRoom = std::max(e.indexCount, 2 * e.vertexCount / 3 * 3);
       v += e.vertexCount;
-      x += e.indexCount;
+      x += e.indexRoom;
     }
     std::vector<Vertex> vertices(v);
     std::vector<std::uint32_t> indices(x);
@@ -532,6 +536,8 @@ void SceneRenderer::UpdateBatch(std::vector<BatchEntry>& next) {
         std::copy_n(vertices.begin() + was->firstVertex, e.vertexCount, vertices_.begin() + e.firstVertex);
         for (std::uint32_t k = 0; k < e.indexCount; ++k)
           indices_[e.firstIndex + k] = indices[was->firstIndex + k] - was->firstVertex + e.firstVertex;
+        std::fill(indices_.begin() + e.firstIndex + e.indexCount, indices_.begin() + e.firstIndex + e.indexRoom,
+                  e.firstVertex);
         e.center = was->center;
         e.radius = was->radius;
         e.axis = was->axis;
@@ -568,6 +574,7 @@ void SceneRenderer::UpdateBatch(std::vector<BatchEntry>& next) {
       const BatchEntry& old = entries_[i];
       e.firstVertex = old.firstVertex;
       e.firstIndex = old.firstIndex;
+      e.indexRoom = old.indexRoom;
       e.center = old.center;
       e.radius = old.radius;
       e.axis = old.axis;
@@ -587,7 +594,7 @@ void SceneRenderer::UpdateBatch(std::vector<BatchEntry>& next) {
                       static_cast<GLsizeiptr>(e.vertexCount * sizeof(Vertex)), &vertices_[e.firstVertex]);
       if (e.meshVersion != old.meshVersion)
         glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLintptr>(e.firstIndex * sizeof(std::uint32_t)),
-                        static_cast<GLsizeiptr>(e.indexCount * sizeof(std::uint32_t)), &indices_[e.firstIndex]);
+                        static_cast<GLsizeiptr>(e.indexRoom * sizeof(std::uint32_t)), &indices_[e.firstIndex]);
       ++stats_.rewritten;
       batchChanged_ = true;
       castersChanged_ = true;

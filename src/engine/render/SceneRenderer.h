@@ -94,6 +94,7 @@ class SceneRenderer {
     float drawScale = 1.0f;
     Color color;
     std::uint32_t firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;
+    std::uint32_t indexRoom = 0;  // indices kept for it, so its triangles can grow in place
     // World bounding sphere and the cone holding every normal (for skipping what cannot show).
     glm::vec3 center{0.0f};
     float radius = 0.0f;
