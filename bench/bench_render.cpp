@@ -147,6 +147,8 @@ void RenderPlanet(benchmark::State& state, Mode mode, Look look = Look::Plain) {
       for (engine::SceneObject* tile : planet.tiles) tile->GetComponent<engine::MeshFilter>()->GetMesh()->backFacesHidden = false;
     Tile::keepHiddenWalls = false;
   } else if (look != Look::Plain) {
+    // Drawn as the game draws its tiles: their backs are never in sight.
+    for (engine::SceneObject* tile : planet.tiles) tile->GetComponent<engine::MeshFilter>()->GetMesh()->backFacesHidden = true;
     // Every column reaches down to 19.5: nothing is drawn inside this.
     planet.scene.CreateObject("body")->AddComponent<engine::SolidSphere>()->radius = kRadius - 0.55f;
   }
