@@ -183,6 +183,7 @@ Tile* Hexsphere::CreateTile(int indexTile, const glm::vec3& center, const Corner
   // Seen from outside, its top faces up and its sides face out where they show (a sunken tile's
   // face in): their backs are never in sight.
   mesh->backFacesHidden = !Invert;
+  mesh->castsFromFront = !Invert;  // a convex column as long as it is not sunk
   filter->SetMesh(mesh);
 
   auto* tile = object->AddComponent<Tile>();

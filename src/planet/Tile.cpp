@@ -77,6 +77,8 @@ void Tile::Extrude(float heightDelta) {
   ExtrudedHeight += heightDelta;
   engine::MeshFilter* filter = Filter();
   if (!filter || !filter->GetMesh()) return;
+  // A column casts from the faces turned to the sun alone; a pit's near rim casts from its back.
+  filter->GetMesh()->castsFromFront = !IsInverted && ExtrudedHeight >= 0.0f;
   if (hasBeenExtruded) {
     LaterExtrusion(heightDelta);
   } else {
@@ -321,6 +323,7 @@ void Tile::RestoreMesh() {
   mesh->RecalculateBounds();
   mesh->RecalculateNormals();
   mesh->backFacesHidden = !IsInverted;
+  mesh->castsFromFront = !IsInverted && ExtrudedHeight >= 0.0f;
   filter->SetMesh(std::move(mesh));
 }
 

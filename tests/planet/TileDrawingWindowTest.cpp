@@ -1,5 +1,5 @@
 // A planet of tiles drawn with only the side walls that can be seen, and without the back faces
-// of tiles, looks exactly like the same planet drawn with every wall from both sides: also after
+// of tiles (in the view and in the sun's shadow map), looks exactly like the same planet drawn with every wall from both sides: also after
 // tiles are raised and sunk while it is on screen.
 #include <gtest/gtest.h>
 
@@ -29,6 +29,13 @@ struct KeepWalls {
   ~KeepWalls() { Tile::keepHiddenWalls = false; }
 };
 
+/// Draws a tile's mesh from both sides and casts its shadow from both sides, as before.
+void Bare(Tile& tile) {
+  engine::Mesh& mesh = *tile.GetComponent<engine::MeshFilter>()->GetMesh();
+  mesh.backFacesHidden = false;
+  mesh.castsFromFront = false;
+}
+
 /// A detail-3 planet of radius 5 in steps of height, with a sun and a solid body like a level's.
 struct TilePlanet {
   engine::Scene scene{"tiles"};
@@ -55,7 +62,7 @@ struct TilePlanet {
       if (step != 0) t->SetExtrusionHeight(0.02f * static_cast<float>(step));
     }
     if (oldWay)
-      for (const auto& t : planet->tiles) t->GetComponent<engine::MeshFilter>()->GetMesh()->backFacesHidden = false;
+      for (const auto& t : planet->tiles) Bare(*t);
     scene.CreateObject("Environment")->AddComponent<engine::Environment>();
     scene.CreateObject("Body")->AddComponent<engine::SolidSphere>()->radius = 4.5f;
     camera = scene.CreateObject("camera");
@@ -72,7 +79,7 @@ struct TilePlanet {
     high->SetExtrusionHeight(0.12f);
     high->neighborTiles[0]->SetExtrusionHeight(-0.08f);
     if (oldWay)
-      for (const auto& t : planet->tiles) t->GetComponent<engine::MeshFilter>()->GetMesh()->backFacesHidden = false;
+      for (const auto& t : planet->tiles) Bare(*t);
   }
 };
 

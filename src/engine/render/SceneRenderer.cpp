@@ -459,7 +459,7 @@ bool SceneRenderer::SelectVisible() {
 
 bool SceneRenderer::Moving(const BatchEntry& e) const { return frame_ - e.changed < kSettleFrames; }
 
-std::size_t SceneRenderer::SelectCasters(bool moving, std::vector<std::uint32_t>& out) {
+std::size_t SceneRenderer::SelectCasters(bool moving, std::vector<std::uint32_t>& out, std::size_t& frontOnly) {
   out.clear();
   std::size_t count = 0;
   const glm::vec3 light = shadowFrame_.light;
@@ -468,29 +468,40 @@ std::size_t SceneRenderer::SelectCasters(bool moving, std::vector<std::uint32_t>
   const float sx = glm::length(glm::vec3(clip[0][0], clip[1][0], clip[2][0]));
   const float sy = glm::length(glm::vec3(clip[0][1], clip[1][1], clip[2][1]));
   const float sz = glm::length(glm::vec3(clip[0][2], clip[1][2], clip[2][2]));
-  for (const BatchEntry& e : entries_) {
-    if (e.clear) continue;  // see-through things let the sun through
-    if (Moving(e) != moving) continue;
-    if (solidRadius_ > 0.0f) {
-      // Wholly in the solid sphere's own shadow: every ray to the sun passes through the sphere.
-      const glm::vec3 r = e.center - solidCenter_;
-      const float along = glm::dot(r, light);
-      const float across = glm::length(r - light * along);
-      if (along - e.radius > 0.0f && across + e.radius < solidRadius_) continue;
+  for (const bool front : {true, false}) {
+    for (const BatchEntry& e : entries_) {
+      if (e.clear || e.frontCaster != front) continue;  // see-through things let the sun through
+      if (Moving(e) != moving) continue;
+      if (solidRadius_ > 0.0f) {
+        // Wholly in the solid sphere's own shadow: every ray to the sun passes through the sphere.
+        const glm::vec3 r = e.center - solidCenter_;
+        const float along = glm::dot(r, light);
+        const float across = glm::length(r - light * along);
+        if (along - e.radius > 0.0f && across + e.radius < solidRadius_) continue;
+      }
+      const glm::vec4 p = clip * glm::vec4(e.center, 1.0f);
+      if (std::fabs(p.x) > 1.0f + e.radius * sx || std::fabs(p.y) > 1.0f + e.radius * sy ||
+          p.z > 1.0f + e.radius * sz)
+        continue;
+      out.insert(out.end(), indices_.begin() + e.firstIndex, indices_.begin() + e.firstIndex + e.indexCount);
+      ++count;
     }
-    const glm::vec4 p = clip * glm::vec4(e.center, 1.0f);
-    if (std::fabs(p.x) > 1.0f + e.radius * sx || std::fabs(p.y) > 1.0f + e.radius * sy || p.z > 1.0f + e.radius * sz)
-      continue;
-    out.insert(out.end(), indices_.begin() + e.firstIndex, indices_.begin() + e.firstIndex + e.indexCount);
-    ++count;
+    if (front) frontOnly = out.size();
   }
   return count;
 }
 
-void SceneRenderer::DrawCasters(unsigned vao, std::size_t count) {
+void SceneRenderer::DrawCasters(unsigned vao, std::size_t count, std::size_t frontOnly) {
   if (count == 0) return;
   glBindVertexArray(vao);
-  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT, nullptr);
+  if (frontOnly > 0) {
+    glEnable(GL_CULL_FACE);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(frontOnly), GL_UNSIGNED_INT, nullptr);
+    glDisable(GL_CULL_FACE);  // open meshes cast from both sides
+  }
+  if (count > frontOnly)
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count - frontOnly), GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(frontOnly * sizeof(std::uint32_t)));
 }
 
 void SceneRenderer::UpdateBatch(std::vector<BatchEntry>& next) {
@@ -581,6 +592,10 @@ void SceneRenderer::UpdateBatch(std::vector<BatchEntry>& next) {
       e.spread = old.spread;
       e.changed = old.changed;
       if (e.oneSided != old.oneSided) batchChanged_ = true;
+      if (e.frontCaster != old.frontCaster) {
+        castersChanged_ = true;
+        if (!Moving(old)) stillChanged_ = true;
+      }
       if (e.clear != old.clear) {
         batchChanged_ = true;
         castersChanged_ = true;
@@ -884,6 +899,8 @@ void SceneRenderer::DrawShadowMap(const std::vector<Separate>& separate) {
     glDisable(GL_BLEND);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_CULL_FACE);  // open meshes cast from both sides
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
     if (clear) {
       glClearDepth(1.0);
       glClear(GL_DEPTH_BUFFER_BIT);
@@ -897,20 +914,20 @@ void SceneRenderer::DrawShadowMap(const std::vector<Separate>& separate) {
   };
 
   if (redrawStill) {
-    lastStillCasters_ = SelectCasters(false, casterIndices_);
+    lastStillCasters_ = SelectCasters(false, casterIndices_, stillFrontOnly_);
     stillChosen_ = frame_;
     glBindVertexArray(casterVao_);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(casterIndices_.size() * sizeof(std::uint32_t)),
                  casterIndices_.data(), GL_STREAM_DRAW);
     begin(stillFbo_, true);
-    DrawCasters(casterVao_, casterIndices_.size());
+    DrawCasters(casterVao_, casterIndices_.size(), stillFrontOnly_);
     stillDrawn_ = true;
     stillChanged_ = false;
     stats_.stillShadowsDrawn = true;
     shadowCurrent_ = false;
   }
   if (redrawStill || castersChanged_) {
-    lastMovingCasters_ = SelectCasters(true, movingIndices_);
+    lastMovingCasters_ = SelectCasters(true, movingIndices_, movingFrontOnly_);
     castersChanged_ = false;
     shadowCurrent_ = false;
     glBindVertexArray(movingVao_);
@@ -933,7 +950,7 @@ void SceneRenderer::DrawShadowMap(const std::vector<Separate>& separate) {
       glBlitFramebuffer(0, 0, shadowMapSize, shadowMapSize, 0, 0, shadowMapSize, shadowMapSize, GL_DEPTH_BUFFER_BIT,
                         GL_NEAREST);
       begin(shadowFbo_, false);
-      DrawCasters(movingVao_, movingIndices_.size());
+      DrawCasters(movingVao_, movingIndices_.size(), movingFrontOnly_);
       for (const auto& s : separate) {
         if (s.color.a < 0.999f) continue;
         const glm::mat4 model = s.renderer->DrawMatrix();
@@ -1002,6 +1019,7 @@ void SceneRenderer::Render(Scene& scene, const glm::ivec2& pixels, const glm::ve
     e.color = color;
     e.clear = color.a < 0.999f;
     e.oneSided = mesh->backFacesHidden;
+    e.frontCaster = mesh->castsFromFront;
     e.vertexCount = static_cast<std::uint32_t>(mesh->vertices.size());
     e.indexCount = IndexCount(*mesh);
     e.mesh = std::move(mesh);

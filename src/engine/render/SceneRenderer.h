@@ -102,6 +102,7 @@ class SceneRenderer {
     float spread = 2.0f;  // radians from the axis to the furthest normal; >= pi/2 never culls
     bool clear = false;   // see-through this frame: kept in place, drawn on its own
     bool oneSided = false;  // its back faces are never seen
+    bool frontCaster = false;  // its faces turned from the sun need not be drawn into the shadow map
     std::int64_t changed = -(std::int64_t{1} << 40);  // the frame it last moved or changed in
   };
   struct GpuMesh {
@@ -123,9 +124,10 @@ class SceneRenderer {
   /// Indices of the merged meshes that can show from the current view; false when all can.
   bool SelectVisible();
   /// The casters of the still (or the moving) merged meshes into `out`; returns how many.
-  std::size_t SelectCasters(bool moving, std::vector<std::uint32_t>& out);
+  /// The ones whose faces turned from the sun may be skipped come first: `frontOnly` indices.
+  std::size_t SelectCasters(bool moving, std::vector<std::uint32_t>& out, std::size_t& frontOnly);
   bool Moving(const BatchEntry& e) const;
-  void DrawCasters(unsigned vao, std::size_t count);
+  void DrawCasters(unsigned vao, std::size_t count, std::size_t frontOnly);
   /// The sun's direction and the shadow map's frame for this view; false when nothing to shade.
   void PlaceSun(const Environment* env);
   void DrawShadowMap(const std::vector<Separate>& separate);
@@ -145,6 +147,7 @@ class SceneRenderer {
   int shadowTextureSize_ = 0;
   unsigned casterVao_ = 0, casterEbo_ = 0, movingVao_ = 0, movingEbo_ = 0;
   std::vector<std::uint32_t> casterIndices_, movingIndices_;
+  std::size_t stillFrontOnly_ = 0, movingFrontOnly_ = 0;
   bool castersChanged_ = true;     // something merged moved, changed, came or went
   bool stillChanged_ = true;       // the still casters are not those in the still map
   bool stillDrawn_ = false;        // the still map holds the still casters for the kept frame

@@ -33,6 +33,9 @@ class Mesh {
   /// Its back faces are never in sight (like a tile seen from above, whose sides face out where
   /// they show): the renderer skips them.
   bool backFacesHidden = false;
+  /// Its faces turned away from any light lie behind its faces turned towards it, as seen from
+  /// that light (a tile at or above the ground; not a pit): the shadow map skips them.
+  bool castsFromFront = false;
 
   /// Area-weighted vertex normals from the triangles (left-handed: clockwise faces the normal).
   void RecalculateNormals();
