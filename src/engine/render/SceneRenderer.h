@@ -66,7 +66,8 @@ class SceneRenderer {
   Color background{0.55f, 0.75f, 0.93f, 1.0f};
   /// Culls faces seen from behind (the engine's winding: clockwise faces the viewer), and skips
   /// whole meshes whose normals all face away. Off by default: open or inside-out meshes stay
-  /// visible from both sides. Meshes outside the view are always skipped.
+  /// visible from both sides (a merged mesh that says its backs are never seen is culled either
+  /// way). Meshes outside the view are always skipped.
   bool cullBackFaces = false;
   /// Light direction in the camera's frame, so the side in view is always lit.
   glm::vec3 lightFromCamera{0.35f, -0.6f, 1.0f};
