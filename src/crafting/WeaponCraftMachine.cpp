@@ -5,6 +5,7 @@
 
 #include "core/Haptics.h"
 #include "crafting/CraftMenus.h"
+#include "engine/events/Registry.h"
 #include "engine/log/Log.h"
 #include "engine/scene/Scene.h"
 
@@ -209,3 +210,7 @@ void WeaponCraftMachine::OnDestroyed() {
       engine::Callback<float>::Bind(this, &WeaponCraftMachine::HandleProcessingValueChange));
   craftStation->UnsubscribeOnCountTasks(engine::Callback<int>::Bind(this, &WeaponCraftMachine::HandleCountTasks));
 }
+
+void WeaponCraftMachine::OnActivated() { engine::Registry<WeaponCraftMachine>::Of(GetScene()).Join(this, addOrder_); }
+
+void WeaponCraftMachine::OnDeactivated() { engine::Registry<WeaponCraftMachine>::Of(GetScene()).Leave(this, addOrder_); }
