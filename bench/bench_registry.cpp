@@ -100,7 +100,8 @@ std::size_t Registries(engine::Scene& scene) {
          engine::Registry<CraftByADSButton>::Of(scene).Live().size() +
          (engine::Registry<GameOverScreen>::Of(scene).First() ? 1 : 0) +
          (engine::Registry<FPSMonitoring>::Of(scene).First() ? 1 : 0) +
-         (engine::Registry<GoalLine>::Of(scene).First() ? 1 : 0) + (engine::Registry<AutoSave>::Of(scene).First() ? 1 : 0);
+         (engine::Registry<GoalLine>::Of(scene).First() ? 1 : 0) +
+         (engine::Registry<AutoSave>::Of(scene).First() ? 1 : 0);
 }
 
 /// The demo with the built-in player at work, its first frames played.

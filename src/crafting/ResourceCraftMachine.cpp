@@ -163,6 +163,10 @@ void ResourceCraftMachine::OnDestroyed() {
   craftStation->UnsubscribeOnCountTasks(engine::Callback<int>::Bind(this, &ResourceCraftMachine::HandleCountTasks));
 }
 
-void ResourceCraftMachine::OnActivated() { engine::Registry<ResourceCraftMachine>::Of(GetScene()).Join(this, addOrder_); }
+void ResourceCraftMachine::OnActivated() {
+  engine::Registry<ResourceCraftMachine>::Of(GetScene()).Join(this, addOrder_);
+}
 
-void ResourceCraftMachine::OnDeactivated() { engine::Registry<ResourceCraftMachine>::Of(GetScene()).Leave(this, addOrder_); }
+void ResourceCraftMachine::OnDeactivated() {
+  engine::Registry<ResourceCraftMachine>::Of(GetScene()).Leave(this, addOrder_);
+}

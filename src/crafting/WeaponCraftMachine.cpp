@@ -213,4 +213,6 @@ void WeaponCraftMachine::OnDestroyed() {
 
 void WeaponCraftMachine::OnActivated() { engine::Registry<WeaponCraftMachine>::Of(GetScene()).Join(this, addOrder_); }
 
-void WeaponCraftMachine::OnDeactivated() { engine::Registry<WeaponCraftMachine>::Of(GetScene()).Leave(this, addOrder_); }
+void WeaponCraftMachine::OnDeactivated() {
+  engine::Registry<WeaponCraftMachine>::Of(GetScene()).Leave(this, addOrder_);
+}

@@ -141,4 +141,6 @@ void ResourceController::UnsubscribeHPChange(const engine::Callback<int>& /*call
 
 void ResourceController::OnActivated() { engine::Registry<ResourceController>::Of(GetScene()).Join(this, addOrder_); }
 
-void ResourceController::OnDeactivated() { engine::Registry<ResourceController>::Of(GetScene()).Leave(this, addOrder_); }
+void ResourceController::OnDeactivated() {
+  engine::Registry<ResourceController>::Of(GetScene()).Leave(this, addOrder_);
+}

@@ -154,4 +154,6 @@ void HexOpeningCondition::OnDestroyed() {
 
 void HexOpeningCondition::OnActivated() { engine::Registry<HexOpeningCondition>::Of(GetScene()).Join(this, addOrder_); }
 
-void HexOpeningCondition::OnDeactivated() { engine::Registry<HexOpeningCondition>::Of(GetScene()).Leave(this, addOrder_); }
+void HexOpeningCondition::OnDeactivated() {
+  engine::Registry<HexOpeningCondition>::Of(GetScene()).Leave(this, addOrder_);
+}

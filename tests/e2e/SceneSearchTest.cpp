@@ -30,9 +30,12 @@ constexpr int kFirstFrames = 5;  // starts and first lookups may search
 template <class T>
 T* Nearest(const std::vector<T*>& things, const glm::vec3& from) {
   T* best = nullptr;
+  float bestDistance = 0.0f;
   for (T* t : things)
-    if (!best || glm::distance(t->GetTransform().Position(), from) < glm::distance(best->GetTransform().Position(), from))
+    if (const float d = glm::distance(t->GetTransform().Position(), from); !best || d < bestDistance) {
       best = t;
+      bestDistance = d;
+    }
   return best;
 }
 

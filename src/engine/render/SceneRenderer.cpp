@@ -612,7 +612,8 @@ void SceneRenderer::DrawSeparate(const Separate& s) {
 void SceneRenderer::DrawLines(Scene& scene) {
   lineVertices_.clear();
   for (LineRenderer* line : Registry<LineRenderer>::Of(scene).Members()) {
-    if (Registry<LineRenderer>::Hidden(*line) || !line->Enabled() || line->PositionCount() < 2 || line->Width() <= 0.0f) continue;
+    if (Registry<LineRenderer>::Hidden(*line)) continue;
+    if (!line->Enabled() || line->PositionCount() < 2 || line->Width() <= 0.0f) continue;
     ++stats_.lines;
     const std::uint32_t rgba = Pack(line->GetColor());
     const auto& p = line->Positions();
@@ -647,7 +648,8 @@ void SceneRenderer::DrawSprites(Scene& scene) {
   std::vector<Item> items;
   const int interfaceLayer = InterfaceLayer::Lookup();  // images of screen menus are drawn by HUD panels
   for (SpriteRenderer* s : Registry<SpriteRenderer>::Of(scene).Members()) {
-    if (Registry<SpriteRenderer>::Hidden(*s) || !s->Enabled() || !s->GetSprite() || s->DrawnColor().a <= 0.003f) continue;
+    if (Registry<SpriteRenderer>::Hidden(*s)) continue;
+    if (!s->Enabled() || !s->GetSprite() || s->DrawnColor().a <= 0.003f) continue;
     if (InterfaceLayer::Holds(s->Object(), interfaceLayer)) continue;
     if (s->Object().GetComponentInParent<LabelGroup>()) continue;  // laid out with its label's texts
     const float depth = glm::dot(s->GetTransform().Position() - view_.position, view_.Forward());

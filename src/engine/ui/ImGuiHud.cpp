@@ -209,7 +209,8 @@ void ImGuiHud::DrawTextLabels(Scene& scene, const SceneRenderer& /*renderer*/) {
   // Screen texts at their pixel place; texts of screen menus are drawn by HUD panels.
   const int interfaceLayer = InterfaceLayer::Lookup();
   for (TextLabel* label : Registry<TextLabel>::Of(scene).Members()) {
-    if (Registry<TextLabel>::Hidden(*label) || label->IsWorldSpace() || !label->Enabled() || label->Text().empty() || label->Alpha() <= 0.003f) continue;
+    if (Registry<TextLabel>::Hidden(*label)) continue;
+    if (label->IsWorldSpace() || !label->Enabled() || label->Text().empty() || label->Alpha() <= 0.003f) continue;
     if (InterfaceLayer::Holds(label->Object(), interfaceLayer)) continue;
     const glm::vec3 p = label->GetTransform().Position();
     Text({p.x, p.y}, label->Text(), label->GetColor(), label->FontSize() * InterfaceScale(), label->GetAlignment());

@@ -93,7 +93,8 @@ std::vector<WorldLabel> WorldLabels::Collect(Scene& scene, const Camera& camera,
   };
 
   for (const LabelGroup* group : Registry<LabelGroup>::Of(scene).Members()) {
-    if (Registry<LabelGroup>::Hidden(*group) || !group->Enabled() || InterfaceLayer::Holds(group->Object(), layer)) continue;
+    if (Registry<LabelGroup>::Hidden(*group)) continue;
+    if (!group->Enabled() || InterfaceLayer::Holds(group->Object(), layer)) continue;
     WorldLabel l;
     if (!place(group->GetTransform().Position(), l)) continue;
     std::vector<WorldLabel::Part> texts;
@@ -132,7 +133,8 @@ std::vector<WorldLabel> WorldLabels::Collect(Scene& scene, const Camera& camera,
   }
   // Texts standing alone.
   for (const TextLabel* text : Registry<TextLabel>::Of(scene).Members()) {
-    if (Registry<TextLabel>::Hidden(*text) || !Drawable(*text, layer) || text->Text().empty() || text->Alpha() <= 0.003f) continue;
+    if (Registry<TextLabel>::Hidden(*text)) continue;
+    if (!Drawable(*text, layer) || text->Text().empty() || text->Alpha() <= 0.003f) continue;
     if (text->Object().GetComponentInParent<LabelGroup>()) continue;
     WorldLabel l;
     if (!place(text->GetTransform().Position(), l)) continue;
