@@ -68,7 +68,7 @@ class ANpc : public engine::Component, public Demanding, public StateSerializabl
   virtual void HandleAllConditionsMet() = 0;
 
   void OnStart() override;
-  void OnActivated() override;
+  void OnActivated() override;  // a kind overriding these two calls them (the scene's registry)
   void OnDeactivated() override;
   void OnDestroyed() override;
 

@@ -17,6 +17,7 @@ class HudPanel : public Component {
   virtual void OnHud(HudPainter& painter) = 0;
 
  protected:
+  // Join and leave the scene's registry of panels: a panel overriding them calls these.
   void OnActivated() override;
   void OnDeactivated() override;
 
