@@ -42,15 +42,25 @@ int ValidLayer(int layer) { return (layer >= 0 && layer < Layers::kCount) ? laye
 int Group(int layer) { return static_cast<int>(1u << ValidLayer(layer)); }
 int Mask(int layer) { return static_cast<int>(Layers::CollisionMask(ValidLayer(layer))); }
 
-/// Static geometry never meets static geometry; parts of one owner never meet each other.
+/// Static geometry never meets static geometry; parts of one owner never meet each other; triggers
+/// never meet solids on layers hidden from them.
 class PairFilter : public btOverlapFilterCallback {
  public:
+  std::uint32_t hiddenFromTriggers = 0;  // group bits of those layers
+
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
     if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
         !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
       return false;
     const auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
     const auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
+    if (hiddenFromTriggers) {
+      const auto hidden = [&](const btCollisionObject* trigger, const btCollisionObject* solid, const btBroadphaseProxy* p) {
+        return !trigger->hasContactResponse() && solid->hasContactResponse() &&
+               (static_cast<std::uint32_t>(p->m_collisionFilterGroup) & hiddenFromTriggers);
+      };
+      if (hidden(a, b, p1) || hidden(b, a, p0)) return false;
+    }
     const auto fixedSolid = [](const btCollisionObject* o) {
       return o->hasContactResponse() && o->isStaticOrKinematicObject();
     };
@@ -151,6 +161,7 @@ struct PhysicsWorld::Impl {
     world.setGravity(bt::ToBt(gravity));
     world.setForceUpdateAllAabbs(false);  // static objects are updated when code moves them
     matrixVersion = Layers::MatrixVersion();
+    filter.hiddenFromTriggers = Layers::HiddenFromTriggers();
   }
 
   ~Impl() {
@@ -560,6 +571,7 @@ struct PhysicsWorld::Impl {
   void Sync() {
     if (Layers::MatrixVersion() != matrixVersion) {
       matrixVersion = Layers::MatrixVersion();
+      filter.hiddenFromTriggers = Layers::HiddenFromTriggers();
       for (auto& p : colliders) p->layer = -1;  // refilter everything
       for (auto& b : bodies) b->layer = -1;
       syncAll = true;
@@ -675,8 +687,9 @@ struct PhysicsWorld::Impl {
             const btManifoldPoint& point = manifold->getContactPoint(j);
             if (point.getDistance() >= 0) continue;
             ColliderProxy* q = Resolve(other, ghostFirst ? point.m_index1 : point.m_index0);
-            if (q && q != &p && Layers::Collides(ValidLayer(p.collider->Object().Layer()),
-                                                 ValidLayer(q->collider->Object().Layer()))) {
+            const int otherLayer = q ? ValidLayer(q->collider->Object().Layer()) : 0;
+            if (q && q != &p && Layers::Collides(ValidLayer(p.collider->Object().Layer()), otherLayer) &&
+                (q->role == ColliderRole::Trigger || Layers::SeenByTriggers(otherLayer))) {
               const bool pFirst = p.serial < q->serial;
               const ColliderProxy& lo = pFirst ? p : *q;
               const ColliderProxy& hi = pFirst ? *q : p;
