@@ -189,8 +189,33 @@ struct PhysicsWorld::Impl {
     return {ColliderRole::Static, nullptr, owner};
   }
 
+  /// A body of one part placed at its centre of mass collides as that part's own shape: the
+  /// same contacts without a compound's pass over its children for every pair.
+  static btCollisionShape* ShapeFor(const BodyProxy& b) {
+    if (b.children.size() != 1 || b.compound->getNumChildShapes() != 1) return b.compound.get();
+    const btTransform& local = b.compound->getChildTransform(0);
+    const bool identity = local.getOrigin() == btVector3(0, 0, 0) && local.getBasis() == btMatrix3x3::getIdentity();
+    return identity ? b.compound->getChildShape(0) : b.compound.get();
+  }
+
+  /// Puts the body's shape in line with its compound; a body in the world is re-added (its
+  /// pairs' algorithms depend on the shape's kind).
+  void ChooseShape(BodyProxy& b) {
+    btCollisionShape* shape = ShapeFor(b);
+    if (b.body->getCollisionShape() == shape) return;
+    const bool wasIn = b.inWorld;
+    RemoveBodyFromWorld(b);
+    b.body->setCollisionShape(shape);
+    if (wasIn) AddBodyToWorld(b);
+  }
+
   void RemoveChild(BodyProxy& b, ColliderProxy& p) {
     if (p.part < 0) return;
+    // The part's shape goes: the body must not keep colliding as it until its rebuild.
+    if (b.body->getCollisionShape() != b.compound.get()) {
+      RemoveBodyFromWorld(b);
+      b.body->setCollisionShape(b.compound.get());
+    }
     const auto index = static_cast<std::size_t>(p.part);
     b.compound->removeChildShapeByIndex(p.part);  // swaps the last child into the hole
     ColliderProxy* last = b.children.back();
@@ -388,8 +413,8 @@ struct PhysicsWorld::Impl {
       b.children[i]->part = static_cast<int>(i);
     }
     btRigidBody& body = *b.body;
-    body.setCollisionShape(compound.get());
     b.compound = std::move(compound);
+    body.setCollisionShape(ShapeFor(b));
 
     const btScalar mass = kinematic ? 0.0f : std::max(rb.mass_, 1e-4f);
     btVector3 inertia(0, 0, 0);
@@ -446,6 +471,7 @@ struct PhysicsWorld::Impl {
     }
     if (changed) {
       b.compound->recalculateLocalAabb();
+      ChooseShape(b);
       world.updateSingleAabb(b.body.get());
     }
   }
