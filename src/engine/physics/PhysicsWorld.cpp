@@ -10,6 +10,7 @@
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
 #include <btBulletDynamicsCommon.h>
 
+#include "engine/physics/ApartPairs.h"
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/MeshCollider.h"
@@ -99,15 +100,16 @@ using PairKey = std::pair<std::uint64_t, std::uint64_t>;
 
 /// Skips pairs of a trigger with a static collider or another trigger while neither has moved
 /// since their contact was last found: the contact stands as it was (a zone over many tiles would
-/// otherwise test them all every step).
+/// otherwise test them all every step). Skips pairs proven apart (see ApartPairs).
 struct RestingPairDispatcher : btCollisionDispatcher {
   explicit RestingPairDispatcher(btCollisionConfiguration* config) : btCollisionDispatcher(config) {
     setNearCallback(&Near);
   }
   const std::uint64_t* step = nullptr;
+  ApartPairs apart;
 
   static void Near(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
-    const auto& self = static_cast<const RestingPairDispatcher&>(dispatcher);
+    auto& self = static_cast<RestingPairDispatcher&>(dispatcher);
     if (pair.m_algorithm && self.step) {
       const ColliderProxy* a = AsCollider(static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject));
       const ColliderProxy* b = AsCollider(static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject));
@@ -115,6 +117,9 @@ struct RestingPairDispatcher : btCollisionDispatcher {
         return p && (p->role == ColliderRole::Trigger || p->role == ColliderRole::Static);
       };
       if (fixed(a) && fixed(b) && a->movedStep < *self.step && b->movedStep < *self.step) return;
+      const auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+      const auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+      if (dispatcher.needsCollision(o0, o1) && self.apart.Skip(pair, *self.step)) return;
     }
     btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
   }
@@ -748,6 +753,7 @@ struct PhysicsWorld::Impl {
     std::vector<char> wasAwake(bodies.size());
     for (std::size_t i = 0; i < bodies.size(); ++i) wasAwake[i] = bodies[i]->body->isActive();
     world.stepSimulation(dt, 0, dt);
+    dispatcher.apart.Prune(stepIndex);
     ++stepIndex;
     aabbsStale = true;
     WriteBack(wasAwake);
@@ -999,5 +1005,11 @@ void PhysicsWorld::SyncTransforms() { impl_->Sync(); }
 std::size_t PhysicsWorld::TriggerContactCount() const { return impl_->contacts.size(); }
 
 std::uint64_t PhysicsWorld::StaticVersion() const { return impl_->staticVersion; }
+
+PhysicsWorld::PairTests PhysicsWorld::PairTestCounts() const {
+  return {impl_->dispatcher.apart.tested, impl_->dispatcher.apart.skipped};
+}
+
+void PhysicsWorld::SetSkipApartPairs(bool skip) { impl_->dispatcher.apart.enabled = skip; }
 
 }  // namespace engine
