@@ -184,6 +184,14 @@ struct PhysicsWorld::Impl {
     const void* owner;
   };
 
+  /// Stands for a placement's chain of parents: while it and the world's bodies stay, so does
+  /// what a collider is (a move need not look for its body again).
+  static std::uint64_t Lineage(const Transform& t) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (const Transform* p = &t; p; p = p->Parent()) h = (h ^ reinterpret_cast<std::uintptr_t>(p)) * 1099511628211ull;
+    return h;
+  }
+
   Desired Want(const ColliderProxy& p) const {
     Collider& c = *p.collider;
     BodyProxy* body = nullptr;
@@ -292,6 +300,7 @@ struct PhysicsWorld::Impl {
     Collider& c = *p.collider;
     p.role = want.role;
     p.owner = want.owner;
+    p.lineage = Lineage(c.GetTransform());
     p.dirty = false;
     p.shapeScale = c.GetTransform().LossyScale();
     if (want.role == ColliderRole::Part) {
@@ -488,11 +497,13 @@ struct PhysicsWorld::Impl {
     const unsigned version = t.Version();
     const bool moved = version != p.version || p.poseDirty;
     if (!p.dirty && (moved || recheck)) {
-      const Desired want = Want(p);
-      if (want.role != p.role || want.body != p.body || want.owner != p.owner)
-        p.dirty = true;
-      else if (moved && t.LossyScale() != p.shapeScale)
-        p.dirty = true;
+      const std::uint64_t lineage = recheck ? 0 : Lineage(t);
+      if (recheck || lineage != p.lineage) {
+        const Desired want = Want(p);
+        if (want.role != p.role || want.body != p.body || want.owner != p.owner) p.dirty = true;
+        p.lineage = recheck ? Lineage(t) : lineage;
+      }
+      if (!p.dirty && moved && t.LossyScale() != p.shapeScale) p.dirty = true;
     }
     if (p.dirty) {
       Rebuild(p);
@@ -688,6 +699,9 @@ struct PhysicsWorld::Impl {
     for (BodyProxy* b : written) {
       b->version = b->rigidbody->GetTransform().Version();
       b->moved = false;
+      // Parts on the body's own object ride in its frame: the written pose moved none of them.
+      for (ColliderProxy* p : b->children)
+        if (&p->collider->Object() == &b->rigidbody->Object() && !p->poseDirty) p->version = b->version;
     }
   }
 
