@@ -147,8 +147,17 @@ UnitMovementAsTransformVelocity::StepProbe UnitMovementAsTransformVelocity::Prob
   const glm::vec3 forward = body ? body->GetTransform().Forward() : self.Forward();
   glm::vec3 normal(0.0f);
   bool cover = false;
-  Tile* ahead = tileprobe::Cast(self.Position() - feet + up * 0.02f, forward, stepMaxDistance, maskTiles, nullptr,
-                                &normal, &cover);
+  const glm::vec3 origin = self.Position() - feet + up * 0.02f;
+  // Most steps meet nothing ahead; the still tiles' own shapes say so without a ray (the ray
+  // would give the same empty answer). Rays go to the active scene's world, so only there.
+  engine::Scene& scene = GetScene();
+  if (engine::Scene::Active() == &scene && glm::length(forward) > 0.0f &&
+      scene.Local<tileprobe::StillGround>().SurelyMisses(scene, scene.Physics().StaticVersion(maskTiles), origin,
+                                                         glm::normalize(forward), stepMaxDistance, maskTiles)) {
+    scene.Physics().PrepareQueries();  // what the ray would have done to the world first
+    return result;
+  }
+  Tile* ahead = tileprobe::Cast(origin, forward, stepMaxDistance, maskTiles, nullptr, &normal, &cover);
   // The wall faces the unit walking into it, whichever side its surface was made to face.
   if (glm::dot(normal, forward) > 0.0f) normal = -normal;
   if (cover) {

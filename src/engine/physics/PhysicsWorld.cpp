@@ -136,6 +136,16 @@ struct PhysicsWorld::Impl {
   std::vector<ColliderProxy*> triggers;  // colliders whose role is Trigger, with an object
   bool syncAll = false;
   std::uint64_t staticVersion = 0;
+  // The same per layer, so a query of a few layers sees only its own still world change.
+  std::uint64_t layerVersions[Layers::kCount] = {};
+  void LayerChanged(int layer) {
+    for (int l = 0; l < Layers::kCount; ++l)
+      if (layer < 0 || layer >= Layers::kCount || l == layer) ++layerVersions[l];
+  }
+  void StaticChanged(int layer) {
+    ++staticVersion;
+    LayerChanged(layer);
+  }
   std::uint64_t stepIndex = 1;  // the step the next Step call makes
   std::size_t addedSinceBalance = 0;  // collision objects added since the tree was last rebuilt
   std::uint64_t nextSerial = 1;
@@ -214,12 +224,13 @@ struct PhysicsWorld::Impl {
     if (p.object) {
       if (p.role == ColliderRole::Static) {
         WakeAround(*p.object);
-        ++staticVersion;
+        StaticChanged(p.layer);
       }
       world.removeCollisionObject(p.object.get());
       p.object.reset();
     }
     if (p.body) {
+      LayerChanged(p.collider->Object().Layer());
       BodyProxy& b = *p.body;
       RemoveChild(b, p);
       b.parts.erase(std::remove(b.parts.begin(), b.parts.end(), &p), b.parts.end());
@@ -256,6 +267,7 @@ struct PhysicsWorld::Impl {
     if (want.role == ColliderRole::Part) {
       // The body builds part shapes: a mesh on a dynamic body needs its convex stand-in.
       p.body = want.body;
+      LayerChanged(c.Object().Layer());
       want.body->parts.push_back(&p);
       want.body->dirty = true;
       Queue(*want.body);
@@ -282,7 +294,7 @@ struct PhysicsWorld::Impl {
     AddObject(p);
     if (want.role == ColliderRole::Static) {
       WakeAround(*p.object);
-      ++staticVersion;
+      StaticChanged(p.layer);
     }
     if (want.role == ColliderRole::Trigger) {
       triggers.push_back(&p);
@@ -457,12 +469,13 @@ struct PhysicsWorld::Impl {
     } else if (p.object) {
       const bool fixed = p.role == ColliderRole::Static;
       if (p.collider->Object().Layer() != p.layer) {
+        const int was = p.layer;
         world.removeCollisionObject(p.object.get());
         AddObject(p);
-        if (fixed) ++staticVersion;
+        if (fixed) StaticChanged(was), StaticChanged(p.layer);
       }
       if (moved) {
-        if (fixed) ++staticVersion;
+        if (fixed) StaticChanged(p.layer);
         p.movedStep = stepIndex;
         if (fixed) WakeAround(*p.object);
         p.object->setWorldTransform(ColliderPose(*p.collider, p.shapeScale));
@@ -957,8 +970,23 @@ void PhysicsWorld::SetGravity(const glm::vec3& gravity) {
 
 void PhysicsWorld::SyncTransforms() { impl_->Sync(); }
 
+void PhysicsWorld::PrepareQueries() {
+  impl_->Sync();
+  if (impl_->aabbsStale) {
+    impl_->world.updateAabbs();
+    impl_->aabbsStale = false;
+  }
+}
+
 std::size_t PhysicsWorld::TriggerContactCount() const { return impl_->contacts.size(); }
 
 std::uint64_t PhysicsWorld::StaticVersion() const { return impl_->staticVersion; }
+
+std::uint64_t PhysicsWorld::StaticVersion(std::uint32_t layerMask) const {
+  std::uint64_t sum = 0;
+  for (int l = 0; l < Layers::kCount; ++l)
+    if (layerMask & (1u << l)) sum += impl_->layerVersions[l];
+  return sum;
+}
 
 }  // namespace engine

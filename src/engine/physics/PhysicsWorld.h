@@ -51,10 +51,16 @@ class PhysicsWorld {
   void SetGravity(const glm::vec3& gravity);
   /// Applies everything code changed since the last step (placements, shapes, new components).
   void SyncTransforms();
+  /// Brings the world to where a query would see it (SyncTransforms and the bounds the last step
+  /// moved), as a ray does first: a query answered without the world leaves it as a ray would.
+  void PrepareQueries();
 
   /// Changes whenever a static solid collider comes, goes, moves, changes shape or layer (after
   /// SyncTransforms): a query of the still world made at the same value gives the same answer.
   std::uint64_t StaticVersion() const;
+  /// The same for the static solid colliders on the layers of `layerMask` only; it also changes
+  /// when a collider on them joins or leaves a body.
+  std::uint64_t StaticVersion(std::uint32_t layerMask) const;
 
   /// Collider pairs currently overlapping with at least one trigger (tests and tools).
   std::size_t TriggerContactCount() const;
