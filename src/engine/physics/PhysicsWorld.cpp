@@ -10,6 +10,7 @@
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
 #include <btBulletDynamicsCommon.h>
 
+#include "engine/physics/ApartPairs.h"
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/MeshCollider.h"
@@ -42,15 +43,25 @@ int ValidLayer(int layer) { return (layer >= 0 && layer < Layers::kCount) ? laye
 int Group(int layer) { return static_cast<int>(1u << ValidLayer(layer)); }
 int Mask(int layer) { return static_cast<int>(Layers::CollisionMask(ValidLayer(layer))); }
 
-/// Static geometry never meets static geometry; parts of one owner never meet each other.
+/// Static geometry never meets static geometry; parts of one owner never meet each other; triggers
+/// never meet solids on layers hidden from them.
 class PairFilter : public btOverlapFilterCallback {
  public:
+  std::uint32_t hiddenFromTriggers = 0;  // group bits of those layers
+
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
     if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
         !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
       return false;
     const auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
     const auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
+    if (hiddenFromTriggers) {
+      const auto hidden = [&](const btCollisionObject* trigger, const btCollisionObject* solid, const btBroadphaseProxy* p) {
+        return !trigger->hasContactResponse() && solid->hasContactResponse() &&
+               (static_cast<std::uint32_t>(p->m_collisionFilterGroup) & hiddenFromTriggers);
+      };
+      if (hidden(a, b, p1) || hidden(b, a, p0)) return false;
+    }
     const auto fixedSolid = [](const btCollisionObject* o) {
       return o->hasContactResponse() && o->isStaticOrKinematicObject();
     };
@@ -89,15 +100,16 @@ using PairKey = std::pair<std::uint64_t, std::uint64_t>;
 
 /// Skips pairs of a trigger with a static collider or another trigger while neither has moved
 /// since their contact was last found: the contact stands as it was (a zone over many tiles would
-/// otherwise test them all every step).
+/// otherwise test them all every step). Skips pairs proven apart (see ApartPairs).
 struct RestingPairDispatcher : btCollisionDispatcher {
   explicit RestingPairDispatcher(btCollisionConfiguration* config) : btCollisionDispatcher(config) {
     setNearCallback(&Near);
   }
   const std::uint64_t* step = nullptr;
+  ApartPairs apart;
 
   static void Near(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
-    const auto& self = static_cast<const RestingPairDispatcher&>(dispatcher);
+    auto& self = static_cast<RestingPairDispatcher&>(dispatcher);
     if (pair.m_algorithm && self.step) {
       const ColliderProxy* a = AsCollider(static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject));
       const ColliderProxy* b = AsCollider(static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject));
@@ -105,6 +117,9 @@ struct RestingPairDispatcher : btCollisionDispatcher {
         return p && (p->role == ColliderRole::Trigger || p->role == ColliderRole::Static);
       };
       if (fixed(a) && fixed(b) && a->movedStep < *self.step && b->movedStep < *self.step) return;
+      const auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+      const auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+      if (dispatcher.needsCollision(o0, o1) && self.apart.Skip(pair, *self.step)) return;
     }
     btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
   }
@@ -161,6 +176,7 @@ struct PhysicsWorld::Impl {
     world.setGravity(bt::ToBt(gravity));
     world.setForceUpdateAllAabbs(false);  // static objects are updated when code moves them
     matrixVersion = Layers::MatrixVersion();
+    filter.hiddenFromTriggers = Layers::HiddenFromTriggers();
   }
 
   ~Impl() {
@@ -188,8 +204,33 @@ struct PhysicsWorld::Impl {
     return {ColliderRole::Static, nullptr, owner};
   }
 
+  /// A body of one part placed at its centre of mass collides as that part's own shape: the
+  /// same contacts without a compound's pass over its children for every pair.
+  static btCollisionShape* ShapeFor(const BodyProxy& b) {
+    if (b.children.size() != 1 || b.compound->getNumChildShapes() != 1) return b.compound.get();
+    const btTransform& local = b.compound->getChildTransform(0);
+    const bool identity = local.getOrigin() == btVector3(0, 0, 0) && local.getBasis() == btMatrix3x3::getIdentity();
+    return identity ? b.compound->getChildShape(0) : b.compound.get();
+  }
+
+  /// Puts the body's shape in line with its compound; a body in the world is re-added (its
+  /// pairs' algorithms depend on the shape's kind).
+  void ChooseShape(BodyProxy& b) {
+    btCollisionShape* shape = ShapeFor(b);
+    if (b.body->getCollisionShape() == shape) return;
+    const bool wasIn = b.inWorld;
+    RemoveBodyFromWorld(b);
+    b.body->setCollisionShape(shape);
+    if (wasIn) AddBodyToWorld(b);
+  }
+
   void RemoveChild(BodyProxy& b, ColliderProxy& p) {
     if (p.part < 0) return;
+    // The part's shape goes: the body must not keep colliding as it until its rebuild.
+    if (b.body->getCollisionShape() != b.compound.get()) {
+      RemoveBodyFromWorld(b);
+      b.body->setCollisionShape(b.compound.get());
+    }
     const auto index = static_cast<std::size_t>(p.part);
     b.compound->removeChildShapeByIndex(p.part);  // swaps the last child into the hole
     ColliderProxy* last = b.children.back();
@@ -389,8 +430,8 @@ struct PhysicsWorld::Impl {
       b.children[i]->part = static_cast<int>(i);
     }
     btRigidBody& body = *b.body;
-    body.setCollisionShape(compound.get());
     b.compound = std::move(compound);
+    body.setCollisionShape(ShapeFor(b));
 
     const btScalar mass = kinematic ? 0.0f : std::max(rb.mass_, 1e-4f);
     btVector3 inertia(0, 0, 0);
@@ -447,6 +488,7 @@ struct PhysicsWorld::Impl {
     }
     if (changed) {
       b.compound->recalculateLocalAabb();
+      ChooseShape(b);
       world.updateSingleAabb(b.body.get());
     }
   }
@@ -573,6 +615,7 @@ struct PhysicsWorld::Impl {
   void Sync() {
     if (Layers::MatrixVersion() != matrixVersion) {
       matrixVersion = Layers::MatrixVersion();
+      filter.hiddenFromTriggers = Layers::HiddenFromTriggers();
       for (auto& p : colliders) p->layer = -1;  // refilter everything
       for (auto& b : bodies) b->layer = -1;
       syncAll = true;
@@ -688,8 +731,9 @@ struct PhysicsWorld::Impl {
             const btManifoldPoint& point = manifold->getContactPoint(j);
             if (point.getDistance() >= 0) continue;
             ColliderProxy* q = Resolve(other, ghostFirst ? point.m_index1 : point.m_index0);
-            if (q && q != &p && Layers::Collides(ValidLayer(p.collider->Object().Layer()),
-                                                 ValidLayer(q->collider->Object().Layer()))) {
+            const int otherLayer = q ? ValidLayer(q->collider->Object().Layer()) : 0;
+            if (q && q != &p && Layers::Collides(ValidLayer(p.collider->Object().Layer()), otherLayer) &&
+                (q->role == ColliderRole::Trigger || Layers::SeenByTriggers(otherLayer))) {
               const bool pFirst = p.serial < q->serial;
               const ColliderProxy& lo = pFirst ? p : *q;
               const ColliderProxy& hi = pFirst ? *q : p;
@@ -722,6 +766,7 @@ struct PhysicsWorld::Impl {
     std::vector<char> wasAwake(bodies.size());
     for (std::size_t i = 0; i < bodies.size(); ++i) wasAwake[i] = bodies[i]->body->isActive();
     world.stepSimulation(dt, 0, dt);
+    dispatcher.apart.Prune(stepIndex);
     ++stepIndex;
     aabbsStale = true;
     WriteBack(wasAwake);
@@ -988,5 +1033,11 @@ std::uint64_t PhysicsWorld::StaticVersion(std::uint32_t layerMask) const {
     if (layerMask & (1u << l)) sum += impl_->layerVersions[l];
   return sum;
 }
+
+PhysicsWorld::PairTests PhysicsWorld::PairTestCounts() const {
+  return {impl_->dispatcher.apart.tested, impl_->dispatcher.apart.skipped};
+}
+
+void PhysicsWorld::SetSkipApartPairs(bool skip) { impl_->dispatcher.apart.enabled = skip; }
 
 }  // namespace engine

@@ -62,6 +62,16 @@ class PhysicsWorld {
   /// when a collider on them joins or leaves a body.
   std::uint64_t StaticVersion(std::uint32_t layerMask) const;
 
+  /// Pair tests the narrowphase was due to run since the world began, and how many of them were
+  /// skipped because the shapes were provably apart (benchmarks and tests).
+  struct PairTests {
+    std::uint64_t tested = 0;
+    std::uint64_t skipped = 0;
+  };
+  PairTests PairTestCounts() const;
+  /// On by default. Off runs every test: the steps come out the same either way (benchmarks, tests).
+  void SetSkipApartPairs(bool skip);
+
   /// Collider pairs currently overlapping with at least one trigger (tests and tools).
   std::size_t TriggerContactCount() const;
 

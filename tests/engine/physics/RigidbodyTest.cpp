@@ -229,6 +229,36 @@ TEST_F(PhysicsRigidbody, MeshOnADynamicBodyFallsAsItsHullAndChildCollidersRideAl
   EXPECT_EQ(hit.collider->Name(), "Chunk");
 }
 
+TEST_F(PhysicsRigidbody, APartMovedWithinItsBodyOrSwitchedOffAndOnIsFollowed) {
+  SceneObject* floor = Make("Floor", {0, -0.5f, 0});
+  Box(floor, {20, 1, 20});
+  SceneObject* crate = Make("Crate", {0, 3, 0});
+  BoxCollider* box = Box(crate, glm::vec3(1.0f));
+  Rigidbody* body = Body(crate);
+  body->SetFreezeRotation(true);
+  Steps(150);
+  EXPECT_NEAR(crate->GetTransform().Position().y, 0.5f, 0.03f);
+
+  box->SetCenter({0, 1, 0});  // the box now sits a unit above the body's origin
+  body->WakeUp();
+  Steps(100);
+  EXPECT_NEAR(crate->GetTransform().Position().y, -0.5f, 0.03f);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, 10.0f, Layers::kAll, &hit));
+  EXPECT_EQ(hit.collider, box);
+  EXPECT_NEAR(hit.point.y, 1.0f, 0.03f);
+
+  box->SetEnabled(false);
+  ASSERT_TRUE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, 10.0f, Layers::kAll, &hit));
+  EXPECT_EQ(hit.collider->Name(), "Floor");
+  Steps(5);
+  box->SetCenter({0, 0, 0});
+  box->SetEnabled(true);
+  crate->GetTransform().SetPosition({0, 3, 0});
+  Steps(150);
+  EXPECT_NEAR(crate->GetTransform().Position().y, 0.5f, 0.03f);
+}
+
 TEST_F(PhysicsRigidbody, ASteadyPullLetsABodySleepAndAChangeOrLostFloorWakesIt) {
   SceneObject* floor = Make("Floor", {0, -0.5f, 0});
   Collider* floorCollider = Box(floor, {20, 1, 20});
