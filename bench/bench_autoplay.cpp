@@ -290,12 +290,10 @@ double ProbeSeconds(ProbeRays& fixture, bool stillFirst, int rounds, double* ans
   const auto start = std::chrono::steady_clock::now();
   for (int r = 0; r < rounds; ++r)
     for (const ProbeRays::Ray& ray : fixture.Rays()) {
-      world.SyncTransforms();
+      if (world.SyncPendingOn(fixture.Mask())) world.SyncTransforms();
       if (stillFirst &&
-          ground.SurelyMisses(scene, world.StaticVersion(fixture.Mask()), ray.origin, ray.direction, 0.1f, fixture.Mask())) {
-        world.PrepareQueries();
+          ground.SurelyMisses(scene, world.StaticVersion(fixture.Mask()), ray.origin, ray.direction, 0.1f, fixture.Mask()))
         continue;
-      }
       hits += tileprobe::Cast(ray.origin, ray.direction, 0.1f, fixture.Mask()) ? 1 : 0;
     }
   benchmark::DoNotOptimize(hits);

@@ -122,11 +122,13 @@ glm::vec3 UnitMovementAsTransformVelocity::GetMoveUp(float maxSizeHeight) const 
 
 UnitMovementAsTransformVelocity::StepProbe UnitMovementAsTransformVelocity::Probe(float maxSizeHeight) const {
   engine::PhysicsWorld& world = GetScene().Physics();
-  world.SyncTransforms();  // code moves since the last step count
+  // Code moves of the tiles since the last step count; other moves (the units' own markers and
+  // zones) wait for the step's sync, so each is synced once a step, not again after every unit.
+  if (world.SyncPendingOn(maskTiles)) world.SyncTransforms();
   ProbeKey key;
   key.self = GetTransform().Version();
   key.body = body ? body->GetTransform().Version() : 0u;
-  key.ground = world.StaticVersion();
+  key.ground = world.StaticVersion(maskTiles);
   key.maxSizeHeight = maxSizeHeight;
   key.reach = stepMaxDistance;
   key.scale = planetScale;
@@ -153,10 +155,8 @@ UnitMovementAsTransformVelocity::StepProbe UnitMovementAsTransformVelocity::Prob
   engine::Scene& scene = GetScene();
   if (engine::Scene::Active() == &scene && glm::length(forward) > 0.0f &&
       scene.Local<tileprobe::StillGround>().SurelyMisses(scene, scene.Physics().StaticVersion(maskTiles), origin,
-                                                         glm::normalize(forward), stepMaxDistance, maskTiles)) {
-    scene.Physics().PrepareQueries();  // what the ray would have done to the world first
+                                                         glm::normalize(forward), stepMaxDistance, maskTiles))
     return result;
-  }
   Tile* ahead = tileprobe::Cast(origin, forward, stepMaxDistance, maskTiles, nullptr, &normal, &cover);
   // The wall faces the unit walking into it, whichever side its surface was made to face.
   if (glm::dot(normal, forward) > 0.0f) normal = -normal;

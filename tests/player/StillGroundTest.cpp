@@ -11,6 +11,7 @@
 
 #include "app/LevelLoader.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Layers.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
@@ -135,6 +136,28 @@ TEST_F(StillGroundTest, AShapeMovingWithABodyOnTheTilesLayerLeavesEveryRayToTheW
   rock->AddComponent<engine::Rigidbody>();
   scene->Frame(1.0f / 60.0f);
   EXPECT_FALSE(Misses(high, up, 0.1f));
+}
+
+TEST_F(StillGroundTest, TheWorldIsSyncedForAProbeWhenTheTilesLayerHasChangesWaiting) {
+  engine::PhysicsWorld& world = scene->Physics();
+  world.SyncTransforms();
+  EXPECT_FALSE(world.SyncPendingOn(mask));
+  // Something else moving (a unit's marker, a zone) waits for the step.
+  engine::SceneObject* zone = scene->CreateObject("zone");
+  zone->AddComponent<engine::CapsuleCollider>();
+  world.SyncTransforms();
+  zone->GetTransform().SetPosition(Centre() + glm::vec3(0.0f, 40.0f, 0.0f));
+  EXPECT_TRUE(world.SyncPendingOn(engine::Layers::kAll));
+  EXPECT_FALSE(world.SyncPendingOn(mask));
+  // A tile changed by code is synced before the probe looks, and the probe sees it.
+  Tile& open = *planet->tiles[22];
+  const glm::vec3 before = open.FaceCenter();
+  const glm::vec3 way = glm::normalize(before - Centre());
+  open.SetExtrusionHeight(open.ExtrudedHeight + 0.02f);
+  EXPECT_TRUE(world.SyncPendingOn(mask));
+  const float rise = glm::distance(before, open.FaceCenter());
+  EXPECT_FALSE(Misses(before + way * (rise * 1.5f), -way, rise));
+  EXPECT_FALSE(world.SyncPendingOn(mask));
 }
 
 }  // namespace

@@ -1015,12 +1015,13 @@ void PhysicsWorld::SetGravity(const glm::vec3& gravity) {
 
 void PhysicsWorld::SyncTransforms() { impl_->Sync(); }
 
-void PhysicsWorld::PrepareQueries() {
-  impl_->Sync();
-  if (impl_->aabbsStale) {
-    impl_->world.updateAabbs();
-    impl_->aabbsStale = false;
-  }
+bool PhysicsWorld::SyncPendingOn(std::uint32_t layerMask) const {
+  const Impl& w = *impl_;
+  if (w.syncAll || w.rolesChanged || Layers::MatrixVersion() != w.matrixVersion) return true;
+  const auto on = [layerMask](int l) { return l < 0 || l >= Layers::kCount || (layerMask & (1u << l)); };
+  for (const ColliderProxy* p : w.queuedColliders)
+    if (on(p->collider->Object().Layer()) || on(p->layer)) return true;
+  return false;
 }
 
 std::size_t PhysicsWorld::TriggerContactCount() const { return impl_->contacts.size(); }

@@ -51,9 +51,9 @@ class PhysicsWorld {
   void SetGravity(const glm::vec3& gravity);
   /// Applies everything code changed since the last step (placements, shapes, new components).
   void SyncTransforms();
-  /// Brings the world to where a query would see it (SyncTransforms and the bounds the last step
-  /// moved), as a ray does first: a query answered without the world leaves it as a ray would.
-  void PrepareQueries();
+  /// Whether SyncTransforms has changes to apply to colliders on the layers of `layerMask` (or to
+  /// everything): a query of those layers alone sees the same world without syncing when not.
+  bool SyncPendingOn(std::uint32_t layerMask) const;
 
   /// Changes whenever a static solid collider comes, goes, moves, changes shape or layer (after
   /// SyncTransforms): a query of the still world made at the same value gives the same answer.
