@@ -151,6 +151,16 @@ struct PhysicsWorld::Impl {
   std::vector<ColliderProxy*> triggers;  // colliders whose role is Trigger, with an object
   bool syncAll = false;
   std::uint64_t staticVersion = 0;
+  // The same per layer, so a query of a few layers sees only its own still world change.
+  std::uint64_t layerVersions[Layers::kCount] = {};
+  void LayerChanged(int layer) {
+    for (int l = 0; l < Layers::kCount; ++l)
+      if (layer < 0 || layer >= Layers::kCount || l == layer) ++layerVersions[l];
+  }
+  void StaticChanged(int layer) {
+    ++staticVersion;
+    LayerChanged(layer);
+  }
   std::uint64_t stepIndex = 1;  // the step the next Step call makes
   std::size_t addedSinceBalance = 0;  // collision objects added since the tree was last rebuilt
   std::uint64_t nextSerial = 1;
@@ -263,12 +273,13 @@ struct PhysicsWorld::Impl {
     if (p.object) {
       if (p.role == ColliderRole::Static) {
         WakeAround(*p.object);
-        ++staticVersion;
+        StaticChanged(p.layer);
       }
       world.removeCollisionObject(p.object.get());
       p.object.reset();
     }
     if (p.body) {
+      LayerChanged(p.collider->Object().Layer());
       BodyProxy& b = *p.body;
       RemoveChild(b, p);
       b.parts.erase(std::remove(b.parts.begin(), b.parts.end(), &p), b.parts.end());
@@ -306,6 +317,7 @@ struct PhysicsWorld::Impl {
     if (want.role == ColliderRole::Part) {
       // The body builds part shapes: a mesh on a dynamic body needs its convex stand-in.
       p.body = want.body;
+      LayerChanged(c.Object().Layer());
       want.body->parts.push_back(&p);
       want.body->dirty = true;
       Queue(*want.body);
@@ -332,7 +344,7 @@ struct PhysicsWorld::Impl {
     AddObject(p);
     if (want.role == ColliderRole::Static) {
       WakeAround(*p.object);
-      ++staticVersion;
+      StaticChanged(p.layer);
     }
     if (want.role == ColliderRole::Trigger) {
       triggers.push_back(&p);
@@ -510,12 +522,13 @@ struct PhysicsWorld::Impl {
     } else if (p.object) {
       const bool fixed = p.role == ColliderRole::Static;
       if (p.collider->Object().Layer() != p.layer) {
+        const int was = p.layer;
         world.removeCollisionObject(p.object.get());
         AddObject(p);
-        if (fixed) ++staticVersion;
+        if (fixed) StaticChanged(was), StaticChanged(p.layer);
       }
       if (moved) {
-        if (fixed) ++staticVersion;
+        if (fixed) StaticChanged(p.layer);
         p.movedStep = stepIndex;
         if (fixed) WakeAround(*p.object);
         p.object->setWorldTransform(ColliderPose(*p.collider, p.shapeScale));
@@ -1016,9 +1029,25 @@ void PhysicsWorld::SetGravity(const glm::vec3& gravity) {
 
 void PhysicsWorld::SyncTransforms() { impl_->Sync(); }
 
+bool PhysicsWorld::SyncPendingOn(std::uint32_t layerMask) const {
+  const Impl& w = *impl_;
+  if (w.syncAll || w.rolesChanged || Layers::MatrixVersion() != w.matrixVersion) return true;
+  const auto on = [layerMask](int l) { return l < 0 || l >= Layers::kCount || (layerMask & (1u << l)); };
+  for (const ColliderProxy* p : w.queuedColliders)
+    if (on(p->collider->Object().Layer()) || on(p->layer)) return true;
+  return false;
+}
+
 std::size_t PhysicsWorld::TriggerContactCount() const { return impl_->contacts.size(); }
 
 std::uint64_t PhysicsWorld::StaticVersion() const { return impl_->staticVersion; }
+
+std::uint64_t PhysicsWorld::StaticVersion(std::uint32_t layerMask) const {
+  std::uint64_t sum = 0;
+  for (int l = 0; l < Layers::kCount; ++l)
+    if (layerMask & (1u << l)) sum += impl_->layerVersions[l];
+  return sum;
+}
 
 PhysicsWorld::PairTests PhysicsWorld::PairTestCounts() const {
   return {impl_->dispatcher.apart.tested, impl_->dispatcher.apart.skipped};
