@@ -218,16 +218,24 @@ DemoRun PlayDemo(const LevelFile& level, bool tilesSeen, bool skipApart) {
 }
 
 /// The whole demo (the goal's case) as shipped and along the earlier paths, in CPU seconds per
-/// game second: `tiles_seen_over_shipped`, `unskipped_over_shipped`, and both at once.
+/// game second: `tiles_seen_over_shipped`, `unskipped_over_shipped`, and both at once
+/// (`previous_over_shipped`).
 void BM_DemoPhysicsPaths(benchmark::State& state) {
   Log::SetMinimumLevel(LogLevel::Error);
   Assets::SetRoot(InstallDir() + "/assets");
   const LevelFile level = ReadLevelFile(InstallDir() + "/levels/demo.json");
-  DemoRun shipped;
-  for (auto _ : state) shipped = PlayDemo(level, false, true);
-  const DemoRun seen = PlayDemo(level, true, true);
-  const DemoRun unskipped = PlayDemo(level, false, false);
-  const DemoRun previous = PlayDemo(level, true, false);
+  // The least of three runs each, interleaved: on a shared machine one run says little.
+  const auto least = [](DemoRun& best, const DemoRun& run) {
+    if (best.game == 0.0 || run.cpu / run.game < best.cpu / best.game) best = run;
+  };
+  DemoRun shipped, seen, unskipped, previous;
+  for (auto _ : state) least(shipped, PlayDemo(level, false, true));
+  for (int round = 0; round < 3; ++round) {
+    if (round > 0) least(shipped, PlayDemo(level, false, true));
+    least(seen, PlayDemo(level, true, true));
+    least(unskipped, PlayDemo(level, false, false));
+    least(previous, PlayDemo(level, true, false));
+  }
   const auto perGameSecond = [](const DemoRun& r) { return r.cpu / r.game; };
   state.counters["game_s_per_cpu_s"] = shipped.game / shipped.cpu;
   state.counters["pair_tests"] = static_cast<double>(shipped.pairs.tested);
