@@ -125,10 +125,22 @@ struct RestingPairDispatcher : btCollisionDispatcher {
   }
 };
 
+// Bullet's default pools (4,096 contact manifolds and pair algorithms, 4.5 MB) are touched in full
+// when made, 3 ms of every start; a level uses a few hundred at most and the dispatcher takes
+// more from the heap once a pool is used up.
+namespace {
+btDefaultCollisionConstructionInfo PoolSizes() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 256;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+  return info;
+}
+}  // namespace
+
 struct PhysicsWorld::Impl {
   PhysicsWorld& self;
   Scene& scene;
-  btDefaultCollisionConfiguration config;
+  btDefaultCollisionConfiguration config{PoolSizes()};
   RestingPairDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
