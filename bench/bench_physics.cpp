@@ -1,22 +1,37 @@
 // One physics step of a small planet: a capsule and 64 dynamic bodies pulled onto a 20-unit
-// sphere mesh, every body under a central force each step (so none of them sleeps).
+// sphere mesh, every body under a central force each step (so none of them sleeps); and the demo
+// level played whole, against the earlier paths of the physics world (ratios in the counters).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <string>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
 
+#include "ProcessCpu.h"
+#include "app/InstallDir.h"
+#include "app/LevelLoader.h"
+#include "app/autoplay/AutoPlayer.h"
+#include "engine/assets/Assets.h"
+#include "engine/log/Log.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/physics/Layers.h"
 #include "engine/scene/Scene.h"
+#include "engine/services/Random.h"
+#include "engine/storage/SettingsStore.h"
 #include "engine/time/Time.h"
 #include "engine/visual/Mesh.h"
 
@@ -60,13 +75,22 @@ std::shared_ptr<Mesh> Icosphere(float radius, int levels) {
   return mesh;
 }
 
-void BuildPlanet(Scene& scene, int bodies) {
+/// Where a body's collider goes: on its own object, or (`throughCompound`) on a child turned a
+/// thousandth of a radian, which keeps the shape inside a compound as every body had it before.
+SceneObject* ShapeHolder(Scene& scene, SceneObject* body, bool throughCompound) {
+  if (!throughCompound) return body;
+  SceneObject* holder = scene.CreateObject("Shape", &body->GetTransform());
+  holder->GetTransform().SetLocalRotation(glm::angleAxis(0.001f, glm::vec3(0, 1, 0)));
+  return holder;
+}
+
+void BuildPlanet(Scene& scene, int bodies, bool throughCompound = false) {
   SceneObject* planet = scene.CreateObject("Planet");
   planet->AddComponent<MeshCollider>()->SetMesh(Icosphere(20.0f, 4));  // 5,120 triangles
 
   SceneObject* unit = scene.CreateObject("Unit");
   unit->GetTransform().SetPosition({0, 20.5f, 0});
-  auto* capsule = unit->AddComponent<CapsuleCollider>();
+  auto* capsule = ShapeHolder(scene, unit, throughCompound)->AddComponent<CapsuleCollider>();
   capsule->SetRadius(0.3f);
   capsule->SetHeight(1.2f);
   capsule->SetCenter({0, 0.6f, 0});
@@ -82,10 +106,11 @@ void BuildPlanet(Scene& scene, int bodies) {
     const float a = 2.39996323f * static_cast<float>(i);
     SceneObject* o = scene.CreateObject("Rock");
     o->GetTransform().SetPosition(glm::vec3(r * std::cos(a), y, r * std::sin(a)) * 21.0f);
+    SceneObject* holder = ShapeHolder(scene, o, throughCompound);
     if (i % 2)
-      o->AddComponent<BoxCollider>()->SetSize(glm::vec3(0.5f));
+      holder->AddComponent<BoxCollider>()->SetSize(glm::vec3(0.5f));
     else
-      o->AddComponent<SphereCollider>()->SetRadius(0.3f);
+      holder->AddComponent<SphereCollider>()->SetRadius(0.3f);
     o->AddComponent<Rigidbody>()->SetUseGravity(false);
     o->AddComponent<Pull>();
   }
@@ -109,17 +134,118 @@ void BM_PhysicsStepSettled(benchmark::State& state) {
 }
 BENCHMARK(BM_PhysicsStepSettled)->Arg(64)->Unit(benchmark::kMicrosecond);
 
-/// The worst case: every body kept awake, each against the mesh every step.
+/// CPU microseconds per step of every body kept awake, over `steps` steps.
+double AwakeStepMicros(Scene& scene, int steps) {
+  std::vector<Rigidbody*> bodies = scene.FindAll<Rigidbody>();
+  const double start = ProcessCpuSeconds();
+  for (int i = 0; i < steps; ++i) {
+    for (Rigidbody* b : bodies) b->WakeUp();
+    scene.Frame(Time::kFixedStep);
+  }
+  return (ProcessCpuSeconds() - start) * 1e6 / steps;
+}
+
+/// The worst case: every body kept awake, each against the mesh every step. `compound_us` is the
+/// same world with every shape inside a compound (bodies of one part had one before they collided
+/// as the part itself); `unskipped_us` runs every pair test, even of pairs proven apart.
 void BM_PhysicsStepAllAwake(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
   Scene scene("Bench");
-  BuildPlanet(scene, static_cast<int>(state.range(0)));
+  BuildPlanet(scene, count);
   std::vector<Rigidbody*> bodies = scene.FindAll<Rigidbody>();
   for (auto _ : state) {
     for (Rigidbody* b : bodies) b->WakeUp();
     scene.Frame(Time::kFixedStep);
   }
+  const double direct = AwakeStepMicros(scene, 300);
+  scene.Physics().SetSkipApartPairs(false);
+  const double unskipped = AwakeStepMicros(scene, 300);
+  Scene compound("Compound");
+  BuildPlanet(compound, count, true);
+  const double throughCompound = AwakeStepMicros(compound, 300);
+  state.counters["compound_us"] = throughCompound;
+  state.counters["compound_over_direct"] = throughCompound / direct;
+  state.counters["unskipped_us"] = unskipped;
+  state.counters["unskipped_over_skipped"] = unskipped / direct;
 }
 BENCHMARK(BM_PhysicsStepAllAwake)->Arg(64)->Unit(benchmark::kMicrosecond);
+
+/// The game's data folder; the benchmark cannot run without it.
+std::string InstallDir() {
+  std::string error;
+  const std::optional<std::string> dir = FindInstallDir(error);
+  if (!dir) {
+    std::fprintf(stderr, "bench_physics: %s\n", error.c_str());
+    std::exit(1);
+  }
+  return *dir;
+}
+
+struct DemoRun {
+  double cpu = 0.0;   // CPU seconds of the whole run
+  double game = 0.0;  // game seconds played
+  PhysicsWorld::PairTests pairs;
+  long long steps = 0;
+};
+
+/// The demo level played by the built-in player until won. `tilesSeen`: triggers test the tiles
+/// as they did before the tiles were hidden from them; `skipApart`: pairs proven apart skip their tests.
+DemoRun PlayDemo(const LevelFile& level, bool tilesSeen, bool skipApart) {
+  auto store = SettingsStore::OpenInMemory();
+  SetPrefs(store.get());
+  Random::Seed(1);
+  DemoRun run;
+  const double start = ProcessCpuSeconds();
+  {
+    Scene scene(level.sceneName);
+    BuildLevel(scene, level);
+    scene.Physics().SetSkipApartPairs(skipApart);
+    AutoPlayer bot(scene);
+    bot.SetOutput([](const std::string&) {});
+    constexpr float kFrame = 1.0f / 60.0f;
+    const int tiles = Layers::NameToLayer("Tiles");
+    for (long long frames = 0; frames * static_cast<double>(kFrame) < 600.0 && !bot.Won(); ++frames) {
+      if (tilesSeen) Layers::SetSeenByTriggers(tiles, true);  // a no-op once set
+      scene.Frame(kFrame);
+      run.game += kFrame;
+    }
+    run.pairs = scene.Physics().PairTestCounts();
+    scene.ApplicationQuit();
+  }
+  run.cpu = ProcessCpuSeconds() - start;
+  SetPrefs(nullptr);
+  return run;
+}
+
+/// The whole demo (the goal's case) as shipped and along the earlier paths, in CPU seconds per
+/// game second: `tiles_seen_over_shipped`, `unskipped_over_shipped`, and both at once
+/// (`previous_over_shipped`).
+void BM_DemoPhysicsPaths(benchmark::State& state) {
+  Log::SetMinimumLevel(LogLevel::Error);
+  Assets::SetRoot(InstallDir() + "/assets");
+  const LevelFile level = ReadLevelFile(InstallDir() + "/levels/demo.json");
+  // The least of three runs each, interleaved: on a shared machine one run says little.
+  const auto least = [](DemoRun& best, const DemoRun& run) {
+    if (best.game == 0.0 || run.cpu / run.game < best.cpu / best.game) best = run;
+  };
+  DemoRun shipped, seen, unskipped, previous;
+  for (auto _ : state) least(shipped, PlayDemo(level, false, true));
+  for (int round = 0; round < 3; ++round) {
+    if (round > 0) least(shipped, PlayDemo(level, false, true));
+    least(seen, PlayDemo(level, true, true));
+    least(unskipped, PlayDemo(level, false, false));
+    least(previous, PlayDemo(level, true, false));
+  }
+  const auto perGameSecond = [](const DemoRun& r) { return r.cpu / r.game; };
+  state.counters["game_s_per_cpu_s"] = shipped.game / shipped.cpu;
+  state.counters["pair_tests"] = static_cast<double>(shipped.pairs.tested);
+  state.counters["skipped_share"] = static_cast<double>(shipped.pairs.skipped) / static_cast<double>(shipped.pairs.tested);
+  state.counters["tiles_seen_over_shipped"] = perGameSecond(seen) / perGameSecond(shipped);
+  state.counters["unskipped_over_shipped"] = perGameSecond(unskipped) / perGameSecond(shipped);
+  state.counters["previous_over_shipped"] = perGameSecond(previous) / perGameSecond(shipped);
+  state.counters["previous_pair_tests"] = static_cast<double>(previous.pairs.tested);
+}
+BENCHMARK(BM_DemoPhysicsPaths)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
 

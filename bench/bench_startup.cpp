@@ -1,7 +1,10 @@
-// Process start of the game program: the bare start (--version: loading and linking), and a
-// headless run of the demo that plays no frame (start, data folder, store, log, level built, then
-// the quit's durable save), both as whole processes; and the demo level's build with its first
-// frame alone, in process. Start to the first frame is the first's start plus the last.
+// Process start of the game program: the bare start (--version: loading and linking), a headless
+// run of the demo that plays no frame (start, data folder, store, log, level built, then the
+// quit's durable save), both as whole processes; the demo level's build with its first frame
+// alone, in process; and start to the end of the first headless frame of the demo, measured
+// twice in the same runs: from outside (spawn until the program's line about its first frame
+// arrives on a pipe) and by the program itself (its process start, taken as the CPU time it had
+// used when main began, to the end of that frame).
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -9,11 +12,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/InstallDir.h"
@@ -71,6 +76,80 @@ void BM_ProcessStartToQuitWithoutFrames(benchmark::State& state) {
   fs::remove_all(dir);
 }
 
+/// One run of the demo headless for one frame, in `dataDir`, timed from outside and by itself.
+struct FirstFrame {
+  double outsideMs = 0.0;
+  double insideMs = 0.0;
+  double beforeMainMs = 0.0;
+};
+
+FirstFrame RunToFirstFrame(const fs::path& dataDir) {
+  std::vector<std::string> all = {Program(), "--headless", "--seconds", "0.01", "--log-level", "debug",
+                                  "--data-dir", dataDir.string()};
+  std::vector<char*> argv;
+  for (std::string& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  int fds[2];
+  if (pipe(fds) != 0) std::exit(1);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
+  posix_spawn_file_actions_addclose(&actions, fds[0]);
+  const auto begin = std::chrono::steady_clock::now();
+  pid_t pid = -1;
+  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(fds[1]);
+  FirstFrame result;
+  bool seen = false;
+  std::string text;
+  char buffer[4096];
+  for (ssize_t got; rc == 0 && (got = read(fds[0], buffer, sizeof buffer)) > 0;) {
+    text.append(buffer, static_cast<std::size_t>(got));
+    if (seen) continue;
+    const std::size_t at = text.find("[debug] first frame ");
+    if (at == std::string::npos || text.find('\n', at) == std::string::npos) continue;
+    result.outsideMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+    seen = std::sscanf(text.c_str() + at, "[debug] first frame %lf ms after the process started (%lf ms before main)",
+                       &result.insideMs, &result.beforeMainMs) == 2;
+  }
+  close(fds[0]);
+  int status = 0;
+  if (rc != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || !seen) {
+    std::fprintf(stderr, "bench_startup: %s failed or never told its first frame:\n%s\n", argv[0], text.c_str());
+    std::exit(1);
+  }
+  return result;
+}
+
+// Arg 0: a fresh data folder each time (a first start: the store is created); 1: a player's folder
+// from an earlier game, as at most starts. The time is the outside figure.
+void BM_ProcessStartToFirstFrame(benchmark::State& state) {
+  const bool fresh = state.range(0) == 0;
+  const fs::path dir = fs::temp_directory_path() / ("hexplanet-bench-first-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  if (!fresh) RunToFirstFrame(dir);
+  FirstFrame sum;
+  for (auto _ : state) {
+    const FirstFrame run = RunToFirstFrame(dir);
+    state.SetIterationTime(run.outsideMs / 1000.0);
+    sum.outsideMs += run.outsideMs;
+    sum.insideMs += run.insideMs;
+    sum.beforeMainMs += run.beforeMainMs;
+    if (fresh) {
+      state.PauseTiming();
+      fs::remove_all(dir);
+      state.ResumeTiming();
+    }
+  }
+  fs::remove_all(dir);
+  const double n = static_cast<double>(state.iterations());
+  state.counters["outside_ms"] = sum.outsideMs / n;
+  state.counters["inside_ms"] = sum.insideMs / n;
+  state.counters["before_main_ms"] = sum.beforeMainMs / n;
+}
+
 void BM_DemoLevelBuild(benchmark::State& state) {
   std::string error;
   const std::optional<std::string> install = FindInstallDir(error);
@@ -96,5 +175,6 @@ void BM_DemoLevelBuild(benchmark::State& state) {
 
 BENCHMARK(BM_ProcessStartVersion)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProcessStartToQuitWithoutFrames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProcessStartToFirstFrame)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DemoLevelBuild)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -15,6 +15,7 @@
 #include "engine/math/MathUtil.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/MeshCollider.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Scene.h"
 #include "planet/Hexsphere.h"
@@ -65,19 +66,26 @@ void BuildWalkers(engine::Scene& scene, int units, int detail) {
   for (int i = 0; i < 50; ++i) scene.Frame(0.02f);  // settled and walking
 }
 
+/// Milliseconds per frame over `frames` frames.
+double TimeFrames(engine::Scene& scene, int frames) {
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < frames; ++i) scene.Frame(0.02f);
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / frames;
+}
+
+/// `unskipped_over_skipped`: the same frames with the physics testing every pair, even pairs of a
+/// unit and a tile proven apart, against the frames as shipped.
 void BM_UnitsWalkingAPlanet(benchmark::State& state) {
   const int units = static_cast<int>(state.range(0));
   engine::Scene scene;
   BuildWalkers(scene, units, 4);
   for (auto _ : state) scene.Frame(0.02f);
   state.SetItemsProcessed(state.iterations() * units);
-}
-
-/// Milliseconds per frame over `frames` frames.
-double TimeFrames(engine::Scene& scene, int frames) {
-  const auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < frames; ++i) scene.Frame(0.02f);
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / frames;
+  const double skipped = TimeFrames(scene, 100);
+  scene.Physics().SetSkipApartPairs(false);
+  const double unskipped = TimeFrames(scene, 100);
+  scene.Physics().SetSkipApartPairs(true);
+  state.counters["unskipped_over_skipped"] = unskipped / skipped;
 }
 
 // The goal's case: 256 units on a 10,242-tile planet, one frame of physics and movement each. The

@@ -2,7 +2,7 @@
 # Installs every Debian package the build, the tests and the window need. Safe to run again.
 set -euo pipefail
 packages=(build-essential cmake pkg-config ninja-build libbullet-dev libsdl2-dev nlohmann-json3-dev
-  libglm-dev libsqlite3-dev libimgui-dev libstb-dev libgtest-dev libgmock-dev libbenchmark-dev
+  libglm-dev libsqlite3-dev libimgui-dev libstb-dev libgtest-dev libgmock-dev libbenchmark-dev libboost-graph-dev
   xvfb xauth libgl1-mesa-dri libegl-dev libegl-mesa0 libgl-dev sqlite3 clang libclang-rt-14-dev
   fonts-dejavu-core ccache appstream desktop-file-utils xdotool libcurl4-openssl-dev zlib1g-dev python3 openssl)
 missing=()

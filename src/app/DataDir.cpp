@@ -119,7 +119,11 @@ bool DataDirLock::Acquire(const std::string& dir, double waitSeconds, std::strin
   }
   const std::string pid = std::to_string(::getpid()) + "\n";
   // Should this fail, the lock still holds; a second program then names the holder "unknown".
-  if ((::fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDWR && ::ftruncate(fd, 0) == 0) (void)!::pwrite(fd, pid.data(), pid.size(), 0);
+  // Written over the last holder's line and then cut to length: emptying the file first would
+  // free its block and take a new one, a cost of every start.
+  if ((::fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDWR &&
+      ::pwrite(fd, pid.data(), pid.size(), 0) == static_cast<ssize_t>(pid.size()))
+    (void)!::ftruncate(fd, static_cast<off_t>(pid.size()));
   if (fd_ >= 0) ::close(fd_);
   fd_ = fd;
   return true;

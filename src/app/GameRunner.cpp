@@ -22,6 +22,7 @@
 #include "app/NewPlanet.h"
 #include "app/SettingsInGame.h"
 #include "app/Signals.h"
+#include "app/StartClock.h"
 #include "app/autoplay/AutoPlayer.h"
 #include "core/GameManager.h"
 #include "planet/Hexsphere.h"
@@ -134,6 +135,16 @@ bool WriteOffscreenScreenshot(engine::Scene& scene, const std::string& path) {
   return true;
 }
 
+/// The start-up figure: kept for the summary and told on the debug log as the first frame ends.
+void NoteFirstFrame(RunSummary& summary) {
+  summary.firstFrameMs = startclock::SinceProcessStartMs();
+  if (!summary.firstFrameMs) return;
+  char line[120];
+  std::snprintf(line, sizeof line, "first frame %.3f ms after the process started (%.3f ms before main)",
+                *summary.firstFrameMs, startclock::BeforeMainMs().value_or(0.0));
+  engine::Log::Debug(line);
+}
+
 }  // namespace
 
 std::string SummaryJson(const RunSummary& s) {
@@ -144,6 +155,7 @@ std::string SummaryJson(const RunSummary& s) {
   j["frames"] = s.frames;
   j["tiles_opened"] = s.tilesOpened;
   j["won"] = s.won;
+  if (s.firstFrameMs) j["first_frame_ms"] = std::round(*s.firstFrameMs * 1000.0) / 1000.0;
   return j.dump();
 }
 
@@ -279,8 +291,10 @@ int RunGame(const CommandLine& cl) {
       // The built-in player's game is over once it has won.
       do {
         while (!Signals::QuitRequested() && engine::Time::GameTime() + 1e-9 < limit && !(bot && bot->Won()) &&
-               !NewGameStarted(*scene) && !NewPlanetRequested(*scene))
+               !NewGameStarted(*scene) && !NewPlanetRequested(*scene)) {
           scene->Frame(kHeadlessFrameTime);
+          if (!summary.firstFrameMs) NoteFirstFrame(summary);
+        }
       } while (reloadIfNewGame());
       if (built && !cl.screenshotPath.empty() && !WriteOffscreenScreenshot(*scene, cl.screenshotPath)) status = 1;
     }

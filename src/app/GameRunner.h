@@ -2,6 +2,7 @@
 // quits (which saves) and reports the summary line.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "app/CommandLine.h"
@@ -13,6 +14,8 @@ struct RunSummary {
   long long frames = 0;
   int tilesOpened = 0;
   bool won = false;
+  /// Milliseconds from the process's start to the end of its first headless frame (when known).
+  std::optional<double> firstFrameMs;
 };
 
 /// The summary as one line of compact JSON.

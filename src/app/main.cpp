@@ -9,9 +9,11 @@
 #include "app/GenerateCommand.h"
 #include "app/GameRunner.h"
 #include "app/PrefsCommand.h"
+#include "app/StartClock.h"
 #include "editor/EditorWindow.h"
 
 int main(int argc, char** argv) {
+  startclock::MarkMain();
   std::vector<std::string> args(argv + 1, argv + argc);
   if (!args.empty() && args[0] == "edit") return editor::RunEditCommand({args.begin() + 1, args.end()});
   CommandLine cl;

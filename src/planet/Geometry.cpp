@@ -58,12 +58,11 @@ int Geometry::GetMidpointIndex(EdgeKeyMap& midpointIndices, PointIndex& points, 
   const int known = midpointIndices.Find(key);
   if (known >= 0) return known;
   const glm::vec3 m = (vertices[static_cast<std::size_t>(i0)] + vertices[static_cast<std::size_t>(i1)]) * 0.5f;
-  int result = points.Find(m);
-  if (result < 0) {
-    result = static_cast<int>(vertices.size());
-    vertices.push_back(m);
-    points.Add(result);
-  }
+  // Appended first and taken back when a vertex already stands there.
+  const int added = static_cast<int>(vertices.size());
+  vertices.push_back(m);
+  const int result = points.Insert(added);
+  if (result != added) vertices.pop_back();
   midpointIndices.Insert(key, result);
   return result;
 }

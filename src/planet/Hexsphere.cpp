@@ -152,6 +152,8 @@ Tile* Hexsphere::CreateTile(int indexTile, const glm::vec3& center, std::span<co
 Tile* Hexsphere::CreateTile(int indexTile, const glm::vec3& center, const Corners& corners) {
   // Not cached: the layer table can be reset between scenes.
   const int tilesLayer = engine::Layers::Register("Tiles");
+  // Zones stand on the ground all the time and no handler reacts to a tile: spare the tests.
+  engine::Layers::SetSeenByTriggers(tilesLayer, false);
   engine::Transform& self = GetTransform();
   engine::SceneObject* object = GetScene().CreateObject("Tile_" + std::to_string(indexTile), &self);
   object->SetLayer(tilesLayer);

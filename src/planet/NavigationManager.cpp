@@ -10,6 +10,10 @@ namespace {
 
 constexpr int kUnreached = std::numeric_limits<int>::max();
 
+// The mark of the last resolution of any manager: while it is still ours, no other manager has
+// given the tiles its slots since, and the tiles need not be asked.
+std::uint64_t lastMark = 0;
+
 // Heap entries order by distance and then by place in the tile list, which is the order in
 // which a scan of the open list would pick them.
 std::uint64_t Entry(int distance, int slot) {
@@ -55,16 +59,18 @@ void NavigationManager::Walk(Tile* start, std::uint64_t pass, std::vector<Tile*>
 void NavigationManager::RefreshGraph() {
   // worldTiles is a public list: it is checked against the last resolution on every search.
   bool same = graph_.valid && graph_.tileVersion == Tile::graphVersion && graph_.tiles.size() == worldTiles.size();
+  const bool marksKept = lastMark == graph_.mark;
   for (std::size_t i = 0; same && i < worldTiles.size(); ++i) {
     const Tile* t = worldTiles[i].Get();
     // Another manager resolving the same tiles takes their slot marks.
-    same = t == graph_.tiles[i] && (!t || t->searchPass_ == graph_.mark);
+    same = t == graph_.tiles[i] && (!t || marksKept || t->searchPass_ == graph_.mark);
   }
   if (same) return;
 
   Graph& g = graph_;
   g.tileVersion = Tile::graphVersion;
   g.mark = Tile::NextSearchPass();
+  lastMark = g.mark;
   g.tiles.clear();
   g.firstSlot.clear();
   for (const auto& ref : worldTiles) {

@@ -44,12 +44,13 @@ int PointIndex::Find(const glm::vec3& p) const {
   }
 }
 
-void PointIndex::Add(int index) {
-  const glm::vec3& p = points_[static_cast<std::size_t>(index)];
-  if (Find(p) >= 0) return;
+int PointIndex::Insert(int index) {
   if ((size_ + 1) * 2 > slots_.size()) Rehash(std::bit_ceil(std::max<std::size_t>(16, (size_ + 1) * 4)));
+  const glm::vec3& p = points_[static_cast<std::size_t>(index)];
   std::size_t i = SlotOf(p);
-  while (slots_[i] >= 0) i = (i + 1) & (slots_.size() - 1);
+  for (; slots_[i] >= 0; i = (i + 1) & (slots_.size() - 1))
+    if (points_[static_cast<std::size_t>(slots_[i])] == p) return slots_[i];
   slots_[i] = index;
   ++size_;
+  return index;
 }

@@ -15,7 +15,10 @@ class PointIndex {
   /// Index of the first added point equal to p, or -1.
   int Find(const glm::vec3& p) const;
   /// Adds points[index]; a point already present keeps its earlier index.
-  void Add(int index);
+  void Add(int index) { Insert(index); }
+  /// Adds points[index] unless an equal point is present; the index of the first equal point
+  /// (index itself when it was added). One probe where Find and then Add take two.
+  int Insert(int index);
 
  private:
   std::size_t SlotOf(const glm::vec3& p) const;

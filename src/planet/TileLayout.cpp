@@ -24,13 +24,14 @@ void TileLayout::Build(const std::vector<glm::vec3>& vertices, const std::vector
       const auto v = static_cast<std::size_t>(indices[i + k]);
       int entry = entryOfVertex[v];
       if (entry < 0) {
-        entry = byPosition.Find(vertices[v]);
-        if (entry < 0) {
-          entry = static_cast<int>(positions_.size());
-          positions_.push_back(vertices[v]);
-          byPosition.Add(entry);
+        // Appended first and taken back when an entry already stands there.
+        const int added = static_cast<int>(positions_.size());
+        positions_.push_back(vertices[v]);
+        entry = byPosition.Insert(added);
+        if (entry == added)
           triangleCounts.push_back(0);
-        }
+        else
+          positions_.pop_back();
         entryOfVertex[v] = entry;
       }
       cornerEntries_.push_back(entry);

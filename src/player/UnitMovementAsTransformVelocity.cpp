@@ -122,11 +122,13 @@ glm::vec3 UnitMovementAsTransformVelocity::GetMoveUp(float maxSizeHeight) const 
 
 UnitMovementAsTransformVelocity::StepProbe UnitMovementAsTransformVelocity::Probe(float maxSizeHeight) const {
   engine::PhysicsWorld& world = GetScene().Physics();
-  world.SyncTransforms();  // code moves since the last step count
+  // Code moves of the tiles since the last step count; other moves (the units' own markers and
+  // zones) wait for the step's sync, so each is synced once a step, not again after every unit.
+  if (world.SyncPendingOn(maskTiles)) world.SyncTransforms();
   ProbeKey key;
   key.self = GetTransform().Version();
   key.body = body ? body->GetTransform().Version() : 0u;
-  key.ground = world.StaticVersion();
+  key.ground = world.StaticVersion(maskTiles);
   key.maxSizeHeight = maxSizeHeight;
   key.reach = stepMaxDistance;
   key.scale = planetScale;
@@ -147,8 +149,15 @@ UnitMovementAsTransformVelocity::StepProbe UnitMovementAsTransformVelocity::Prob
   const glm::vec3 forward = body ? body->GetTransform().Forward() : self.Forward();
   glm::vec3 normal(0.0f);
   bool cover = false;
-  Tile* ahead = tileprobe::Cast(self.Position() - feet + up * 0.02f, forward, stepMaxDistance, maskTiles, nullptr,
-                                &normal, &cover);
+  const glm::vec3 origin = self.Position() - feet + up * 0.02f;
+  // Most steps meet nothing ahead; the still tiles' own shapes say so without a ray (the ray
+  // would give the same empty answer). Rays go to the active scene's world, so only there.
+  engine::Scene& scene = GetScene();
+  if (engine::Scene::Active() == &scene && glm::length(forward) > 0.0f &&
+      scene.Local<tileprobe::StillGround>().SurelyMisses(scene, scene.Physics().StaticVersion(maskTiles), origin,
+                                                         glm::normalize(forward), stepMaxDistance, maskTiles))
+    return result;
+  Tile* ahead = tileprobe::Cast(origin, forward, stepMaxDistance, maskTiles, nullptr, &normal, &cover);
   // The wall faces the unit walking into it, whichever side its surface was made to face.
   if (glm::dot(normal, forward) > 0.0f) normal = -normal;
   if (cover) {

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <sstream>
 
@@ -23,6 +25,33 @@ TEST(CommandLine, HeadlessRunPrintsOneSummaryLine) {
   EXPECT_EQ(summary["frames"], 120);
   EXPECT_TRUE(summary.contains("wall_seconds"));
   EXPECT_EQ(summary["won"], false);
+}
+
+// The start-up figure: the summary and the debug line give the same time, from the process's
+// start to the end of the first frame, which cannot be longer than the whole run took.
+TEST(CommandLine, HeadlessRunTellsWhenItsFirstFrameEnded) {
+  TempDir data;
+  const auto begin = std::chrono::steady_clock::now();
+  ProgramResult r = RunHexplanet({"--headless", "--seconds", "0.01", "--log-level", "debug", "--data-dir", data.Path()});
+  const double outsideMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto summary = nlohmann::json::parse(r.out);
+  EXPECT_EQ(summary["frames"], 1);
+  const double firstFrame = summary["first_frame_ms"].get<double>();
+  EXPECT_GT(firstFrame, 0.0);
+  EXPECT_LT(firstFrame, outsideMs);
+  const std::size_t at = r.err.find("[debug] first frame ");
+  ASSERT_NE(at, std::string::npos) << r.err;
+  double told = 0.0, beforeMain = 0.0;
+  ASSERT_EQ(std::sscanf(r.err.c_str() + at, "[debug] first frame %lf ms after the process started (%lf ms before main)",
+                        &told, &beforeMain), 2) << r.err.substr(at);
+  EXPECT_NEAR(told, firstFrame, 0.001);
+  EXPECT_GT(beforeMain, 0.0);
+  EXPECT_LT(beforeMain, told);
+  // Not on the console at the default level, and only once.
+  EXPECT_EQ(r.err.find("first frame", at + 20), std::string::npos);
+  ProgramResult quiet = RunHexplanet({"--headless", "--seconds", "0.05", "--data-dir", data.Path()});
+  EXPECT_EQ(quiet.err.find("first frame"), std::string::npos) << quiet.err;
 }
 
 TEST(CommandLine, UsageErrorsExitTwoWithOneLine) {

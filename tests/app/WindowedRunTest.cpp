@@ -67,7 +67,7 @@ TEST(WindowedRun, HeadlessRunsLoadNoDisplayLibraries) {
     ProgramResult r = RunHexplanet(all, {"LD_DEBUG=libs", "DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="});
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string loaded = LoadedLibraries(r.err);
-    ASSERT_NE(loaded.find("libsqlite3"), std::string::npos) << "the loader reported nothing:\n" << r.err;
+    ASSERT_NE(loaded.find("libstdc++"), std::string::npos) << "the loader reported nothing:\n" << r.err;
     for (const char* name : kDisplayLibraries) EXPECT_EQ(loaded.find(name), std::string::npos) << name << "\n" << loaded;
   }
 }

@@ -1,7 +1,11 @@
 #include "app/autoplay/Planner.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstddef>
+#include <typeinfo>
+#include <unordered_map>
 #include <glm/geometric.hpp>
 
 #include "app/autoplay/TileRouter.h"
@@ -40,12 +44,39 @@ std::vector<T*> Live(const std::vector<engine::Ref<T>>& list) {
   return live;
 }
 
-template <class T>
-void Collect(engine::SceneObject& object, std::vector<engine::Ref<T>>& into) {
-  for (T* c : object.GetComponents<T>()) into.emplace_back(c);
-}
-
 }  // namespace
+
+// Where a component of one most-derived kind holds each kind the planner lists (or none): the
+// same for every component of that kind, so a refresh casts each kind once, not each component.
+struct Planner::Kinds {
+  static constexpr std::ptrdiff_t kNone = PTRDIFF_MIN;
+  struct Row {
+    std::ptrdiff_t at[6];
+  };
+  std::unordered_map<const std::type_info*, Row> rows;
+
+  template <class T>
+  static std::ptrdiff_t OffsetOf(engine::Component* c) {
+    T* t = dynamic_cast<T*>(c);
+    return t ? reinterpret_cast<char*>(static_cast<void*>(t)) - reinterpret_cast<char*>(c) : kNone;
+  }
+  const Row& For(engine::Component* c) {
+    auto [it, fresh] = rows.try_emplace(&typeid(*c));
+    if (fresh)
+      it->second = Row{{OffsetOf<Enemy>(c), OffsetOf<ANpc>(c), OffsetOf<ResourceOutNpc>(c),
+                        OffsetOf<ResourceController>(c), OffsetOf<ResourceCraftMachine>(c),
+                        OffsetOf<WeaponCraftMachine>(c)}};
+    return it->second;
+  }
+  template <class T>
+  static void Add(engine::Component* c, std::ptrdiff_t at, std::vector<engine::Ref<T>>& into) {
+    if (at != kNone) into.emplace_back(reinterpret_cast<T*>(reinterpret_cast<char*>(c) + at));
+  }
+};
+
+Planner::Planner(engine::Scene& scene, TileRouter& router) : scene_(scene), router_(router) {}
+
+Planner::~Planner() = default;
 
 void Planner::Refresh() {
   enemies_.clear();
@@ -54,14 +85,23 @@ void Planner::Refresh() {
   sources_.clear();
   resourceMachines_.clear();
   weaponMachines_.clear();
+  if (!kinds_) kinds_ = std::make_unique<Kinds>();
+  std::vector<const Kinds::Row*> rows;
   for (engine::SceneObject* object : scene_.AllObjects()) {
     if (object->IsDestroying()) continue;
-    Collect(*object, enemies_);
-    Collect(*object, npcs_);
-    Collect(*object, outNpcs_);
-    Collect(*object, sources_);
-    Collect(*object, resourceMachines_);
-    Collect(*object, weaponMachines_);
+    // Per object, each list in the object's component order, as searching it kind by kind would.
+    const auto& components = object->Components();
+    if (components.empty()) continue;
+    rows.clear();
+    for (const auto& c : components) rows.push_back(&kinds_->For(c.get()));
+    for (std::size_t i = 0; i < components.size(); ++i) Kinds::Add(components[i].get(), rows[i]->at[0], enemies_);
+    for (std::size_t i = 0; i < components.size(); ++i) Kinds::Add(components[i].get(), rows[i]->at[1], npcs_);
+    for (std::size_t i = 0; i < components.size(); ++i) Kinds::Add(components[i].get(), rows[i]->at[2], outNpcs_);
+    for (std::size_t i = 0; i < components.size(); ++i) Kinds::Add(components[i].get(), rows[i]->at[3], sources_);
+    for (std::size_t i = 0; i < components.size(); ++i)
+      Kinds::Add(components[i].get(), rows[i]->at[4], resourceMachines_);
+    for (std::size_t i = 0; i < components.size(); ++i)
+      Kinds::Add(components[i].get(), rows[i]->at[5], weaponMachines_);
   }
   sourceTiles_.clear();
   for (const auto& source : sources_)

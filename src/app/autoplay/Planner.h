@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -47,7 +48,8 @@ class Planner {
     ANpc* npc = nullptr;
   };
 
-  Planner(engine::Scene& scene, TileRouter& router) : scene_(scene), router_(router) {}
+  Planner(engine::Scene& scene, TileRouter& router);
+  ~Planner();
 
   /// The holders to read shown input places from (found once; closed tiles hide them from lookups).
   void SetHolders(std::vector<engine::Ref<HexOpeningCondition>> holders) { holders_ = std::move(holders); }
@@ -102,6 +104,8 @@ class Planner {
   int Pending(ResourceType kind) const;
   bool Usable(const engine::SceneObject& target) const;
 
+  struct Kinds;
+  std::unique_ptr<Kinds> kinds_;  // made on the first refresh
   engine::Scene& scene_;
   TileRouter& router_;
   std::vector<engine::Ref<HexOpeningCondition>> holders_;

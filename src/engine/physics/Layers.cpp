@@ -9,12 +9,14 @@ namespace {
 struct LayerTable {
   std::array<std::string, Layers::kCount> names;
   std::array<std::uint32_t, Layers::kCount> masks;
+  std::uint32_t hiddenFromTriggers = 0;
   std::uint64_t version = 0;
   LayerTable() { Clear(); }
   void Clear() {
     names.fill("");
     names[0] = "Default";
     masks.fill(Layers::kAll);
+    hiddenFromTriggers = 0;
     ++version;
   }
 };
@@ -73,6 +75,17 @@ void Layers::SetCollision(int a, int b, bool collide) {
 bool Layers::Collides(int a, int b) { return Valid(a) && Valid(b) && (CollisionMask(a) & (1u << b)) != 0; }
 
 std::uint32_t Layers::CollisionMask(int layer) { return Valid(layer) ? Table().masks[static_cast<std::size_t>(layer)] : 0; }
+
+void Layers::SetSeenByTriggers(int layer, bool seen) {
+  if (!Valid(layer) || SeenByTriggers(layer) == seen) return;  // unchanged: no refiltering
+  auto& t = Table();
+  t.hiddenFromTriggers ^= 1u << layer;
+  ++t.version;
+}
+
+bool Layers::SeenByTriggers(int layer) { return !Valid(layer) || !(Table().hiddenFromTriggers & (1u << layer)); }
+
+std::uint32_t Layers::HiddenFromTriggers() { return Table().hiddenFromTriggers; }
 
 std::uint64_t Layers::MatrixVersion() { return Table().version; }
 

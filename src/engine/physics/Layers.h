@@ -27,10 +27,17 @@ class Layers {
   static bool Collides(int a, int b);
   /// Layers `layer` collides with, as a bit mask.
   static std::uint32_t CollisionMask(int layer);
+  /// Whether triggers see solid colliders on `layer` (they do by default). Ground that zones
+  /// always overlap can be hidden from them: its colliders still meet bodies and rays, but never
+  /// enter or leave a trigger, and the simulation tests no such pair.
+  static void SetSeenByTriggers(int layer, bool seen);
+  static bool SeenByTriggers(int layer);
+  /// Layers whose solid colliders triggers do not see, as a bit mask.
+  static std::uint32_t HiddenFromTriggers();
   /// Bumped by every matrix change so the world can refilter.
   static std::uint64_t MatrixVersion();
 
-  /// Back to only "Default" at 0 and a full matrix (tests).
+  /// Back to only "Default" at 0, a full matrix and every layer seen by triggers (tests).
   static void Reset();
 };
 

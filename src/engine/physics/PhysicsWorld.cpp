@@ -10,6 +10,7 @@
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
 #include <btBulletDynamicsCommon.h>
 
+#include "engine/physics/ApartPairs.h"
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/MeshCollider.h"
@@ -42,15 +43,25 @@ int ValidLayer(int layer) { return (layer >= 0 && layer < Layers::kCount) ? laye
 int Group(int layer) { return static_cast<int>(1u << ValidLayer(layer)); }
 int Mask(int layer) { return static_cast<int>(Layers::CollisionMask(ValidLayer(layer))); }
 
-/// Static geometry never meets static geometry; parts of one owner never meet each other.
+/// Static geometry never meets static geometry; parts of one owner never meet each other; triggers
+/// never meet solids on layers hidden from them.
 class PairFilter : public btOverlapFilterCallback {
  public:
+  std::uint32_t hiddenFromTriggers = 0;  // group bits of those layers
+
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
     if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
         !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
       return false;
     const auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
     const auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
+    if (hiddenFromTriggers) {
+      const auto hidden = [&](const btCollisionObject* trigger, const btCollisionObject* solid, const btBroadphaseProxy* p) {
+        return !trigger->hasContactResponse() && solid->hasContactResponse() &&
+               (static_cast<std::uint32_t>(p->m_collisionFilterGroup) & hiddenFromTriggers);
+      };
+      if (hidden(a, b, p1) || hidden(b, a, p0)) return false;
+    }
     const auto fixedSolid = [](const btCollisionObject* o) {
       return o->hasContactResponse() && o->isStaticOrKinematicObject();
     };
@@ -89,15 +100,16 @@ using PairKey = std::pair<std::uint64_t, std::uint64_t>;
 
 /// Skips pairs of a trigger with a static collider or another trigger while neither has moved
 /// since their contact was last found: the contact stands as it was (a zone over many tiles would
-/// otherwise test them all every step).
+/// otherwise test them all every step). Skips pairs proven apart (see ApartPairs).
 struct RestingPairDispatcher : btCollisionDispatcher {
   explicit RestingPairDispatcher(btCollisionConfiguration* config) : btCollisionDispatcher(config) {
     setNearCallback(&Near);
   }
   const std::uint64_t* step = nullptr;
+  ApartPairs apart;
 
   static void Near(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
-    const auto& self = static_cast<const RestingPairDispatcher&>(dispatcher);
+    auto& self = static_cast<RestingPairDispatcher&>(dispatcher);
     if (pair.m_algorithm && self.step) {
       const ColliderProxy* a = AsCollider(static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject));
       const ColliderProxy* b = AsCollider(static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject));
@@ -105,15 +117,30 @@ struct RestingPairDispatcher : btCollisionDispatcher {
         return p && (p->role == ColliderRole::Trigger || p->role == ColliderRole::Static);
       };
       if (fixed(a) && fixed(b) && a->movedStep < *self.step && b->movedStep < *self.step) return;
+      const auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+      const auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+      if (dispatcher.needsCollision(o0, o1) && self.apart.Skip(pair, *self.step)) return;
     }
     btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
   }
 };
 
+// Bullet's default pools (4,096 contact manifolds and pair algorithms, 4.5 MB) are touched in full
+// when made, 3 ms of every start; a level uses a few hundred at most and the dispatcher takes
+// more from the heap once a pool is used up.
+namespace {
+btDefaultCollisionConstructionInfo PoolSizes() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 256;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+  return info;
+}
+}  // namespace
+
 struct PhysicsWorld::Impl {
   PhysicsWorld& self;
   Scene& scene;
-  btDefaultCollisionConfiguration config;
+  btDefaultCollisionConfiguration config{PoolSizes()};
   RestingPairDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
@@ -136,6 +163,16 @@ struct PhysicsWorld::Impl {
   std::vector<ColliderProxy*> triggers;  // colliders whose role is Trigger, with an object
   bool syncAll = false;
   std::uint64_t staticVersion = 0;
+  // The same per layer, so a query of a few layers sees only its own still world change.
+  std::uint64_t layerVersions[Layers::kCount] = {};
+  void LayerChanged(int layer) {
+    for (int l = 0; l < Layers::kCount; ++l)
+      if (layer < 0 || layer >= Layers::kCount || l == layer) ++layerVersions[l];
+  }
+  void StaticChanged(int layer) {
+    ++staticVersion;
+    LayerChanged(layer);
+  }
   std::uint64_t stepIndex = 1;  // the step the next Step call makes
   std::size_t addedSinceBalance = 0;  // collision objects added since the tree was last rebuilt
   std::uint64_t nextSerial = 1;
@@ -151,6 +188,7 @@ struct PhysicsWorld::Impl {
     world.setGravity(bt::ToBt(gravity));
     world.setForceUpdateAllAabbs(false);  // static objects are updated when code moves them
     matrixVersion = Layers::MatrixVersion();
+    filter.hiddenFromTriggers = Layers::HiddenFromTriggers();
   }
 
   ~Impl() {
@@ -168,6 +206,14 @@ struct PhysicsWorld::Impl {
     const void* owner;
   };
 
+  /// Stands for a placement's chain of parents: while it and the world's bodies stay, so does
+  /// what a collider is (a move need not look for its body again).
+  static std::uint64_t Lineage(const Transform& t) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (const Transform* p = &t; p; p = p->Parent()) h = (h ^ reinterpret_cast<std::uintptr_t>(p)) * 1099511628211ull;
+    return h;
+  }
+
   Desired Want(const ColliderProxy& p) const {
     Collider& c = *p.collider;
     BodyProxy* body = nullptr;
@@ -178,8 +224,33 @@ struct PhysicsWorld::Impl {
     return {ColliderRole::Static, nullptr, owner};
   }
 
+  /// A body of one part placed at its centre of mass collides as that part's own shape: the
+  /// same contacts without a compound's pass over its children for every pair.
+  static btCollisionShape* ShapeFor(const BodyProxy& b) {
+    if (b.children.size() != 1 || b.compound->getNumChildShapes() != 1) return b.compound.get();
+    const btTransform& local = b.compound->getChildTransform(0);
+    const bool identity = local.getOrigin() == btVector3(0, 0, 0) && local.getBasis() == btMatrix3x3::getIdentity();
+    return identity ? b.compound->getChildShape(0) : b.compound.get();
+  }
+
+  /// Puts the body's shape in line with its compound; a body in the world is re-added (its
+  /// pairs' algorithms depend on the shape's kind).
+  void ChooseShape(BodyProxy& b) {
+    btCollisionShape* shape = ShapeFor(b);
+    if (b.body->getCollisionShape() == shape) return;
+    const bool wasIn = b.inWorld;
+    RemoveBodyFromWorld(b);
+    b.body->setCollisionShape(shape);
+    if (wasIn) AddBodyToWorld(b);
+  }
+
   void RemoveChild(BodyProxy& b, ColliderProxy& p) {
     if (p.part < 0) return;
+    // The part's shape goes: the body must not keep colliding as it until its rebuild.
+    if (b.body->getCollisionShape() != b.compound.get()) {
+      RemoveBodyFromWorld(b);
+      b.body->setCollisionShape(b.compound.get());
+    }
     const auto index = static_cast<std::size_t>(p.part);
     b.compound->removeChildShapeByIndex(p.part);  // swaps the last child into the hole
     ColliderProxy* last = b.children.back();
@@ -214,12 +285,13 @@ struct PhysicsWorld::Impl {
     if (p.object) {
       if (p.role == ColliderRole::Static) {
         WakeAround(*p.object);
-        ++staticVersion;
+        StaticChanged(p.layer);
       }
       world.removeCollisionObject(p.object.get());
       p.object.reset();
     }
     if (p.body) {
+      LayerChanged(p.collider->Object().Layer());
       BodyProxy& b = *p.body;
       RemoveChild(b, p);
       b.parts.erase(std::remove(b.parts.begin(), b.parts.end(), &p), b.parts.end());
@@ -251,11 +323,13 @@ struct PhysicsWorld::Impl {
     Collider& c = *p.collider;
     p.role = want.role;
     p.owner = want.owner;
+    p.lineage = Lineage(c.GetTransform());
     p.dirty = false;
     p.shapeScale = c.GetTransform().LossyScale();
     if (want.role == ColliderRole::Part) {
       // The body builds part shapes: a mesh on a dynamic body needs its convex stand-in.
       p.body = want.body;
+      LayerChanged(c.Object().Layer());
       want.body->parts.push_back(&p);
       want.body->dirty = true;
       Queue(*want.body);
@@ -282,7 +356,7 @@ struct PhysicsWorld::Impl {
     AddObject(p);
     if (want.role == ColliderRole::Static) {
       WakeAround(*p.object);
-      ++staticVersion;
+      StaticChanged(p.layer);
     }
     if (want.role == ColliderRole::Trigger) {
       triggers.push_back(&p);
@@ -377,8 +451,8 @@ struct PhysicsWorld::Impl {
       b.children[i]->part = static_cast<int>(i);
     }
     btRigidBody& body = *b.body;
-    body.setCollisionShape(compound.get());
     b.compound = std::move(compound);
+    body.setCollisionShape(ShapeFor(b));
 
     const btScalar mass = kinematic ? 0.0f : std::max(rb.mass_, 1e-4f);
     btVector3 inertia(0, 0, 0);
@@ -435,6 +509,7 @@ struct PhysicsWorld::Impl {
     }
     if (changed) {
       b.compound->recalculateLocalAabb();
+      ChooseShape(b);
       world.updateSingleAabb(b.body.get());
     }
   }
@@ -446,23 +521,26 @@ struct PhysicsWorld::Impl {
     const unsigned version = t.Version();
     const bool moved = version != p.version || p.poseDirty;
     if (!p.dirty && (moved || recheck)) {
-      const Desired want = Want(p);
-      if (want.role != p.role || want.body != p.body || want.owner != p.owner)
-        p.dirty = true;
-      else if (moved && t.LossyScale() != p.shapeScale)
-        p.dirty = true;
+      const std::uint64_t lineage = recheck ? 0 : Lineage(t);
+      if (recheck || lineage != p.lineage) {
+        const Desired want = Want(p);
+        if (want.role != p.role || want.body != p.body || want.owner != p.owner) p.dirty = true;
+        p.lineage = recheck ? Lineage(t) : lineage;
+      }
+      if (!p.dirty && moved && t.LossyScale() != p.shapeScale) p.dirty = true;
     }
     if (p.dirty) {
       Rebuild(p);
     } else if (p.object) {
       const bool fixed = p.role == ColliderRole::Static;
       if (p.collider->Object().Layer() != p.layer) {
+        const int was = p.layer;
         world.removeCollisionObject(p.object.get());
         AddObject(p);
-        if (fixed) ++staticVersion;
+        if (fixed) StaticChanged(was), StaticChanged(p.layer);
       }
       if (moved) {
-        if (fixed) ++staticVersion;
+        if (fixed) StaticChanged(p.layer);
         p.movedStep = stepIndex;
         if (fixed) WakeAround(*p.object);
         p.object->setWorldTransform(ColliderPose(*p.collider, p.shapeScale));
@@ -560,6 +638,7 @@ struct PhysicsWorld::Impl {
   void Sync() {
     if (Layers::MatrixVersion() != matrixVersion) {
       matrixVersion = Layers::MatrixVersion();
+      filter.hiddenFromTriggers = Layers::HiddenFromTriggers();
       for (auto& p : colliders) p->layer = -1;  // refilter everything
       for (auto& b : bodies) b->layer = -1;
       syncAll = true;
@@ -645,6 +724,9 @@ struct PhysicsWorld::Impl {
     for (BodyProxy* b : written) {
       b->version = b->rigidbody->GetTransform().Version();
       b->moved = false;
+      // Parts on the body's own object ride in its frame: the written pose moved none of them.
+      for (ColliderProxy* p : b->children)
+        if (&p->collider->Object() == &b->rigidbody->Object() && !p->poseDirty) p->version = b->version;
     }
   }
 
@@ -675,8 +757,9 @@ struct PhysicsWorld::Impl {
             const btManifoldPoint& point = manifold->getContactPoint(j);
             if (point.getDistance() >= 0) continue;
             ColliderProxy* q = Resolve(other, ghostFirst ? point.m_index1 : point.m_index0);
-            if (q && q != &p && Layers::Collides(ValidLayer(p.collider->Object().Layer()),
-                                                 ValidLayer(q->collider->Object().Layer()))) {
+            const int otherLayer = q ? ValidLayer(q->collider->Object().Layer()) : 0;
+            if (q && q != &p && Layers::Collides(ValidLayer(p.collider->Object().Layer()), otherLayer) &&
+                (q->role == ColliderRole::Trigger || Layers::SeenByTriggers(otherLayer))) {
               const bool pFirst = p.serial < q->serial;
               const ColliderProxy& lo = pFirst ? p : *q;
               const ColliderProxy& hi = pFirst ? *q : p;
@@ -709,6 +792,7 @@ struct PhysicsWorld::Impl {
     std::vector<char> wasAwake(bodies.size());
     for (std::size_t i = 0; i < bodies.size(); ++i) wasAwake[i] = bodies[i]->body->isActive();
     world.stepSimulation(dt, 0, dt);
+    dispatcher.apart.Prune(stepIndex);
     ++stepIndex;
     aabbsStale = true;
     WriteBack(wasAwake);
@@ -957,8 +1041,30 @@ void PhysicsWorld::SetGravity(const glm::vec3& gravity) {
 
 void PhysicsWorld::SyncTransforms() { impl_->Sync(); }
 
+bool PhysicsWorld::SyncPendingOn(std::uint32_t layerMask) const {
+  const Impl& w = *impl_;
+  if (w.syncAll || w.rolesChanged || Layers::MatrixVersion() != w.matrixVersion) return true;
+  const auto on = [layerMask](int l) { return l < 0 || l >= Layers::kCount || (layerMask & (1u << l)); };
+  for (const ColliderProxy* p : w.queuedColliders)
+    if (on(p->collider->Object().Layer()) || on(p->layer)) return true;
+  return false;
+}
+
 std::size_t PhysicsWorld::TriggerContactCount() const { return impl_->contacts.size(); }
 
 std::uint64_t PhysicsWorld::StaticVersion() const { return impl_->staticVersion; }
+
+std::uint64_t PhysicsWorld::StaticVersion(std::uint32_t layerMask) const {
+  std::uint64_t sum = 0;
+  for (int l = 0; l < Layers::kCount; ++l)
+    if (layerMask & (1u << l)) sum += impl_->layerVersions[l];
+  return sum;
+}
+
+PhysicsWorld::PairTests PhysicsWorld::PairTestCounts() const {
+  return {impl_->dispatcher.apart.tested, impl_->dispatcher.apart.skipped};
+}
+
+void PhysicsWorld::SetSkipApartPairs(bool skip) { impl_->dispatcher.apart.enabled = skip; }
 
 }  // namespace engine

@@ -51,10 +51,26 @@ class PhysicsWorld {
   void SetGravity(const glm::vec3& gravity);
   /// Applies everything code changed since the last step (placements, shapes, new components).
   void SyncTransforms();
+  /// Whether SyncTransforms has changes to apply to colliders on the layers of `layerMask` (or to
+  /// everything): a query of those layers alone sees the same world without syncing when not.
+  bool SyncPendingOn(std::uint32_t layerMask) const;
 
   /// Changes whenever a static solid collider comes, goes, moves, changes shape or layer (after
   /// SyncTransforms): a query of the still world made at the same value gives the same answer.
   std::uint64_t StaticVersion() const;
+  /// The same for the static solid colliders on the layers of `layerMask` only; it also changes
+  /// when a collider on them joins or leaves a body.
+  std::uint64_t StaticVersion(std::uint32_t layerMask) const;
+
+  /// Pair tests the narrowphase was due to run since the world began, and how many of them were
+  /// skipped because the shapes were provably apart (benchmarks and tests).
+  struct PairTests {
+    std::uint64_t tested = 0;
+    std::uint64_t skipped = 0;
+  };
+  PairTests PairTestCounts() const;
+  /// On by default. Off runs every test: the steps come out the same either way (benchmarks, tests).
+  void SetSkipApartPairs(bool skip);
 
   /// Collider pairs currently overlapping with at least one trigger (tests and tools).
   std::size_t TriggerContactCount() const;

@@ -51,6 +51,7 @@ struct ColliderProxy {
   bool queued = false;   // waits in the world's list of records to sync
   bool trigger = false;  // listed among the world's triggers
   std::uint64_t movedStep = 0;  // the last step it was placed or moved for
+  std::uint64_t lineage = 0;    // its placement's chain of parents when its role was last worked out
 };
 
 struct BodyProxy {

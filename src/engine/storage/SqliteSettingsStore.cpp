@@ -192,6 +192,45 @@ void Configure(sqlite3* db, const std::string& path, bool createTable) {
   if (createTable) Query(db, path, kCreateTableIfMissing, [](sqlite3_stmt*) {});
 }
 
+bool SyncPath(const std::string& path, int flags) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | flags);
+  if (fd < 0) return false;
+  const bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
+}
+
+// A new store is made whole beside its place, with nothing synced until it is done, and then
+// moved over the empty file: two syncs where making it in place takes seven (a rollback journal
+// for the switch to write-ahead logging, then the log's first commit), and a power cut leaves
+// either the empty file (a new store next time) or the finished one. False, with nothing left
+// behind, when any step fails: the store is then made in place.
+bool BuildFresh(const std::string& path, const std::string& dir) {
+  const std::string temp = path + ".new." + std::to_string(::getpid());
+  ::unlink(temp.c_str());  // left by a process of the same number that was cut off
+  const int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return false;
+  ::close(fd);
+  sqlite3* db = nullptr;
+  bool ok = sqlite3_open_v2(temp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW,
+                            nullptr) == SQLITE_OK;
+  const auto exec = [&](const char* sql) { return ok && sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; };
+  ok = exec("PRAGMA synchronous=OFF") && exec("PRAGMA journal_mode=MEMORY") && exec(kCreateTable);
+  bool wal = false;
+  ok = ok && sqlite3_exec(db, "PRAGMA journal_mode=WAL",
+                          [](void* out, int, char** values, char**) {
+                            *static_cast<bool*>(out) = values[0] && ::strcasecmp(values[0], "wal") == 0;
+                            return 0;
+                          },
+                          &wal, nullptr) == SQLITE_OK && wal;
+  // Closing the last connection empties and removes the (still empty) write-ahead files.
+  ok = sqlite3_close_v2(db) == SQLITE_OK && ok;
+  ok = ok && SyncPath(temp, 0) && ::rename(temp.c_str(), path.c_str()) == 0 && SyncPath(dir, O_DIRECTORY);
+  if (!ok)
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) ::unlink((temp + suffix).c_str());
+  return ok;
+}
+
 // Binds text by pointer: every statement is stepped and reset before the text goes away. An
 // empty view may carry a null pointer, which SQLite would store as NULL.
 void BindText(sqlite3_stmt* stmt, int index, std::string_view text) {
@@ -231,6 +270,7 @@ std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::OpenFile(const std::st
   bool created = PrepareFile(path, dir);
   struct stat createdFile {};
   if (created && ::lstat(path.c_str(), &createdFile) != 0) created = false;
+  if (created && BuildFresh(path, dir)) created = false;  // a finished store now, kept whatever follows
 
   sqlite3* db = nullptr;
   try {

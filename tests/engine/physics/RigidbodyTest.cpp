@@ -7,6 +7,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/physics/PhysicsFixture.h"
+#include "engine/physics/PhysicsWorld.h"
 
 namespace physics_test {
 namespace {
@@ -227,6 +228,65 @@ TEST_F(PhysicsRigidbody, MeshOnADynamicBodyFallsAsItsHullAndChildCollidersRideAl
   RaycastHit hit;
   ASSERT_TRUE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, 10.0f, Layers::kAll, &hit));
   EXPECT_EQ(hit.collider->Name(), "Chunk");
+}
+
+TEST_F(PhysicsRigidbody, APartMovedWithinItsBodyOrSwitchedOffAndOnIsFollowed) {
+  SceneObject* floor = Make("Floor", {0, -0.5f, 0});
+  Box(floor, {20, 1, 20});
+  SceneObject* crate = Make("Crate", {0, 3, 0});
+  BoxCollider* box = Box(crate, glm::vec3(1.0f));
+  Rigidbody* body = Body(crate);
+  body->SetFreezeRotation(true);
+  Steps(150);
+  EXPECT_NEAR(crate->GetTransform().Position().y, 0.5f, 0.03f);
+
+  box->SetCenter({0, 1, 0});  // the box now sits a unit above the body's origin
+  body->WakeUp();
+  Steps(100);
+  EXPECT_NEAR(crate->GetTransform().Position().y, -0.5f, 0.03f);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, 10.0f, Layers::kAll, &hit));
+  EXPECT_EQ(hit.collider, box);
+  EXPECT_NEAR(hit.point.y, 1.0f, 0.03f);
+
+  box->SetEnabled(false);
+  ASSERT_TRUE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, 10.0f, Layers::kAll, &hit));
+  EXPECT_EQ(hit.collider->Name(), "Floor");
+  Steps(5);
+  box->SetCenter({0, 0, 0});
+  box->SetEnabled(true);
+  crate->GetTransform().SetPosition({0, 3, 0});
+  Steps(150);
+  EXPECT_NEAR(crate->GetTransform().Position().y, 0.5f, 0.03f);
+}
+
+TEST_F(PhysicsRigidbody, AColliderReparentedOntoABodyBecomesItsPartAndOffAgainStaticGeometry) {
+  SceneObject* cart = Make("Cart", {0, 0, 0});
+  Sphere(cart, 0.5f);
+  Rigidbody* body = Body(cart, false);
+  body->SetVelocity({1, 0, 0});
+  SceneObject* flag = Make("Flag", {0, 0.6f, 0});  // overlaps the cart: as static geometry it would push it
+  Box(flag, glm::vec3(0.4f));
+  Steps(1);
+
+  flag->GetTransform().SetParent(&cart->GetTransform(), true);
+  const float offset = flag->GetTransform().Position().x - cart->GetTransform().Position().x;
+  Steps(1);
+  const std::uint64_t still = scene.Physics().StaticVersion();  // the flag left the still world
+  Steps(50);
+  EXPECT_EQ(scene.Physics().StaticVersion(), still);
+  EXPECT_NEAR(body->Velocity().x, 1.0f, 1e-3f);  // its own part never pushes it
+  EXPECT_NEAR(flag->GetTransform().Position().x - cart->GetTransform().Position().x, offset, 1e-4f);
+  EXPECT_GT(cart->GetTransform().Position().x, 1.0f);
+
+  flag->GetTransform().SetParent(nullptr, true);
+  Steps(1);
+  EXPECT_GT(scene.Physics().StaticVersion(), still);
+  const float left = flag->GetTransform().Position().x;
+  const std::uint64_t back = scene.Physics().StaticVersion();
+  Steps(20);
+  EXPECT_EQ(scene.Physics().StaticVersion(), back);
+  EXPECT_EQ(flag->GetTransform().Position().x, left);
 }
 
 TEST_F(PhysicsRigidbody, ASteadyPullLetsABodySleepAndAChangeOrLostFloorWakesIt) {

@@ -147,6 +147,36 @@ TEST_F(PhysicsTriggers, LayersThatDoNotCollideNeverMeet) {
   EXPECT_EQ(log->events, (Events{"enter Ghost", "exit Ghost"}));
 }
 
+TEST_F(PhysicsTriggers, GroundHiddenFromTriggersStillHoldsBodiesAndRaysButIsNeverReported) {
+  const int ground = Layers::Register("Ground");
+  Layers::SetSeenByTriggers(ground, false);
+  SceneObject* zone = Make("Zone", {0, 1, 0});
+  Sphere(zone, 1.0f, true);
+  auto* log = zone->AddComponent<TriggerLog>();
+  SceneObject* floor = Make("Floor", {0, 0, 0});
+  floor->SetLayer(ground);
+  Box(floor, glm::vec3(10.0f, 1.0f, 10.0f));
+  SceneObject* ball = Make("Ball", {0, 3, 0});
+  Sphere(ball, 0.25f);
+  Body(ball);
+  SceneObject* crate = Make("Crate", {0.5f, 3, 0});  // a body on the hidden layer
+  crate->SetLayer(ground);
+  Box(crate, glm::vec3(0.3f));
+  Body(crate);
+
+  Steps(150);
+  EXPECT_EQ(log->events, (Events{"enter Ball"}));
+  EXPECT_NEAR(ball->GetTransform().Position().y, 0.75f, 0.02f);  // the floor still holds what falls on it
+  EXPECT_NEAR(crate->GetTransform().Position().y, 0.65f, 0.02f);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({3, 5, 3}, {0, -1, 0}, 10.0f, Layers::kAll, &hit));
+  EXPECT_EQ(hit.collider->Name(), "Floor");
+
+  Layers::SetSeenByTriggers(ground, true);  // seen again from the next step on
+  Steps(1);
+  EXPECT_EQ(log->events, (Events{"enter Ball", "enter Floor", "enter Crate"}));
+}
+
 TEST_F(PhysicsTriggers, HandlersMayDestroyCreateAndDisableWhileEventsAreDelivered) {
   SceneObject* zone = Make("Zone", {0, 0, 0});
   Collider* zoneCollider = Box(zone, glm::vec3(4.0f), true);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <limits>
 
 #include "engine/log/Log.h"
@@ -162,6 +163,12 @@ TEST(SettingsStoreFile, CreatesPrivateFolderAndFileInWriteAheadMode) {
   ASSERT_GE(bytes.size(), 20u);
   EXPECT_EQ(bytes[18], 2) << "write-ahead log recorded in the file header";
   EXPECT_EQ(bytes[19], 2);
+  // The new store is made beside its place and moved in: nothing of that is left over.
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_TRUE(name == "prefs.sqlite3" || name == "prefs.sqlite3-wal" || name == "prefs.sqlite3-shm") << name;
+  }
+  EXPECT_EQ(SettingsStore::Open(path)->GetInt("k"), 1);
 }
 
 // Writes a database with the sqlite3 shell (the store never makes foreign schemas itself).

@@ -1,0 +1,93 @@
+#include "engine/physics/ApartPairs.h"
+
+#include <algorithm>
+
+#include <BulletCollision/CollisionShapes/btConvexShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
+#include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
+#include <BulletCollision/NarrowPhaseCollision/btPointCollector.h>
+#include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
+
+namespace engine {
+namespace {
+
+// A pair too close for its normal waits this many steps before the next query: a body sliding
+// along a wall just short of it would otherwise pay for the query and the test every step.
+constexpr std::uint64_t kRetrySteps = 8;
+constexpr std::uint64_t kPruneEvery = 256;
+
+}  // namespace
+
+btScalar ApartPairs::Gap(const btCollisionObject& a, const btCollisionObject& b, const btVector3& normal) {
+  const auto* shapeA = static_cast<const btConvexShape*>(a.getCollisionShape());
+  const auto* shapeB = static_cast<const btConvexShape*>(b.getCollisionShape());
+  const btTransform& ta = a.getWorldTransform();
+  const btTransform& tb = b.getWorldTransform();
+  // The supports include the margins: the shapes as the narrowphase sees them.
+  const btVector3 nearestA = ta(shapeA->localGetSupportingVertex(-normal * ta.getBasis()));
+  const btVector3 farthestB = tb(shapeB->localGetSupportingVertex(normal * tb.getBasis()));
+  return normal.dot(nearestA) - normal.dot(farthestB);
+}
+
+bool ApartPairs::Skip(const btBroadphasePair& pair, std::uint64_t step) {
+  if (!pair.m_algorithm) return false;  // its first test builds the algorithm and its manifold
+  ++tested;
+  if (!enabled) return false;
+  const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+  const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+  // Compounds build and drop child tests as their parts' bounds meet: those must run as they come.
+  if (!a->getCollisionShape()->isConvex() || !b->getCollisionShape()->isConvex()) return false;
+  btManifoldArray& manifolds = manifolds_;
+  manifolds.resize(0);
+  pair.m_algorithm->getAllContactManifolds(manifolds);
+  if (manifolds.size() == 0) return false;
+  // A point is added only nearer than the manifold's threshold; one that exists is kept or
+  // dropped by the test, so only pairs without any may skip it.
+  btScalar threshold = 0;
+  for (int i = 0; i < manifolds.size(); ++i) {
+    if (manifolds[i]->getNumContacts() > 0) return false;
+    threshold = std::max(threshold, manifolds[i]->getContactBreakingThreshold());
+  }
+  // Rounding of the supports' coordinates, far above what single floats lose at these sizes.
+  const btScalar reach = a->getWorldTransform().getOrigin().length() + b->getWorldTransform().getOrigin().length();
+  const btScalar limit = threshold + btScalar(1e-3) + btScalar(1e-5) * reach;
+
+  Entry& e = entries_[Key{a, b}];
+  const bool known = e.used != 0;
+  e.used = step;
+  if (known && Gap(*a, *b, e.normal) > limit) {
+    ++skipped;
+    return true;
+  }
+  if (step < e.retry) return false;
+  btVoronoiSimplexSolver simplex;
+  btGjkPairDetector gjk(static_cast<const btConvexShape*>(a->getCollisionShape()),
+                        static_cast<const btConvexShape*>(b->getCollisionShape()), &simplex, nullptr);
+  btDiscreteCollisionDetectorInterface::ClosestPointInput input;
+  input.m_transformA = a->getWorldTransform();
+  input.m_transformB = b->getWorldTransform();
+  btPointCollector closest;
+  gjk.getClosestPoints(input, closest, nullptr);
+  if (closest.m_hasResult && closest.m_distance > limit && closest.m_normalOnBInWorld.length2() > btScalar(1e-12)) {
+    const btVector3 normal = closest.m_normalOnBInWorld.normalized();
+    if (Gap(*a, *b, normal) > limit) {  // the query's distance is an estimate; the plane's room is a bound
+      e.normal = normal;
+      ++skipped;
+      return true;
+    }
+  }
+  e.retry = step + kRetrySteps;
+  return false;
+}
+
+void ApartPairs::Prune(std::uint64_t step) {
+  if (step % kPruneEvery != 0) return;
+  for (auto it = entries_.begin(); it != entries_.end();) {
+    if (it->second.used + kPruneEvery < step)
+      it = entries_.erase(it);
+    else
+      ++it;
+  }
+}
+
+}  // namespace engine

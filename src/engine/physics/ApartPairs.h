@@ -1,0 +1,57 @@
+// Spares the narrowphase of pairs whose shapes are provably too far apart to touch (internal header).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <unordered_map>
+#include <utility>
+
+#include <BulletCollision/BroadphaseCollision/btBroadphaseProxy.h>
+#include <BulletCollision/BroadphaseCollision/btCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCollisionObject.h>
+#include <LinearMath/btVector3.h>
+
+namespace engine {
+
+/// A pair of convex shapes with no contact point is skipped when a plane between them leaves more
+/// room than its contact threshold: the library's test would add no point and drop none, so the
+/// step comes out the same to the bit. The plane's normal is remembered per pair and re-found
+/// (one distance query) only when it no longer separates them; any normal gives a true bound, so
+/// a stale one costs a query, never a wrong answer.
+class ApartPairs {
+ public:
+  /// Whether the pair may skip its test this step. `step` counts the world's steps.
+  bool Skip(const btBroadphasePair& pair, std::uint64_t step);
+  /// Forgets normals not used for a while (pairs that went away).
+  void Prune(std::uint64_t step);
+
+  bool enabled = true;
+  std::uint64_t tested = 0;   // pairs that reached the narrowphase with an algorithm
+  std::uint64_t skipped = 0;  // of those, proven apart
+
+  /// Room between the two shapes along `normal` (unit, pointing from b towards a) at their
+  /// current poses: a lower bound of their distance, negative when the plane does not separate.
+  static btScalar Gap(const btCollisionObject& a, const btCollisionObject& b, const btVector3& normal);
+
+ private:
+  struct Key {
+    const void* a;
+    const void* b;
+    bool operator==(const Key& o) const { return a == o.a && b == o.b; }
+  };
+  struct KeyHash {
+    std::size_t operator()(const Key& k) const {
+      return std::hash<const void*>()(k.a) * 31u ^ std::hash<const void*>()(k.b);
+    }
+  };
+  struct Entry {
+    btVector3 normal{0, 1, 0};  // from the pair's second object towards its first
+    std::uint64_t used = 0;     // the last step it was looked at
+    std::uint64_t retry = 0;    // no new query before this step (the shapes were too close)
+  };
+  std::unordered_map<Key, Entry, KeyHash> entries_;
+  btManifoldArray manifolds_;
+};
+
+}  // namespace engine
