@@ -4,6 +4,7 @@
 #include "analytics/AnalyticsEvents.h"
 #include "analytics/AnalyticsSenderService.h"
 #include "analytics/AnalyticsTimerService.h"
+#include "engine/events/Registry.h"
 #include "engine/log/Log.h"
 #include "engine/services/NumberFormat.h"
 #include "inventory/Inventory.h"
@@ -128,3 +129,7 @@ void TutorialAnalytics::StopListening() {
 }
 
 void TutorialAnalytics::OnDestroyed() { StopListening(); }
+
+void TutorialAnalytics::OnActivated() { engine::Registry<TutorialAnalytics>::Of(GetScene()).Join(this, addOrder_); }
+
+void TutorialAnalytics::OnDeactivated() { engine::Registry<TutorialAnalytics>::Of(GetScene()).Leave(this, addOrder_); }

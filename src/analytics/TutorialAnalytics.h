@@ -7,6 +7,7 @@
 
 #include "analytics/WatchedTile.h"
 #include "core/StoredIntValue.h"
+#include "engine/events/AddOrder.h"
 #include "engine/scene/Component.h"
 
 class Inventory;
@@ -31,9 +32,12 @@ class TutorialAnalytics : public engine::Component {
   int CollectedWood() { return collectionWoodQuantity.Value(); }
 
  protected:
+  void OnActivated() override;
+  void OnDeactivated() override;
   void OnDestroyed() override;
 
  private:
+  engine::AddOrder addOrder_;
   void InitListenerNextStep(int s);
   void ChangeTutorialStep(int v);
   /// Completes the current step at once when it waits for a tile that is already open; the

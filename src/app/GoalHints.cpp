@@ -5,8 +5,6 @@
 #include <array>
 #include <cmath>
 #include <limits>
-#include <typeinfo>
-#include <unordered_map>
 #include <vector>
 
 #include <glm/geometric.hpp>
@@ -16,6 +14,7 @@
 #include "combat/TriggerObject.h"
 #include "crafting/ResourceCraftMachine.h"
 #include "crafting/WeaponCraftMachine.h"
+#include "engine/events/Registry.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/SettingsStore.h"
@@ -290,39 +289,21 @@ class Chooser {
 }  // namespace
 
 GoalHints::Goal GoalHints::Choose(engine::Scene& scene, Player& player) {
-  std::unordered_map<const std::type_info*, unsigned> kinds;
-  return Chooser(scene, player, Find(scene, kinds)).Choose();
+  return Chooser(scene, player, Find(scene)).Choose();
 }
 
-GoalHints::Scan GoalHints::Find(engine::Scene& scene, std::unordered_map<const std::type_info*, unsigned>& kinds) {
-  enum : unsigned { kHolder = 1, kNpc = 2, kTrader = 4, kEnemy = 8, kSource = 16, kMachine = 32, kForge = 64, kTutorial = 128 };
+GoalHints::Scan GoalHints::Find(engine::Scene& scene) {
+  using engine::Registry;
   Scan scan;
-  for (engine::Component* c : scene.FindAll<engine::Component>()) {
-    const std::type_info* type = &typeid(*c);
-    auto it = kinds.find(type);
-    if (it == kinds.end()) {
-      unsigned mask = 0;
-      if (dynamic_cast<HexOpeningCondition*>(c)) mask |= kHolder;
-      if (dynamic_cast<ANpc*>(c)) mask |= kNpc;
-      if (dynamic_cast<ResourceOutNpc*>(c)) mask |= kTrader;
-      if (dynamic_cast<Enemy*>(c)) mask |= kEnemy;
-      if (dynamic_cast<ResourceController*>(c)) mask |= kSource;
-      if (dynamic_cast<ResourceCraftMachine*>(c)) mask |= kMachine;
-      if (dynamic_cast<WeaponCraftMachine*>(c)) mask |= kForge;
-      if (dynamic_cast<TutorialAnalytics*>(c)) mask |= kTutorial;
-      it = kinds.emplace(type, mask).first;
-    }
-    const unsigned mask = it->second;
-    if (!mask || !c->IsActiveAndEnabled() || c->Object().IsDestroying()) continue;
-    if (mask & kHolder) scan.holders.push_back(static_cast<HexOpeningCondition*>(c));
-    if (mask & kNpc) scan.npcs.push_back(dynamic_cast<ANpc*>(c));
-    if (mask & kTrader) scan.traders.push_back(static_cast<ResourceOutNpc*>(c));
-    if (mask & kEnemy) scan.enemies.push_back(static_cast<Enemy*>(c));
-    if (mask & kSource) scan.sources.push_back(static_cast<ResourceController*>(c));
-    if (mask & kMachine) scan.machines.push_back(static_cast<ResourceCraftMachine*>(c));
-    if (mask & kForge) scan.forges.push_back(static_cast<WeaponCraftMachine*>(c));
-    if ((mask & kTutorial) && !scan.tutorial) scan.tutorial = static_cast<TutorialAnalytics*>(c);
-  }
+  scan.holders = Registry<HexOpeningCondition>::Of(scene).Live();
+  scan.npcs = Registry<ANpc>::Of(scene).Live();
+  for (ANpc* npc : scan.npcs)
+    if (auto* trader = dynamic_cast<ResourceOutNpc*>(npc)) scan.traders.push_back(trader);
+  scan.enemies = Registry<Enemy>::Of(scene).Live();
+  scan.sources = Registry<ResourceController>::Of(scene).Live();
+  scan.machines = Registry<ResourceCraftMachine>::Of(scene).Live();
+  scan.forges = Registry<WeaponCraftMachine>::Of(scene).Live();
+  scan.tutorial = Registry<TutorialAnalytics>::Of(scene).First();
   return scan;
 }
 
@@ -342,13 +323,13 @@ void GoalHints::OnFrame() {
 
 void GoalHints::Refresh() {
   nextRefresh_ = engine::Time::GameTime() + kRefreshSeconds;
-  if (!tutorial_) tutorial_ = GetScene().FindFirst<TutorialAnalytics>();
+  if (!tutorial_) tutorial_ = engine::Registry<TutorialAnalytics>::Of(GetScene()).First();
   lastStep_ = tutorial_ ? tutorial_->CurrentStep() : -1;
   GoalLine* out = line.Get();
   if (!out) return;
-  if (!player_) player_ = GetScene().FindFirst<Player>();
+  if (!player_) player_ = engine::Registry<Player>::Of(GetScene()).First();
   Player* player = player_.Get();
-  Goal goal = player ? Chooser(GetScene(), *player, Find(GetScene(), kinds_)).Choose() : Goal{};
+  Goal goal = player ? Chooser(GetScene(), *player, Find(GetScene())).Choose() : Goal{};
   out->kind = goal.kind;
   out->text = heading.empty() || goal.text.empty() ? goal.text : heading + ": " + goal.text;
   out->target = goal.target;

@@ -4,8 +4,6 @@
 #pragma once
 
 #include <string>
-#include <typeinfo>
-#include <unordered_map>
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Tracked.h"
@@ -40,8 +38,7 @@ class GoalHints : public engine::Component {
 
  private:
   void Refresh();
-  static Scan Find(engine::Scene& scene, std::unordered_map<const std::type_info*, unsigned>& kinds);
-  std::unordered_map<const std::type_info*, unsigned> kinds_;  // what each component type is
+  static Scan Find(engine::Scene& scene);
   engine::Ref<Player> player_;
   double nextRefresh_ = 0.0;
   engine::Ref<TutorialAnalytics> tutorial_;

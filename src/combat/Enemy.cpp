@@ -4,6 +4,7 @@
 
 #include "core/Constants.h"
 #include "core/Haptics.h"
+#include "engine/events/Registry.h"
 #include "engine/scene/Scene.h"
 #include "engine/services/SoundService.h"
 #include "planet/Tile.h"
@@ -172,3 +173,7 @@ void Enemy::Reappear() {
   if (unitAnimatorEvents) unitAnimatorEvents->Object().SetActive(true);
   if (rb) rb->SetKinematic(false);
 }
+
+void Enemy::OnActivated() { engine::Registry<Enemy>::Of(GetScene()).Join(this, addOrder_); }
+
+void Enemy::OnDeactivated() { engine::Registry<Enemy>::Of(GetScene()).Leave(this, addOrder_); }

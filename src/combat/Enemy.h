@@ -9,6 +9,7 @@
 #include "combat/Weapon.h"
 #include "core/Entity.h"
 #include "core/ObservableValue.h"
+#include "engine/events/AddOrder.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Component.h"
@@ -60,11 +61,14 @@ class Enemy : public engine::Component, public Entity {
   static constexpr float kParkHeight = 100.0f;
 
  protected:
+  void OnActivated() override;
+  void OnDeactivated() override;
   void OnCreate() override;
   void OnStart() override;
   void OnDestroyed() override;
 
  private:
+  engine::AddOrder addOrder_;
   void HandleEnterWatcher(engine::Collider& other);
   void HandleExitWatcher(engine::Collider& other);
   void HandleEnterLocator(engine::Collider& other);

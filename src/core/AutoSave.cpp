@@ -4,13 +4,14 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/events/Registry.h"
 #include "engine/log/Log.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/SettingsStore.h"
 #include "engine/time/Time.h"
 
 void AutoSave::Request(engine::Scene& scene) {
-  if (AutoSave* autosave = scene.FindFirst<AutoSave>()) autosave->RequestSave();
+  if (AutoSave* autosave = engine::Registry<AutoSave>::Of(scene).First()) autosave->RequestSave();
 }
 
 float AutoSave::PeriodFrom(const std::string& text, std::string* problem) {
@@ -48,3 +49,7 @@ void AutoSave::SaveNow() {
   lastSave_ = now;
   ++saves_;
 }
+
+void AutoSave::OnActivated() { engine::Registry<AutoSave>::Of(GetScene()).Join(this, addOrder_); }
+
+void AutoSave::OnDeactivated() { engine::Registry<AutoSave>::Of(GetScene()).Leave(this, addOrder_); }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/events/AddOrder.h"
 #include "engine/scene/Component.h"
 
 namespace engine {
@@ -37,10 +38,13 @@ class AutoSave : public engine::Component {
   static float PeriodFrom(const std::string& text, std::string* problem = nullptr);
 
  protected:
+  void OnActivated() override;
+  void OnDeactivated() override;
   void OnStart() override;
   void OnAfterFrame() override;
 
  private:
+  engine::AddOrder addOrder_;
   void SaveNow();
 
   float period_ = kDefaultPeriod;

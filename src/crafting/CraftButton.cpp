@@ -3,6 +3,7 @@
 
 #include "core/NumberConverter.h"
 #include "crafting/TextAndIcon.h"
+#include "engine/events/Registry.h"
 
 void CraftButton::Start() {
   AbstractButton::Start();
@@ -34,3 +35,7 @@ bool CraftButton::Interactable() const { return button && button->Interactable()
 void CraftButton::SetInteractable(bool interactable) {
   if (button) button->SetInteractable(interactable);
 }
+
+void CraftButton::OnActivated() { engine::Registry<CraftButton>::Of(GetScene()).Join(this, addOrder_); }
+
+void CraftButton::OnDeactivated() { engine::Registry<CraftButton>::Of(GetScene()).Leave(this, addOrder_); }

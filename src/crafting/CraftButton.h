@@ -3,6 +3,7 @@
 
 #include "crafting/AbstractButton.h"
 #include "crafting/CraftSprites.h"
+#include "engine/events/AddOrder.h"
 #include "engine/scene/SceneObject.h"
 
 class CraftButton : public AbstractButton<CraftButton> {
@@ -21,9 +22,12 @@ class CraftButton : public AbstractButton<CraftButton> {
   void SetInteractable(bool interactable);
 
  protected:
+  void OnActivated() override;
+  void OnDeactivated() override;
   void Start() override;
 
  private:
+  engine::AddOrder addOrder_;
   int inputValue = 0;
   int outputValue = 0;
 };

@@ -2,6 +2,7 @@
 #include "crafting/CraftByADSButton.h"
 
 #include "core/NumberConverter.h"
+#include "engine/events/Registry.h"
 
 void CraftByADSButton::Start() {
   AbstractButton::Start();
@@ -24,3 +25,7 @@ void CraftByADSButton::SetOutputRecource(int amount) {
   outputRecource = amount;
   if (valueText) valueText->SetText(NumberConverter::IntToString(amount));
 }
+
+void CraftByADSButton::OnActivated() { engine::Registry<CraftByADSButton>::Of(GetScene()).Join(this, addOrder_); }
+
+void CraftByADSButton::OnDeactivated() { engine::Registry<CraftByADSButton>::Of(GetScene()).Leave(this, addOrder_); }

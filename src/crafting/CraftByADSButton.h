@@ -5,6 +5,7 @@
 
 #include "crafting/AbstractButton.h"
 #include "crafting/CraftSprites.h"
+#include "engine/events/AddOrder.h"
 #include "engine/visual/SpriteRenderer.h"
 #include "engine/visual/TextLabel.h"
 
@@ -23,8 +24,11 @@ class CraftByADSButton : public AbstractButton<CraftByADSButton> {
   void SetOutputRecource(int amount);
 
  protected:
+  void OnActivated() override;
+  void OnDeactivated() override;
   void Start() override;
 
  private:
+  engine::AddOrder addOrder_;
   int outputRecource = 0;
 };

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/IVisibility.h"
+#include "engine/events/AddOrder.h"
 #include "engine/scene/Component.h"
 #include "engine/visual/Slider.h"
 #include "engine/visual/TextLabel.h"
@@ -18,4 +19,11 @@ class Progress : public engine::Component, public IVisibility {
   /// Whether the bar's object is active.
   bool Visibility() const override;
   void SetVisibility(bool visible) override;
+
+ protected:
+  void OnActivated() override;
+  void OnDeactivated() override;
+
+ private:
+  engine::AddOrder addOrder_;
 };

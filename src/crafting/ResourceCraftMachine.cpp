@@ -6,6 +6,7 @@
 
 #include "core/Haptics.h"
 #include "crafting/CraftMenus.h"
+#include "engine/events/Registry.h"
 #include "engine/log/Log.h"
 #include "engine/math/MathUtil.h"
 #include "engine/scene/Scene.h"
@@ -160,4 +161,12 @@ void ResourceCraftMachine::OnDestroyed() {
   craftStation->UnsubscribeOnProcessingValueChange(
       engine::Callback<float>::Bind(this, &ResourceCraftMachine::HandleProcessingValueChange));
   craftStation->UnsubscribeOnCountTasks(engine::Callback<int>::Bind(this, &ResourceCraftMachine::HandleCountTasks));
+}
+
+void ResourceCraftMachine::OnActivated() {
+  engine::Registry<ResourceCraftMachine>::Of(GetScene()).Join(this, addOrder_);
+}
+
+void ResourceCraftMachine::OnDeactivated() {
+  engine::Registry<ResourceCraftMachine>::Of(GetScene()).Leave(this, addOrder_);
 }

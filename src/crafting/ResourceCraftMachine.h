@@ -11,6 +11,7 @@
 #include "crafting/ResourceCraftStation.h"
 #include "crafting/ResourceCraftStationConfig.h"
 #include "crafting/ResourceCraftStationMenuView.h"
+#include "engine/events/AddOrder.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Template.h"
 
@@ -48,11 +49,14 @@ class ResourceCraftMachine : public engine::Component, public CraftMachine {
   ResourceCraftStationMenuView* GetMenuView() const { return menuView.Get(); }
 
  protected:
+  void OnActivated() override;
+  void OnDeactivated() override;
   void OnCreate() override;
   void OnFrame() override;
   void OnDestroyed() override;
 
  private:
+  engine::AddOrder addOrder_;
   void CreateCraftStationView(const std::vector<SpritePtr>& icons);
   void OpenMenu();
   void CloseMenu();

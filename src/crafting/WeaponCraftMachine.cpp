@@ -5,6 +5,7 @@
 
 #include "core/Haptics.h"
 #include "crafting/CraftMenus.h"
+#include "engine/events/Registry.h"
 #include "engine/log/Log.h"
 #include "engine/scene/Scene.h"
 
@@ -208,4 +209,10 @@ void WeaponCraftMachine::OnDestroyed() {
   craftStation->UnsubscribeOnProcessingValueChange(
       engine::Callback<float>::Bind(this, &WeaponCraftMachine::HandleProcessingValueChange));
   craftStation->UnsubscribeOnCountTasks(engine::Callback<int>::Bind(this, &WeaponCraftMachine::HandleCountTasks));
+}
+
+void WeaponCraftMachine::OnActivated() { engine::Registry<WeaponCraftMachine>::Of(GetScene()).Join(this, addOrder_); }
+
+void WeaponCraftMachine::OnDeactivated() {
+  engine::Registry<WeaponCraftMachine>::Of(GetScene()).Leave(this, addOrder_);
 }

@@ -11,6 +11,7 @@
 #include "crafting/WeaponCraftStation.h"
 #include "crafting/WeaponCraftStationConfig.h"
 #include "crafting/WeaponCraftStationMenuView.h"
+#include "engine/events/AddOrder.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Template.h"
 
@@ -47,12 +48,15 @@ class WeaponCraftMachine : public engine::Component, public CraftMachine {
   const WeaponCraftStationConfig* CurrentConfig() const { return craftStationConfig.get(); }
 
  protected:
+  void OnActivated() override;
+  void OnDeactivated() override;
   void OnCreate() override;
   void OnStart() override;
   void OnFrame() override;
   void OnDestroyed() override;
 
  private:
+  engine::AddOrder addOrder_;
   void ApplyLevel();
   void InitConfig(const std::shared_ptr<const WeaponCraftStationConfig>& config);
   void UpdateCraftStationView(const std::vector<SpritePtr>& icons);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/events/Registry.h"
 #include "engine/time/Time.h"
 
 engine::Color FPSMonitoring::ColorForRate(int rate) {
@@ -25,3 +26,7 @@ void FPSMonitoring::OnFrame() {
   frameCount = 0;
   time -= pollingTime;
 }
+
+void FPSMonitoring::OnActivated() { engine::Registry<FPSMonitoring>::Of(GetScene()).Join(this, addOrder_); }
+
+void FPSMonitoring::OnDeactivated() { engine::Registry<FPSMonitoring>::Of(GetScene()).Leave(this, addOrder_); }

@@ -1,6 +1,7 @@
 // Shows the measured frame rate in a text, coloured by how high it is (development aid).
 #pragma once
 
+#include "engine/events/AddOrder.h"
 #include "engine/scene/Component.h"
 #include "engine/visual/Color.h"
 #include "engine/visual/TextLabel.h"
@@ -20,5 +21,10 @@ class FPSMonitoring : public engine::Component {
   int frameCount = 0;        // frames in the current window
 
  protected:
+  void OnActivated() override;
+  void OnDeactivated() override;
   void OnFrame() override;
+
+ private:
+  engine::AddOrder addOrder_;
 };

@@ -156,7 +156,7 @@ EditorSession::~EditorSession() {
   engine::SetPrefs(nullptr);
 }
 
-Pointer* EditorSession::GetPointer() const { return scene_ ? scene_->FindFirst<Pointer>() : nullptr; }
+Pointer* EditorSession::GetPointer() const { return scene_ ? pointer_.Get() : nullptr; }
 
 void EditorSession::Refresh() {
   if (builtVersion_ != doc_.Version()) Rebuild();
@@ -221,7 +221,9 @@ void EditorSession::Rebuild() {
   engine::Log::RemoveSink(sink);
   warnings_ = sink->lines;
 
-  Hexsphere* planet = scene_->FindFirst<Hexsphere>();
+  // Looked up once a build: the view asks for them every frame.
+  planet_ = scene_->FindFirst<Hexsphere>();
+  Hexsphere* planet = planet_.Get();
   geometry_.clear();
   if (planet) {
     planetRadius_ = planet->planetScale;
@@ -283,7 +285,8 @@ void EditorSession::AddEditorObjects() {
     pointer->ptr = &pointer->ptrRenderer->Object();
     pointer->selectorRenderer = marker("Selection Marker");
     pointer->selector = &pointer->selectorRenderer->Object();
-    if (Hexsphere* planet = scene_->FindFirst<Hexsphere>()) pointer->planetTransform = &planet->Object();
+    pointer_ = pointer;
+    if (Hexsphere* planet = planet_.Get()) pointer->planetTransform = &planet->Object();
     pointer->defaultPointer = StatusPicture(PointerStatus::TILE);
     pointer->selectedPointer = StatusPicture(PointerStatus::SELECTED);
     pointer->busyPointer = StatusPicture(PointerStatus::BUSY);
@@ -293,19 +296,20 @@ void EditorSession::AddEditorObjects() {
     // The tile the loader's refusal names carries the invalid mark.
     engine::SceneObject* error = scene_->CreateObject("Error Marker", &root->GetTransform());
     error->GetTransform().SetLocalScale(glm::vec3(size * 1.3f));
+    errorMarker_ = error;
     auto* errorRenderer = error->AddComponent<engine::SpriteRenderer>(StatusPicture(PointerStatus::BUILD_INVALID));
     errorRenderer->SetEnabled(false);
   });
 }
 
 void EditorSession::ShowMarks() {
-  Hexsphere* planet = scene_ ? scene_->FindFirst<Hexsphere>() : nullptr;
+  Hexsphere* planet = scene_ ? planet_.Get() : nullptr;
   if (!planet) return;
   for (const auto& tile : planet->tiles)
     if (tile) tile->SetHighlight(false);
   for (int t : selection_)
     if (t < static_cast<int>(planet->tiles.size()) && planet->tiles[t]) planet->tiles[t]->SetHighlight(true);
-  if (engine::SceneObject* error = scene_->Find("Error Marker")) {
+  if (engine::SceneObject* error = errorMarker_.Get()) {
     auto* r = error->GetComponent<engine::SpriteRenderer>();
     const auto tile = errorPlace_.tile;
     const bool show = !buildError_.empty() && tile && *tile >= 0 && *tile < static_cast<int>(geometry_.size());
@@ -327,14 +331,14 @@ void EditorSession::ShowMarks() {
 }
 
 void EditorSession::ShowTileInfo() {
-  Hexsphere* planet = scene_ ? scene_->FindFirst<Hexsphere>() : nullptr;
+  Hexsphere* planet = scene_ ? planet_.Get() : nullptr;
   if (!planet || !tools_) return;
   const TileDisplayOptions want =
       tools_->Mode == ToolMode::PaintNavWeight ? TileDisplayOptions::NavWeight : TileDisplayOptions::None;
   if (static_cast<int>(want) == infoShown_) {
     // Only labels on the side in view: the far side's would show around the planet's rim.
     const engine::Camera* camera = engine::Camera::Main();
-    engine::SceneObject* root = scene_->Find("Tile Info");
+    engine::SceneObject* root = tileInfo_.Get();
     if (!camera || !root) return;
     const glm::vec3 eye = camera->GetTransform().Position();
     for (engine::TextLabel* label : root->GetComponentsInChildren<engine::TextLabel>(true)) {
@@ -345,12 +349,13 @@ void EditorSession::ShowTileInfo() {
     return;
   }
   infoShown_ = static_cast<int>(want);
-  if (engine::SceneObject* old = scene_->Find("Tile Info")) scene_->DestroyImmediate(old);
+  if (engine::SceneObject* old = tileInfo_.Get()) scene_->DestroyImmediate(old);
   for (const auto& tile : planet->tiles)
     if (tile) tile->InfoDisplayOption = want;
   if (want == TileDisplayOptions::None) return;
   scene_->Build([&] {
     engine::SceneObject* root = scene_->CreateObject("Tile Info");
+    tileInfo_ = root;
     for (std::size_t i = 0; i < geometry_.size(); ++i) {
       const int t = static_cast<int>(i);
       const bool walkable = doc_.Walkable(t);

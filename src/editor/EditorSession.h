@@ -12,12 +12,15 @@
 #include <glm/vec3.hpp>
 
 #include "editor/LevelDocument.h"
+#include "engine/scene/Tracked.h"
 #include "planet/PointerStatus.h"
 
 namespace engine {
 class Scene;
+class SceneObject;
 class SettingsStore;
 }  // namespace engine
+class Hexsphere;
 class PlanetTools;
 class Pointer;
 
@@ -129,6 +132,11 @@ class EditorSession {
   std::vector<int> selection_;
   bool busy_ = false;
   int infoShown_ = -1;  // the TileDisplayOptions the labels show, -1 after a rebuild
+  // What the view needs every frame, found once per build (searching the scene costs a pass over it).
+  engine::Ref<Hexsphere> planet_;
+  engine::Ref<Pointer> pointer_;
+  engine::Ref<engine::SceneObject> errorMarker_;
+  engine::Ref<engine::SceneObject> tileInfo_;
 };
 
 }  // namespace editor

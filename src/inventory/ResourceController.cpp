@@ -7,6 +7,7 @@
 #include <string>
 
 #include "combat/Weapon.h"
+#include "engine/events/Registry.h"
 #include "engine/scene/Scene.h"
 #include "engine/tween/Tweens.h"
 #include "inventory/AnimationResources.h"
@@ -136,4 +137,10 @@ void ResourceController::SubscribeHPChange(engine::Callback<int> /*callback*/) {
 
 void ResourceController::UnsubscribeHPChange(const engine::Callback<int>& /*callback*/) {
   throw std::logic_error("ResourceController.UnsubscribeHPChange is not implemented");
+}
+
+void ResourceController::OnActivated() { engine::Registry<ResourceController>::Of(GetScene()).Join(this, addOrder_); }
+
+void ResourceController::OnDeactivated() {
+  engine::Registry<ResourceController>::Of(GetScene()).Leave(this, addOrder_);
 }

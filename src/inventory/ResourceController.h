@@ -8,6 +8,7 @@
 #include "core/Haptics.h"
 #include "core/Resource.h"
 #include "core/ResourceType.h"
+#include "engine/events/AddOrder.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/scene/Component.h"
@@ -66,9 +67,12 @@ class ResourceController : public engine::Component, public Resource {
   static int GetIndexByPercent(float percent);
 
  protected:
+  void OnActivated() override;
+  void OnDeactivated() override;
   void OnStart() override;
 
  private:
+  engine::AddOrder addOrder_;
   /// The appearing animation; the source is back within reach when it ends.
   void Init();
   void MeshController(float newCapacity, float oldCapacity);

@@ -5,6 +5,7 @@
 
 #include "core/AutoSave.h"
 #include "core/StateIdError.h"
+#include "engine/events/Registry.h"
 #include "engine/log/Log.h"
 #include "engine/scene/Scene.h"
 #include "player/Player.h"
@@ -78,8 +79,11 @@ void ANpc::OnStart() {
 }
 
 void ANpc::OnActivated() {
+  engine::Registry<ANpc>::Of(GetScene()).Join(this, addOrder_);
   if (completionAfterRestore && !completionRoutine.IsRunning()) ScheduleCompletionAfterRestore();
 }
+
+void ANpc::OnDeactivated() { engine::Registry<ANpc>::Of(GetScene()).Leave(this, addOrder_); }
 
 void ANpc::OnDestroyed() { UnInitObserverConditions(); }
 

@@ -11,6 +11,7 @@
 #include "core/ResourceType.h"
 #include "core/StateSerializable.h"
 #include "engine/anim/Animator.h"
+#include "engine/events/AddOrder.h"
 #include "engine/events/Event.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Tracked.h"
@@ -67,10 +68,12 @@ class ANpc : public engine::Component, public Demanding, public StateSerializabl
   virtual void HandleAllConditionsMet() = 0;
 
   void OnStart() override;
-  void OnActivated() override;
+  void OnActivated() override;  // a kind overriding these two calls them (the scene's registry)
+  void OnDeactivated() override;
   void OnDestroyed() override;
 
  private:
+  engine::AddOrder addOrder_;
   void InitGroupConditionView();
   void InitObserverConditions();
   void UnInitObserverConditions();

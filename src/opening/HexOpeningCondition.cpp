@@ -8,6 +8,7 @@
 #include <glm/geometric.hpp>
 
 #include "core/StateIdError.h"
+#include "engine/events/Registry.h"
 #include "engine/log/Log.h"
 #include "engine/math/MathUtil.h"
 #include "engine/scene/Scene.h"
@@ -149,4 +150,10 @@ void HexOpeningCondition::OnDestroyed() {
   std::vector<TileForOpening*> watched;
   for (auto& [candidate, list] : watches) watched.push_back(candidate);
   for (TileForOpening* candidate : watched) DeInitObserverConditions(candidate);
+}
+
+void HexOpeningCondition::OnActivated() { engine::Registry<HexOpeningCondition>::Of(GetScene()).Join(this, addOrder_); }
+
+void HexOpeningCondition::OnDeactivated() {
+  engine::Registry<HexOpeningCondition>::Of(GetScene()).Leave(this, addOrder_);
 }

@@ -10,6 +10,7 @@
 #include "core/HexOpeningConditionState.h"
 #include "core/ObservableValue.h"
 #include "core/StateSerializable.h"
+#include "engine/events/AddOrder.h"
 #include "engine/events/Event.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Template.h"
@@ -58,9 +59,12 @@ class HexOpeningCondition : public engine::Component, public StateSerializable<H
   std::string GetId() const override { return Name(); }
 
  protected:
+  void OnActivated() override;
+  void OnDeactivated() override;
   void OnDestroyed() override;
 
  private:
+  engine::AddOrder addOrder_;
   void InitObserverConditions(TileForOpening* tileForOpening);
   void DeInitObserverConditions(TileForOpening* tileForOpening);
   void HandleConditionValueChange(TileForOpening* tileForOpening, Condition* condition, int newValue);

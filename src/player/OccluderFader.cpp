@@ -9,6 +9,7 @@
 #include <glm/trigonometric.hpp>
 #include <glm/vector_relational.hpp>
 
+#include "engine/events/Registry.h"
 #include "engine/scene/Scene.h"
 #include "engine/time/Time.h"
 #include "engine/visual/Camera.h"
@@ -151,8 +152,9 @@ void OccluderFader::Rescan(const engine::Transform& body) {
   scanned_ = true;
   sinceRescan_ = 0.0f;
   candidates_.clear();
-  for (engine::MeshRenderer* r : GetScene().FindAll<engine::MeshRenderer>()) {
-    if (r->GetTransform().IsChildOf(body)) continue;
+  using Renderers = engine::Registry<engine::MeshRenderer>;
+  for (engine::MeshRenderer* r : Renderers::Of(GetScene()).Members()) {
+    if (Renderers::Hidden(*r) || r->GetTransform().IsChildOf(body)) continue;
     engine::Bounds b = r->WorldBounds();
     b.extents += glm::vec3(0.25f);  // what moves a little between scans still counts
     candidates_.push_back({r, b});

@@ -4,6 +4,7 @@
 
 #include "core/Constants.h"
 #include "core/Haptics.h"
+#include "engine/events/Registry.h"
 #include "engine/log/Log.h"
 #include "engine/scene/Scene.h"
 #include "engine/services/SoundService.h"
@@ -214,3 +215,7 @@ PlayerState Player::GetState() const {
 }
 
 void Player::SetState(const PlayerState& state) { inventory->SetState(state.inventory); }
+
+void Player::OnActivated() { engine::Registry<Player>::Of(GetScene()).Join(this, addOrder_); }
+
+void Player::OnDeactivated() { engine::Registry<Player>::Of(GetScene()).Leave(this, addOrder_); }

@@ -17,6 +17,7 @@
 #include "core/ResourceType.h"
 #include "core/StateSerializable.h"
 #include "engine/anim/Animator.h"
+#include "engine/events/AddOrder.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
@@ -130,6 +131,8 @@ class Player : public engine::Component, public Entity, public StateSerializable
   void HandlerOnPikUpWeapon(const std::vector<Pair<WeaponType, int>>& weaponTypeAndLevels);
 
  protected:
+  void OnActivated() override;
+  void OnDeactivated() override;
   void OnCreate() override;
   void OnStart() override;
   void OnDestroyed() override;
@@ -164,6 +167,7 @@ class Player : public engine::Component, public Entity, public StateSerializable
   void AliveAction();
 
  private:
+  engine::AddOrder addOrder_;
   engine::Routine Regeneration();
   engine::Routine ReviveTimer();
   glm::vec3 SpawnPosition() const;

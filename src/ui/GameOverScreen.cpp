@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <algorithm>
 
+#include "engine/events/Registry.h"
+
 namespace {
 
 using Click = engine::Callback<>;
@@ -99,3 +101,7 @@ void GameOverScreen::HandleConfirmYes() {
 }
 
 void GameOverScreen::HandleConfirmNo() { SetConfirming(false); }
+
+void GameOverScreen::OnActivated() { engine::Registry<GameOverScreen>::Of(GetScene()).Join(this, addOrder_); }
+
+void GameOverScreen::OnDeactivated() { engine::Registry<GameOverScreen>::Of(GetScene()).Leave(this, addOrder_); }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/events/AddOrder.h"
 #include "engine/events/Event.h"
 #include "engine/scene/Component.h"
 #include "engine/visual/Button.h"
@@ -44,11 +45,14 @@ class GameOverScreen : public engine::Component {
   static std::string DetailsText(const Summary& summary);
 
  protected:
+  void OnActivated() override;
+  void OnDeactivated() override;
   void OnStart() override;
   void OnFrame() override;
   void OnDestroyed() override;
 
  private:
+  engine::AddOrder addOrder_;
   void HandleRateClicked();
   void HandleNewGameClicked();
   void HandleNewPlanetClicked();

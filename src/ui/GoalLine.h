@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/events/AddOrder.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Tracked.h"
 
@@ -15,4 +16,11 @@ class GoalLine : public engine::Component {
   std::string text;                         // empty: nothing to show
   engine::Ref<engine::SceneObject> target;  // what the marker points at; may be empty
   bool shown = true;                        // the player's setting
+
+ protected:
+  void OnActivated() override;
+  void OnDeactivated() override;
+
+ private:
+  engine::AddOrder addOrder_;
 };

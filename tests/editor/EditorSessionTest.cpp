@@ -250,3 +250,21 @@ TEST(LevelRun, CheckReportsTheBuiltInPlayersProgressAndItsWinAndARefusalInOneLin
   EXPECT_EQ(run.Status().rfind("hexplanet: ", 0), 0u) << run.Status();
   EXPECT_NE(run.Status().find("enemies[0].weaponLevel"), std::string::npos) << run.Status();
 }
+
+TEST(EditorSession, ItsFramesSearchNothingBetweenEdits) {
+  auto session = OpenDemo();
+  session->Tools().Mode = ToolMode::PaintNavWeight;  // labels over the tiles, turned to the view every frame
+  auto frame = [&](int tile) {  // as the editor's window runs one
+    session->Refresh();
+    session->ShowTileInfo();
+    session->ApplyView(16.0f / 9.0f);
+    session->Hover(tile);
+    session->Scene().Frame(0.0f);
+  };
+  frame(24);
+  const std::uint64_t before = session->Scene().SearchCount();
+  for (int i = 0; i < 30; ++i) frame(20 + i % 5);
+  EXPECT_EQ(session->Scene().SearchCount(), before);
+  EXPECT_NE(session->Scene().Find("Tile Info"), nullptr) << "the labels show";
+  EXPECT_EQ(session->GetPointer()->status, PointerStatus::TILE) << "the pointer follows the hovered tile";
+}

@@ -2,6 +2,8 @@
 
 #include <glm/geometric.hpp>
 
+#include "engine/events/Registry.h"
+
 namespace engine {
 
 glm::vec2 Joystick::Axes() const {
@@ -13,5 +15,9 @@ void Joystick::SetAxes(float horizontal, float vertical) {
   float len = glm::length(v);
   raw_ = len > 1.0f ? v / len : v;
 }
+
+void Joystick::OnActivated() { Registry<Joystick>::Of(GetScene()).Join(this, addOrder_); }
+
+void Joystick::OnDeactivated() { Registry<Joystick>::Of(GetScene()).Leave(this, addOrder_); }
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 
 #include <glm/vec2.hpp>
 
+#include "engine/events/AddOrder.h"
 #include "engine/scene/Component.h"
 
 namespace engine {
@@ -22,7 +23,12 @@ class Joystick : public Component {
   void Release() { SetAxes(0.0f, 0.0f); }
   bool Held() const { return raw_.x != 0.0f || raw_.y != 0.0f; }
 
+ protected:
+  void OnActivated() override;
+  void OnDeactivated() override;
+
  private:
+  AddOrder addOrder_;
   glm::vec2 raw_{0.0f};
 };
 

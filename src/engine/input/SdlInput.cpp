@@ -11,6 +11,7 @@
 
 #include "engine/controls/CameraAxes.h"
 #include "engine/controls/Joystick.h"
+#include "engine/events/Registry.h"
 #include "engine/scene/Scene.h"
 #include "engine/visual/Camera.h"
 
@@ -62,7 +63,8 @@ void SdlInput::FeedJoysticks() {
   camera_axes::Publish(view.yawRate, view.pitchRate, view.zoomRate, view.drag.x, view.drag.y, view.wheel);
   if (!feedJoysticks) return;
   const glm::vec2 a = axes_.Axes();
-  for (Joystick* j : scene_.FindAll<Joystick>()) j->SetAxes(a.x, a.y);
+  for (Joystick* j : Registry<Joystick>::Of(scene_).Members())
+    if (!Registry<Joystick>::Hidden(*j)) j->SetAxes(a.x, a.y);
 }
 
 void SdlInput::ReleaseAll() {

@@ -14,6 +14,7 @@
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/mat3x3.hpp>
 
+#include "engine/events/Registry.h"
 #include "engine/scene/Scene.h"
 #include "engine/visual/Camera.h"
 #include "engine/visual/Environment.h"
@@ -610,7 +611,8 @@ void SceneRenderer::DrawSeparate(const Separate& s) {
 
 void SceneRenderer::DrawLines(Scene& scene) {
   lineVertices_.clear();
-  for (LineRenderer* line : scene.FindAll<LineRenderer>()) {
+  for (LineRenderer* line : Registry<LineRenderer>::Of(scene).Members()) {
+    if (Registry<LineRenderer>::Hidden(*line)) continue;
     if (!line->Enabled() || line->PositionCount() < 2 || line->Width() <= 0.0f) continue;
     ++stats_.lines;
     const std::uint32_t rgba = Pack(line->GetColor());
@@ -645,7 +647,8 @@ void SceneRenderer::DrawSprites(Scene& scene) {
   };
   std::vector<Item> items;
   const int interfaceLayer = InterfaceLayer::Lookup();  // images of screen menus are drawn by HUD panels
-  for (SpriteRenderer* s : scene.FindAll<SpriteRenderer>()) {
+  for (SpriteRenderer* s : Registry<SpriteRenderer>::Of(scene).Members()) {
+    if (Registry<SpriteRenderer>::Hidden(*s)) continue;
     if (!s->Enabled() || !s->GetSprite() || s->DrawnColor().a <= 0.003f) continue;
     if (InterfaceLayer::Holds(s->Object(), interfaceLayer)) continue;
     if (s->Object().GetComponentInParent<LabelGroup>()) continue;  // laid out with its label's texts
@@ -862,8 +865,8 @@ void SceneRenderer::Render(Scene& scene, const glm::ivec2& pixels, const glm::ve
   std::vector<BatchEntry> next;
   std::vector<Separate> separate;
   next.reserve(entries_.size());
-  for (MeshRenderer* r : scene.FindAll<MeshRenderer>()) {
-    if (!r->Enabled()) continue;
+  for (MeshRenderer* r : Registry<MeshRenderer>::Of(scene).Members()) {
+    if (Registry<MeshRenderer>::Hidden(*r) || !r->Enabled()) continue;
     auto* filter = r->GetComponent<MeshFilter>();
     if (!filter || !filter->GetMesh()) continue;
     std::shared_ptr<const Mesh> mesh = filter->GetMesh();
@@ -911,14 +914,14 @@ void SceneRenderer::Render(Scene& scene, const glm::ivec2& pixels, const glm::ve
   }
   viewProjection_ = view_.ProjectionMatrix() * view_.ViewMatrix();
 
-  const SolidSphere* solid = scene.FindFirst<SolidSphere>();
+  const SolidSphere* solid = Registry<SolidSphere>::Of(scene).First();
   if (solid && solid->Enabled() && solid->radius > 0.0f) {
     solidCenter_ = solid->GetTransform().Position();
     solidRadius_ = solid->radius;
   } else {
     solidRadius_ = 0.0f;
   }
-  const Environment* env = scene.FindFirst<Environment>();
+  const Environment* env = Registry<Environment>::Of(scene).First();
   if (env && !env->Enabled()) env = nullptr;
   PlaceSun(env);
   if (shadowsOn_) DrawShadowMap(separate);

@@ -368,12 +368,14 @@ void Scene::Compact() {
 }
 
 SceneObject* Scene::FindWithTag(const std::string& tag) const {
+  ++searches_;
   for (auto& o : objects_)
     if (o && !o->IsDestroying() && o->CompareTag(tag) && o->ActiveInHierarchy()) return o.get();
   return nullptr;
 }
 
 std::vector<SceneObject*> Scene::FindAllWithTag(const std::string& tag) const {
+  ++searches_;
   std::vector<SceneObject*> out;
   for (auto& o : objects_)
     if (o && !o->IsDestroying() && o->CompareTag(tag) && o->ActiveInHierarchy()) out.push_back(o.get());
@@ -381,6 +383,7 @@ std::vector<SceneObject*> Scene::FindAllWithTag(const std::string& tag) const {
 }
 
 SceneObject* Scene::Find(const std::string& name) const {
+  ++searches_;
   for (auto& o : objects_)
     if (o && !o->IsDestroying() && o->Name() == name && o->ActiveInHierarchy()) return o.get();
   return nullptr;

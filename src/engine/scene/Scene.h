@@ -64,6 +64,7 @@ class Scene {
   /// Every component of kind T on an object active in the hierarchy, in scene order.
   template <class T>
   std::vector<T*> FindAll() const {
+    ++searches_;
     std::vector<T*> out;
     const TypeCache& cache = CacheFor<T>();
     for (std::size_t i = 0; i < cache.components.size(); ++i) {
@@ -75,6 +76,7 @@ class Scene {
   }
   template <class T>
   T* FindFirst() const {
+    ++searches_;
     const TypeCache& cache = CacheFor<T>();
     for (std::size_t i = 0; i < cache.components.size(); ++i) {
       const Component* c = cache.components[i];
@@ -99,6 +101,9 @@ class Scene {
   /// Every live object (active or not), in creation order.
   std::vector<SceneObject*> AllObjects() const;
   std::size_t ObjectCount() const;
+  /// How many searches of the whole scene (FindAll, FindFirst, Find, FindWithTag, FindAllWithTag)
+  /// ran so far: per-frame code uses registries instead, and tests hold it to that.
+  std::uint64_t SearchCount() const { return searches_; }
 
   /// One frame of `deltaSeconds` (unscaled): input, starts, per-frame hooks, routines, physics
   /// steps with their trigger events, after-frame hooks, tweens, deferred destruction.
@@ -209,6 +214,7 @@ class Scene {
   std::vector<Ref<SceneObject>> destroyQueue_;
   Event<> inputPhase_;
   mutable std::unordered_map<std::type_index, TypeCache> typeCache_;
+  mutable std::uint64_t searches_ = 0;
   unsigned long generation_ = 0;  // bumped whenever a component is added or finished
   int constructing_ = 0;
   bool needsCompact_ = false;

@@ -8,6 +8,7 @@
 #include <SDL.h>
 #include <imgui.h>
 
+#include "engine/events/Registry.h"
 #include "engine/input/PointerJoystick.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/TextureCache.h"
@@ -207,7 +208,8 @@ void ImGuiHud::DrawTextLabels(Scene& scene, const SceneRenderer& /*renderer*/) {
   }
   // Screen texts at their pixel place; texts of screen menus are drawn by HUD panels.
   const int interfaceLayer = InterfaceLayer::Lookup();
-  for (TextLabel* label : scene.FindAll<TextLabel>()) {
+  for (TextLabel* label : Registry<TextLabel>::Of(scene).Members()) {
+    if (Registry<TextLabel>::Hidden(*label)) continue;
     if (label->IsWorldSpace() || !label->Enabled() || label->Text().empty() || label->Alpha() <= 0.003f) continue;
     if (InterfaceLayer::Holds(label->Object(), interfaceLayer)) continue;
     const glm::vec3 p = label->GetTransform().Position();
@@ -217,7 +219,7 @@ void ImGuiHud::DrawTextLabels(Scene& scene, const SceneRenderer& /*renderer*/) {
 
 void ImGuiHud::DrawPanels(Scene& scene) {
   std::vector<HudPanel*> panels;
-  for (HudPanel* p : scene.FindAll<HudPanel>())
+  for (HudPanel* p : Registry<HudPanel>::Of(scene).Live())
     if (p->Enabled()) panels.push_back(p);
   std::stable_sort(panels.begin(), panels.end(), [](const HudPanel* a, const HudPanel* b) { return a->order < b->order; });
   // A panel may destroy things; keep going with weak handles.

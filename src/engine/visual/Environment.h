@@ -4,6 +4,7 @@
 
 #include <glm/vec3.hpp>
 
+#include "engine/events/AddOrder.h"
 #include "engine/scene/Component.h"
 #include "engine/visual/Color.h"
 
@@ -23,6 +24,13 @@ class Environment : public Component {
   bool shadows = true;
   /// How dark a full shadow is: the share of the sun's light it takes away.
   float shadowStrength = 0.7f;
+
+ protected:
+  void OnActivated() override;
+  void OnDeactivated() override;
+
+ private:
+  AddOrder addOrder_;
 };
 
 /// A ball nothing is seen through (a planet's body): what hides behind it is not drawn, and the
@@ -31,6 +39,13 @@ class SolidSphere : public Component {
  public:
   /// World units at the object's position.
   float radius = 1.0f;
+
+ protected:
+  void OnActivated() override;
+  void OnDeactivated() override;
+
+ private:
+  AddOrder addOrder_;
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 // A health-bar widget model: current, minimum and maximum values and a show flag.
 #pragma once
 
+#include "engine/events/AddOrder.h"
 #include "engine/scene/Component.h"
 
 namespace engine {
@@ -23,7 +24,12 @@ class HealthBar : public Component {
     return f < 0.0f ? 0.0f : (f > 1.0f ? 1.0f : f);
   }
 
+ protected:
+  void OnActivated() override;
+  void OnDeactivated() override;
+
  private:
+  AddOrder addOrder_;
   float current_ = 0.0f;
   float minimum_ = 0.0f;
   float maximum_ = 1.0f;

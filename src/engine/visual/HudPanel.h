@@ -1,6 +1,7 @@
 // A component that draws part of the HUD each displayed frame (never called in headless runs).
 #pragma once
 
+#include "engine/events/AddOrder.h"
 #include "engine/scene/Component.h"
 #include "engine/visual/HudPainter.h"
 
@@ -14,6 +15,14 @@ class HudPanel : public Component {
 
   /// Draws this panel; called once per displayed frame, after every frame hook.
   virtual void OnHud(HudPainter& painter) = 0;
+
+ protected:
+  // Join and leave the scene's registry of panels: a panel overriding them calls these.
+  void OnActivated() override;
+  void OnDeactivated() override;
+
+ private:
+  AddOrder addOrder_;
 };
 
 }  // namespace engine

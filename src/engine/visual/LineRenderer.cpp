@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/events/Registry.h"
 #include "engine/log/Log.h"
 
 namespace engine {
@@ -23,5 +24,9 @@ glm::vec3 LineRenderer::GetPosition(int index) const {
   if (index < 0 || index >= PositionCount()) return glm::vec3(0.0f);
   return points_[static_cast<std::size_t>(index)];
 }
+
+void LineRenderer::OnActivated() { Registry<LineRenderer>::Of(GetScene()).Join(this, addOrder_); }
+
+void LineRenderer::OnDeactivated() { Registry<LineRenderer>::Of(GetScene()).Leave(this, addOrder_); }
 
 }  // namespace engine

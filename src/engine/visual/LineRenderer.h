@@ -5,6 +5,7 @@
 
 #include <glm/vec3.hpp>
 
+#include "engine/events/AddOrder.h"
 #include "engine/scene/Component.h"
 #include "engine/visual/Color.h"
 
@@ -26,7 +27,12 @@ class LineRenderer : public Component, public Colored {
   Color GetColor() const override { return color_; }
   void SetColor(const Color& color) override { color_ = color; }
 
+ protected:
+  void OnActivated() override;
+  void OnDeactivated() override;
+
  private:
+  AddOrder addOrder_;
   std::vector<glm::vec3> points_;
   float width_ = 0.1f;
   Color color_ = Color::White();

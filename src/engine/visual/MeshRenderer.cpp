@@ -5,6 +5,7 @@
 
 #include <glm/mat4x4.hpp>
 
+#include "engine/events/Registry.h"
 #include "engine/visual/MeshFilter.h"
 
 namespace engine {
@@ -48,5 +49,9 @@ Bounds MeshRenderer::WorldBounds() const {
 Color MeshRenderer::GetColor() const { return material_ ? material_->GetColor() : Color::White(); }
 
 void MeshRenderer::SetColor(const Color& color) { OwnMaterial()->SetColor(color); }
+
+void MeshRenderer::OnActivated() { Registry<MeshRenderer>::Of(GetScene()).Join(this, addOrder_); }
+
+void MeshRenderer::OnDeactivated() { Registry<MeshRenderer>::Of(GetScene()).Leave(this, addOrder_); }
 
 }  // namespace engine

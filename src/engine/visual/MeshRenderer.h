@@ -5,6 +5,7 @@
 
 #include <glm/mat4x4.hpp>
 
+#include "engine/events/AddOrder.h"
 #include "engine/scene/Component.h"
 #include "engine/visual/Color.h"
 #include "engine/visual/Material.h"
@@ -40,7 +41,12 @@ class MeshRenderer : public Component, public Colored {
   float Fade() const { return fade_; }
   void SetFade(float fade) { fade_ = fade < 0.0f ? 0.0f : fade > 1.0f ? 1.0f : fade; }
 
+ protected:
+  void OnActivated() override;
+  void OnDeactivated() override;
+
  private:
+  AddOrder addOrder_;
   std::shared_ptr<Material> material_;
   bool ownsMaterial_ = false;
   float fade_ = 1.0f;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <utility>
 
+#include "engine/events/AddOrder.h"
 #include "engine/scene/Component.h"
 #include "engine/visual/Color.h"
 #include "engine/visual/Sprite.h"
@@ -24,7 +25,12 @@ class SpriteRenderer : public Component, public Colored {
   /// The colour actually drawn: the renderer's colour times the sprite's tint.
   Color DrawnColor() const;
 
+ protected:
+  void OnActivated() override;
+  void OnDeactivated() override;
+
  private:
+  AddOrder addOrder_;
   std::shared_ptr<const Sprite> sprite_;
   Color color_ = Color::White();
 };

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/events/AddOrder.h"
 #include "engine/scene/Component.h"
 #include "engine/visual/Color.h"
 
@@ -36,7 +37,12 @@ class TextLabel : public Component, public Colored {
   void SetSpace(Space space) { space_ = space; }
   bool IsWorldSpace() const { return space_ == Space::World; }
 
+ protected:
+  void OnActivated() override;
+  void OnDeactivated() override;
+
  private:
+  AddOrder addOrder_;
   std::string text_;
   Color color_ = Color::White();
   float fontSize_ = 24.0f;

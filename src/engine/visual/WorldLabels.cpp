@@ -6,6 +6,7 @@
 
 #include <glm/trigonometric.hpp>
 
+#include "engine/events/Registry.h"
 #include "engine/scene/Scene.h"
 #include "engine/visual/Camera.h"
 #include "engine/visual/InterfaceLayer.h"
@@ -67,7 +68,7 @@ void Measure(WorldLabel& l, const HudPainter& painter) {
 
 }  // namespace
 
-std::vector<WorldLabel> WorldLabels::Collect(const Scene& scene, const Camera& camera, const HudPainter& painter) {
+std::vector<WorldLabel> WorldLabels::Collect(Scene& scene, const Camera& camera, const HudPainter& painter) {
   std::vector<WorldLabel> out;
   const int layer = InterfaceLayer::Lookup();
   const float focal = Focal(camera);
@@ -91,7 +92,8 @@ std::vector<WorldLabel> WorldLabels::Collect(const Scene& scene, const Camera& c
     return true;
   };
 
-  for (const LabelGroup* group : scene.FindAll<LabelGroup>()) {
+  for (const LabelGroup* group : Registry<LabelGroup>::Of(scene).Members()) {
+    if (Registry<LabelGroup>::Hidden(*group)) continue;
     if (!group->Enabled() || InterfaceLayer::Holds(group->Object(), layer)) continue;
     WorldLabel l;
     if (!place(group->GetTransform().Position(), l)) continue;
@@ -130,7 +132,8 @@ std::vector<WorldLabel> WorldLabels::Collect(const Scene& scene, const Camera& c
     out.push_back(std::move(l));
   }
   // Texts standing alone.
-  for (const TextLabel* text : scene.FindAll<TextLabel>()) {
+  for (const TextLabel* text : Registry<TextLabel>::Of(scene).Members()) {
+    if (Registry<TextLabel>::Hidden(*text)) continue;
     if (!Drawable(*text, layer) || text->Text().empty() || text->Alpha() <= 0.003f) continue;
     if (text->Object().GetComponentInParent<LabelGroup>()) continue;
     WorldLabel l;

@@ -43,7 +43,7 @@ class WorldLabels {
  public:
   /// Every label in sight of `camera`: world texts standing alone, and each active LabelGroup with
   /// its texts, icons and bar. Labels whose point the painter reports covered are left out.
-  static std::vector<WorldLabel> Collect(const Scene& scene, const Camera& camera, const HudPainter& painter);
+  static std::vector<WorldLabel> Collect(Scene& scene, const Camera& camera, const HudPainter& painter);
   /// Places every label clear of the `taken` boxes (see PlaceLabels).
   static void LayOut(std::vector<WorldLabel>& labels, const glm::vec2& screen,
                      const std::vector<std::pair<glm::vec2, glm::vec2>>& taken = {});

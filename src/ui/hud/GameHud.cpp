@@ -14,6 +14,7 @@
 #include "crafting/Progress.h"
 #include "crafting/TextAndIcon.h"
 #include "debug/FPSMonitoring.h"
+#include "engine/events/Registry.h"
 #include "engine/scene/Scene.h"
 #include "engine/visual/Camera.h"
 #include "engine/visual/HealthBar.h"
@@ -269,51 +270,15 @@ bool GameHud::Anchor(const HudPainter& painter, const engine::Camera* camera, co
 }
 
 void GameHud::Gather() {
-  found_.progress.clear();
-  found_.health.clear();
-  found_.craftButtons.clear();
-  found_.offers.clear();
-  found_.gameOver = nullptr;
-  found_.frameRate = nullptr;
-  found_.goal = nullptr;
-  found_.autosave = nullptr;
-  for (engine::Component* c : GetScene().FindAll<engine::Component>()) {
-    switch (KindOf(*c)) {
-      case Kind::Other: break;
-      case Kind::Progress: found_.progress.push_back(static_cast<Progress*>(c)); break;
-      case Kind::Health: found_.health.push_back(static_cast<engine::HealthBar*>(c)); break;
-      case Kind::CraftButton: found_.craftButtons.push_back(static_cast<CraftButton*>(c)); break;
-      case Kind::Offer: found_.offers.push_back(static_cast<CraftByADSButton*>(c)); break;
-      case Kind::GameOver:
-        if (!found_.gameOver) found_.gameOver = static_cast<GameOverScreen*>(c);
-        break;
-      case Kind::FrameRate:
-        if (!found_.frameRate) found_.frameRate = static_cast<FPSMonitoring*>(c);
-        break;
-      case Kind::Goal:
-        if (!found_.goal) found_.goal = static_cast<GoalLine*>(c);
-        break;
-      case Kind::AutoSave:
-        if (!found_.autosave) found_.autosave = static_cast<AutoSave*>(c);
-        break;
-    }
-  }
-}
-
-GameHud::Kind GameHud::KindOf(engine::Component& c) {
-  const std::type_info* type = &typeid(c);
-  if (auto it = kinds_.find(type); it != kinds_.end()) return it->second;
-  Kind kind = Kind::Other;
-  if (dynamic_cast<Progress*>(&c)) kind = Kind::Progress;
-  else if (dynamic_cast<engine::HealthBar*>(&c)) kind = Kind::Health;
-  else if (dynamic_cast<CraftButton*>(&c)) kind = Kind::CraftButton;
-  else if (dynamic_cast<CraftByADSButton*>(&c)) kind = Kind::Offer;
-  else if (dynamic_cast<GameOverScreen*>(&c)) kind = Kind::GameOver;
-  else if (dynamic_cast<FPSMonitoring*>(&c)) kind = Kind::FrameRate;
-  else if (dynamic_cast<GoalLine*>(&c)) kind = Kind::Goal;
-  else if (dynamic_cast<AutoSave*>(&c)) kind = Kind::AutoSave;
-  kinds_.emplace(type, kind);
-  return kind;
+  engine::Scene& scene = GetScene();
+  found_.progress = engine::Registry<Progress>::Of(scene).Live();
+  found_.health = engine::Registry<engine::HealthBar>::Of(scene).Live();
+  found_.craftButtons = engine::Registry<CraftButton>::Of(scene).Live();
+  found_.offers = engine::Registry<CraftByADSButton>::Of(scene).Live();
+  found_.gameOver = engine::Registry<GameOverScreen>::Of(scene).First();
+  found_.frameRate = engine::Registry<FPSMonitoring>::Of(scene).First();
+  found_.goal = engine::Registry<GoalLine>::Of(scene).First();
+  found_.autosave = engine::Registry<AutoSave>::Of(scene).First();
 }
 
 void GameHud::OnHud(HudPainter& painter) {

@@ -12,8 +12,6 @@
 
 #include <memory>
 #include <string>
-#include <typeinfo>
-#include <unordered_map>
 #include <vector>
 
 class CraftButton;
@@ -87,8 +85,7 @@ class GameHud : public engine::HudPanel {
                      int interfaceLayer, glm::vec2& at);
 
  private:
-  /// What one pass over the scene found this frame (one pass: the scene may hold many thousand
-  /// components).
+  /// What the scene's registries hold this frame, each in scene order.
   struct Found {
     std::vector<Progress*> progress;
     std::vector<engine::HealthBar*> health;
@@ -99,10 +96,7 @@ class GameHud : public engine::HudPanel {
     GoalLine* goal = nullptr;
     AutoSave* autosave = nullptr;
   };
-  enum class Kind { Other, Progress, Health, CraftButton, Offer, GameOver, FrameRate, Goal, AutoSave };
   void Gather();
-  /// What a component is, remembered per dynamic type (a cast per component and frame is too slow).
-  Kind KindOf(engine::Component& component);
 
   void DrawBars(engine::HudPainter& painter);
   void DrawCounters(engine::HudPainter& painter, GameUI& root);
@@ -125,5 +119,4 @@ class GameHud : public engine::HudPanel {
   std::string hover_;  // what the pointer rests on this frame
   float topRowRight_ = 0.0f;  // right edge of the counters' top row this frame
   float countersBottom_ = 0.0f;  // lower edge of the counters this frame
-  std::unordered_map<const std::type_info*, Kind> kinds_;
 };
