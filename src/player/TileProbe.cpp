@@ -65,6 +65,11 @@ std::uint64_t CellKey(long x, long y, long z) {
   return part(x) | (part(y) << 21) | (part(z) << 42);
 }
 
+/// How many grid cells a box of cell coordinates spans (in floating point: a huge box must not overflow).
+double CellSpan(long x0, long x1, long y0, long y1, long z0, long z1) {
+  return (static_cast<double>(x1 - x0) + 1.0) * (static_cast<double>(y1 - y0) + 1.0) * (static_cast<double>(z1 - z0) + 1.0);
+}
+
 }  // namespace
 
 long StillGround::CellOf(float v) const {
@@ -135,7 +140,7 @@ void StillGround::Rebuild(engine::Scene& scene, std::uint64_t version, std::uint
     const Solid& s = solids_[i];
     const long x0 = CellOf(s.lo.x), x1 = CellOf(s.hi.x), y0 = CellOf(s.lo.y), y1 = CellOf(s.hi.y);
     const long z0 = CellOf(s.lo.z), z1 = CellOf(s.hi.z);
-    if ((x1 - x0 + 1) * (y1 - y0 + 1) * (z1 - z0 + 1) > kMostCellsPerSolid) {
+    if (CellSpan(x0, x1, y0, y1, z0, z1) > kMostCellsPerSolid) {
       grid_[CellKey(-(1l << 20), -(1l << 20), -(1l << 20))].push_back(i);  // the everywhere list
       continue;
     }
@@ -229,7 +234,7 @@ bool StillGround::SurelyMisses(engine::Scene& scene, std::uint64_t version, cons
   if (look(CellKey(-(1l << 20), -(1l << 20), -(1l << 20)))) return false;
   const long x0 = CellOf(lo.x), x1 = CellOf(hi.x), y0 = CellOf(lo.y), y1 = CellOf(hi.y);
   const long z0 = CellOf(lo.z), z1 = CellOf(hi.z);
-  if ((x1 - x0 + 1) * (y1 - y0 + 1) * (z1 - z0 + 1) > kMostCellsPerSolid) {
+  if (CellSpan(x0, x1, y0, y1, z0, z1) > kMostCellsPerSolid) {
     for (std::uint32_t i = 0; i < solids_.size(); ++i)
       if (meets(i)) return false;
   } else {

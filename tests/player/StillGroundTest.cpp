@@ -3,6 +3,7 @@
 // it leaves everything to the world when a shape on the layer moves with a body.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <random>
 #include <string>
@@ -136,6 +137,20 @@ TEST_F(StillGroundTest, AShapeMovingWithABodyOnTheTilesLayerLeavesEveryRayToTheW
   rock->AddComponent<engine::Rigidbody>();
   scene->Frame(1.0f / 60.0f);
   EXPECT_FALSE(Misses(high, up, 0.1f));
+}
+
+TEST_F(StillGroundTest, RaysOfNoSenseAreLeftToTheWorld) {
+  const auto [high, up] = Above(*planet->tiles[22], 2.0f);
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  EXPECT_FALSE(Misses(glm::vec3(nan, 0.0f, 0.0f), up, 0.1f));
+  EXPECT_FALSE(Misses(high, up, inf));
+  EXPECT_FALSE(Misses(high, up, -1.0f));
+  // Far away and enormous: through the planet it may hit, past it it surely misses.
+  const glm::vec3 far = Centre() + glm::vec3(1e6f, 0.0f, 0.0f);
+  EXPECT_FALSE(Misses(far, Centre() - far, 1e30f));
+  EXPECT_TRUE(Misses(far, far - Centre(), 1e30f));
+  EXPECT_TRUE(Misses(high, up, 0.1f));
 }
 
 TEST_F(StillGroundTest, TheWorldIsSyncedForAProbeWhenTheTilesLayerHasChangesWaiting) {

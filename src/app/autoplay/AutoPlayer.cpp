@@ -227,7 +227,11 @@ void AutoPlayer::WatchForStalemate(double now) {
   const InventoryState held = player.GetInventory().GetState();
   for (const auto& p : held.resources) state += "/" + std::to_string(p.value);
   for (const auto& p : held.weapons) state += "/" + std::to_string(p.value);
-  for (Enemy* enemy : scene_.FindAll<Enemy>()) state += "/" + std::to_string(enemy->GetCurrentHP());
+  // The planner's list, refreshed after each opening: searching the scene four times a second
+  // would rebuild the scene's list of every component kind whenever anything came or went.
+  for (const auto& ref : planner_->Enemies())
+    if (const Enemy* enemy = ref.Get(); enemy && enemy->Object().ActiveInHierarchy() && !enemy->Object().IsDestroying())
+      state += "/" + std::to_string(enemy->GetCurrentHP());
   if (state != lastState_ || lastState_.empty()) {
     lastState_ = std::move(state);
     stateSince_ = now;

@@ -64,6 +64,8 @@ class Planner {
 
   /// Keeps `target` out of the choices until `until` (game seconds): it could not be reached.
   void Shun(const engine::SceneObject* target, double until) { shunned_[target] = until; }
+  /// The scene's enemies as of the last Refresh, active or not.
+  const std::vector<engine::Ref<Enemy>>& Enemies() const { return enemies_; }
   bool Shunned(const engine::SceneObject* target, double now) const;
 
   /// The walkable tile to stand on to reach `target`, and a walk there from `here` exists; -1 if not.

@@ -7,6 +7,7 @@ namespace engine {
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
+  if (enabled) object_->GetScene().MayRunAgain();
   if (!object_->ActiveInHierarchy() || destroyed_) return;
   if (enabled) {
     object_->GetScene().ActivateComponent(*this);

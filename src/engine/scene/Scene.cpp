@@ -86,6 +86,7 @@ void Scene::Register(Component* component) {
   for (int h = 0; h < Component::kHookLists; ++h) {
     component->hookSlot_[h] = hookLists_[h].size();
     hookLists_[h].push_back(component);
+    hookIdle_[h].push_back(0);
   }
   ++generation_;
   if (constructing_ > 0) {
@@ -109,6 +110,7 @@ void Scene::ActivateComponent(Component& c) {
   if (c.destroyed_ || c.Object().IsDestroying()) return;
   if (!c.created_) {
     c.created_ = true;
+    MayRunAgain();
     c.OnCreate();
     if (!c.IsAlive() || !c.Object().ActiveInHierarchy()) return;
   }
@@ -175,11 +177,17 @@ void Scene::RunPendingStarts() {
 }
 
 template <class F>
-void Scene::Walk(std::vector<Component*>& components, unsigned unusedBit, F&& hook) {
+void Scene::Walk(std::vector<Component*>& components, unsigned unusedBit, F&& hook, std::vector<std::uint64_t>* idle) {
   const std::size_t count = components.size();
   for (std::size_t i = 0; i < count; ++i) {
+    // Found unable to run since the last change that could let anything run again: skipped
+    // without touching the component (most listed components sit on inactive objects).
+    if (idle && (*idle)[i] == runEpoch_) continue;
     Component* c = components[i];
-    if (!c || !c->IsActiveAndEnabled()) continue;
+    if (!c || !c->IsActiveAndEnabled()) {
+      if (idle) (*idle)[i] = runEpoch_;
+      continue;
+    }
     EnsureStarted(*c);
     if (components[i] != c || !c->IsActiveAndEnabled()) continue;
     hook(*c);
@@ -195,7 +203,7 @@ void Scene::Frame(float deltaSeconds) {
   Time::BeginFrame(deltaSeconds);
   inputPhase_.Raise();
   RunPendingStarts();
-  Walk(hookLists_[1], Component::kFrameHook, [](Component& c) { c.OnFrame(); });
+  Walk(hookLists_[1], Component::kFrameHook, [](Component& c) { c.OnFrame(); }, &hookIdle_[1]);
   routines_.ResumeDue();
 
   physicsAccumulator_ += Time::DeltaTime();
@@ -208,12 +216,12 @@ void Scene::Frame(float deltaSeconds) {
   }
   for (int i = 0; i < steps; ++i) {
     Time::EnterPhysicsStep();
-    Walk(hookLists_[0], Component::kPhysicsStepHook, [](Component& c) { c.OnPhysicsStep(); });
+    Walk(hookLists_[0], Component::kPhysicsStepHook, [](Component& c) { c.OnPhysicsStep(); }, &hookIdle_[0]);
     if (physics_) physics_->Step(Time::kFixedStep);
     Time::LeavePhysicsStep();
   }
 
-  Walk(hookLists_[2], Component::kAfterFrameHook, [](Component& c) { c.OnAfterFrame(); });
+  Walk(hookLists_[2], Component::kAfterFrameHook, [](Component& c) { c.OnAfterFrame(); }, &hookIdle_[2]);
   if (tweens_) tweens_->Update(Time::DeltaTime(), Time::UnscaledDeltaTime());
 
   auto queue = std::move(destroyQueue_);
@@ -345,14 +353,17 @@ void Scene::Compact() {
   components_.resize(n);
   for (int h = 0; h < Component::kHookLists; ++h) {
     auto& list = hookLists_[h];
+    auto& idle = hookIdle_[h];
     n = 0;
     for (std::size_t i = 0; i < list.size(); ++i) {
       if (!list[i]) continue;
       list[n] = list[i];
+      idle[n] = idle[i];
       list[n]->hookSlot_[h] = n;
       ++n;
     }
     list.resize(n);
+    idle.resize(n);
   }
 }
 

@@ -146,7 +146,11 @@ class Scene {
   /// Runs `hook` on every active component of `components` (starting it first); one whose hook
   /// turns out to be the base version (its `unusedBit` set) leaves the list.
   template <class F>
-  void Walk(std::vector<Component*>& components, unsigned unusedBit, F&& hook);
+  void Walk(std::vector<Component*>& components, unsigned unusedBit, F&& hook,
+            std::vector<std::uint64_t>* idle = nullptr);
+  /// Something may have become able to run (an object active, a component enabled or created):
+  /// every component found idle since must be looked at again.
+  void MayRunAgain() { ++runEpoch_; }
   void FinishObject(SceneObject& object);
   void FinishComponent(Component& c);
   void FreeObject(SceneObject* object);
@@ -202,6 +206,9 @@ class Scene {
   // Per hook, the components that may override it, in scene order (a component leaves a list the
   // first time the base version runs): most components have no per-step hooks at all.
   std::vector<Component*> hookLists_[Component::kHookLists];
+  // Per hook list entry: the run epoch at which it was last found unable to run (0: never).
+  std::vector<std::uint64_t> hookIdle_[Component::kHookLists];
+  std::uint64_t runEpoch_ = 1;
   std::vector<Ref<Component>> pendingCreate_;
   std::vector<Ref<Component>> pendingStart_;
   std::vector<Ref<SceneObject>> destroyQueue_;

@@ -12,7 +12,9 @@ SceneObject::~SceneObject() = default;
 
 void SceneObject::RefreshActiveInHierarchy() {
   const Transform* parent = transform_.Parent();
+  const bool was = activeInHierarchy_;
   activeInHierarchy_ = activeSelf_ && (!parent || parent->Object().activeInHierarchy_);
+  if (activeInHierarchy_ && !was) scene_.MayRunAgain();
   for (Transform* child : transform_.Children()) child->Object().RefreshActiveInHierarchy();
 }
 

@@ -176,3 +176,79 @@ TEST(SceneActive, FallsBackToTheNewestSceneStillAlive) {
   first.reset();
   EXPECT_EQ(Scene::Active(), nullptr);
 }
+
+namespace {
+
+/// Counts its per-frame hooks.
+class Ticker : public Component {
+ public:
+  int frames = 0, steps = 0, afters = 0;
+
+ protected:
+  void OnFrame() override { ++frames; }
+  void OnPhysicsStep() override { ++steps; }
+  void OnAfterFrame() override { ++afters; }
+};
+
+/// Enables `target` from its own frame hook.
+class Enabler : public Component {
+ public:
+  Ticker* target = nullptr;
+
+ protected:
+  void OnFrame() override {
+    if (target) target->SetEnabled(true);
+  }
+};
+
+}  // namespace
+
+TEST_F(SceneTest, AComponentPassedOverWhileItCouldNotRunRunsAgainAsSoonAsItCan) {
+  // The walks pass over what cannot run without looking at it again until something may have
+  // changed that: each way of becoming able to run must be noticed.
+  struct Way {
+    const char* name;
+    void (*wake)(SceneObject& parent, SceneObject& self, Ticker& ticker, SceneObject& activeRoot);
+    bool parentInactive, selfInactive, disabled;
+  };
+  const Way ways[] = {
+      {"parent activated", [](SceneObject& p, SceneObject&, Ticker&, SceneObject&) { p.SetActive(true); }, true, false, false},
+      {"object activated", [](SceneObject&, SceneObject& s, Ticker&, SceneObject&) { s.SetActive(true); }, false, true, false},
+      {"component enabled", [](SceneObject&, SceneObject&, Ticker& t, SceneObject&) { t.SetEnabled(true); }, false, false, true},
+      {"moved under an active parent",
+       [](SceneObject&, SceneObject& s, Ticker&, SceneObject& root) { s.GetTransform().SetParent(&root.GetTransform()); },
+       true, false, false},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    Scene local("ways");
+    SceneObject* root = local.CreateObject("root");
+    SceneObject* parent = local.CreateObject("parent");
+    SceneObject* self = local.CreateObject("self", &parent->GetTransform());
+    auto* ticker = self->AddComponent<Ticker>();
+    local.Frame(0.02f);  // created and started while everything is active
+    ASSERT_EQ(ticker->frames, 1);
+    if (way.parentInactive) parent->SetActive(false);
+    if (way.selfInactive) self->SetActive(false);
+    if (way.disabled) ticker->SetEnabled(false);
+    for (int i = 0; i < 3; ++i) local.Frame(0.02f);
+    EXPECT_EQ(ticker->frames, 1);
+    const int steps = ticker->steps, afters = ticker->afters;
+    way.wake(*parent, *self, *ticker, *root);
+    local.Frame(0.02f);
+    EXPECT_EQ(ticker->frames, 2);
+    EXPECT_EQ(ticker->steps, steps + 1);
+    EXPECT_EQ(ticker->afters, afters + 1);
+  }
+  // Enabled by a hook earlier in the same walk: it runs in that walk, as it always did.
+  Scene local("same walk");
+  auto* enabler = local.CreateObject("enabler")->AddComponent<Enabler>();
+  auto* ticker = local.CreateObject("ticker")->AddComponent<Ticker>();
+  local.Frame(0.02f);
+  ticker->SetEnabled(false);
+  local.Frame(0.02f);
+  ASSERT_EQ(ticker->frames, 1);
+  enabler->target = ticker;
+  local.Frame(0.02f);
+  EXPECT_EQ(ticker->frames, 2);
+}
