@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
@@ -214,6 +215,14 @@ int RunGame(const CommandLine& cl) {
   engine::Random::Seed(cl.seed);
   engine::Assets::SetRoot(*installDir + "/assets");
   engine::AnalyticsOutbox::SetPath(cl.dataDir + "/analytics.jsonl");
+  // The writes of a start (install id, first-run date, session count...) share one commit, made
+  // once the first frame has run; one that fails waits for the next save like any other.
+  std::optional<engine::StoreTransaction> startWrites(std::in_place, *store);
+  auto commitStartWrites = [&startWrites] {
+    if (!startWrites) return;
+    startWrites->Commit();
+    startWrites.reset();
+  };
   AnalyticsUplink analytics;
   analytics.Begin(*store, cl.headless);
   engine::PlayerSettings settings = engine::PlayerSettings::Load(*store);
@@ -279,6 +288,7 @@ int RunGame(const CommandLine& cl) {
       return built;
     };
     if (!built) {
+      commitStartWrites();
       scene.reset();
       analytics.End(0.0);
       engine::AnalyticsOutbox::SetPath({});
@@ -286,6 +296,7 @@ int RunGame(const CommandLine& cl) {
       engine::SetPrefs(nullptr);
       return 1;
     }
+    if (!cl.headless) commitStartWrites();
     if (cl.headless || !RunWindowed(cl, scene, reloadIfNewGame, settings, status)) {
       const double limit = cl.seconds.value_or(kDefaultHeadlessSeconds);
       // The built-in player's game is over once it has won.
@@ -293,8 +304,10 @@ int RunGame(const CommandLine& cl) {
         while (!Signals::QuitRequested() && engine::Time::GameTime() + 1e-9 < limit && !(bot && bot->Won()) &&
                !NewGameStarted(*scene) && !NewPlanetRequested(*scene)) {
           scene->Frame(kHeadlessFrameTime);
+          commitStartWrites();
           if (!summary.firstFrameMs) NoteFirstFrame(summary);
         }
+        commitStartWrites();
       } while (reloadIfNewGame());
       if (built && !cl.screenshotPath.empty() && !WriteOffscreenScreenshot(*scene, cl.screenshotPath)) status = 1;
     }

@@ -509,6 +509,14 @@ sqlite3_stmt* SqliteSettingsStore::SelectRow(std::string_view key, StoredKind& k
 
 const SqliteSettingsStore::Write* SqliteSettingsStore::PendingFor(std::string_view key, bool& absent) const {
   absent = false;
+  // A transaction that can no longer commit keeps its writes for the next save; until it ends,
+  // reads see them as they would see writes waiting outside one.
+  if (depth_ > 0 && doom_ == Doom::Failed)
+    for (auto it = transactionWrites_.rbegin(); it != transactionWrites_.rend(); ++it) {
+      if (!it->second.all && it->first != key) continue;
+      absent = it->second.erase;
+      return absent ? nullptr : &it->second;
+    }
   // Inside a save that took them up, the database already holds the waiting writes.
   if (!HasUnsavedWrites() || (depth_ > 0 && transactionHoldsPending_ && doom_ == Doom::None)) return nullptr;
   auto it = pending_.find(key);

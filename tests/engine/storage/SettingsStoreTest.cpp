@@ -364,7 +364,10 @@ TEST(SettingsStoreTransaction, LockedStoreFailsWritesWithOneLogLineAndNoThrow) {
   blocked->BeginTransaction();
   EXPECT_FALSE(blocked->SetInt("k", 3));
   EXPECT_FALSE(blocked->SetString("t", "x"));
+  EXPECT_EQ(blocked->GetInt("k", -1), 3) << "a transaction that cannot commit still reads its own writes";
+  EXPECT_EQ(blocked->GetString("t"), "x");
   EXPECT_FALSE(blocked->Commit());
+  EXPECT_EQ(blocked->GetInt("k", -1), 3);
   EXPECT_EQ(log->Lines().size(), 1u) << "one line for the failed begin, nothing more";
 
   EXPECT_TRUE(holder->Commit());
