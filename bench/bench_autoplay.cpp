@@ -8,6 +8,8 @@
 // analytics outbox, the log. Their ratio is reported so neither figure is read for the other.
 #include <benchmark/benchmark.h>
 
+#include "BenchInstallDir.h"
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -52,22 +54,11 @@ constexpr float kFrame = 1.0f / 60.0f;
 constexpr double kGameSeconds = 600.0;
 constexpr int kProgramRuns = 3;
 
-/// The game's data folder; the benchmark cannot run without it.
-std::string InstallDir() {
-  std::string error;
-  const std::optional<std::string> dir = FindInstallDir(error);
-  if (!dir) {
-    std::fprintf(stderr, "bench_autoplay: %s\n", error.c_str());
-    std::exit(1);
-  }
-  return *dir;
-}
-
 /// HEXPLANET_BENCH_LEVEL, else the bundled level `name`, else the demo level.
 std::string LevelPath(const std::string& name) {
   if (const char* chosen = std::getenv("HEXPLANET_BENCH_LEVEL"); chosen && *chosen) return chosen;
-  const std::string bundled = InstallDir() + "/levels/" + name;
-  return fs::exists(bundled) ? bundled : DefaultLevelPath(InstallDir());
+  const std::string bundled = BenchInstallDir() + "/levels/" + name;
+  return fs::exists(bundled) ? bundled : DefaultLevelPath(BenchInstallDir());
 }
 
 double PeakMegabytes() {
@@ -165,7 +156,7 @@ std::pair<double, double> PlayInProcess(const LevelFile& level, int* opened, boo
 
 void Setup() {
   engine::Log::SetMinimumLevel(engine::LogLevel::Error);
-  engine::Assets::SetRoot(InstallDir() + "/assets");
+  engine::Assets::SetRoot(BenchInstallDir() + "/assets");
 }
 
 // The goal's figure: the program's own rate (median of a few runs; the best one too, as a shared

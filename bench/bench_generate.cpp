@@ -3,6 +3,8 @@
 // ready in under 2 s.
 #include <benchmark/benchmark.h>
 
+#include "BenchInstallDir.h"
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -16,16 +18,6 @@
 #include "engine/log/Log.h"
 
 namespace {
-
-std::string InstallDir() {
-  std::string error;
-  const std::optional<std::string> dir = FindInstallDir(error);
-  if (!dir) {
-    std::fprintf(stderr, "bench_generate: %s\n", error.c_str());
-    std::exit(1);
-  }
-  return *dir;
-}
 
 GenerateOptions Options(const benchmark::State& state, std::uint32_t seed) {
   GenerateOptions options;
@@ -50,7 +42,7 @@ void BM_Generate(benchmark::State& state) {
 /// Seeds 1..N in turn, each generated and checked until one sub-seed passes.
 void BM_ReadyPlanet(benchmark::State& state) {
   engine::Log::SetMinimumLevel(engine::LogLevel::Error);
-  engine::Assets::SetRoot(InstallDir() + "/assets");
+  engine::Assets::SetRoot(BenchInstallDir() + "/assets");
   std::uint32_t seed = 1;
   double game = 0.0, slowest = 0.0;
   int tries = 0, planets = 0;

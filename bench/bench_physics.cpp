@@ -3,6 +3,8 @@
 // level played whole, against the earlier paths of the physics world (ratios in the counters).
 #include <benchmark/benchmark.h>
 
+#include "BenchInstallDir.h"
+
 #include <cmath>
 #include <string>
 #include <cstdio>
@@ -170,17 +172,6 @@ void BM_PhysicsStepAllAwake(benchmark::State& state) {
 }
 BENCHMARK(BM_PhysicsStepAllAwake)->Arg(64)->Unit(benchmark::kMicrosecond);
 
-/// The game's data folder; the benchmark cannot run without it.
-std::string InstallDir() {
-  std::string error;
-  const std::optional<std::string> dir = FindInstallDir(error);
-  if (!dir) {
-    std::fprintf(stderr, "bench_physics: %s\n", error.c_str());
-    std::exit(1);
-  }
-  return *dir;
-}
-
 struct DemoRun {
   double cpu = 0.0;   // CPU seconds of the whole run
   double game = 0.0;  // game seconds played
@@ -222,8 +213,8 @@ DemoRun PlayDemo(const LevelFile& level, bool tilesSeen, bool skipApart) {
 /// (`previous_over_shipped`).
 void BM_DemoPhysicsPaths(benchmark::State& state) {
   Log::SetMinimumLevel(LogLevel::Error);
-  Assets::SetRoot(InstallDir() + "/assets");
-  const LevelFile level = ReadLevelFile(InstallDir() + "/levels/demo.json");
+  Assets::SetRoot(BenchInstallDir() + "/assets");
+  const LevelFile level = ReadLevelFile(BenchInstallDir() + "/levels/demo.json");
   // The least of three runs each, interleaved: on a shared machine one run says little.
   const auto least = [](DemoRun& best, const DemoRun& run) {
     if (best.game == 0.0 || run.cpu / run.game < best.cpu / best.game) best = run;

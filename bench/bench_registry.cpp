@@ -4,6 +4,8 @@
 // 1280x720, with the HUD, as the game draws). Before/after is the ratio of the two arguments.
 #include <benchmark/benchmark.h>
 
+#include "BenchInstallDir.h"
+
 #include "ProcessCpu.h"
 
 #include <chrono>
@@ -43,16 +45,6 @@
 #include "ui/GoalLine.h"
 
 namespace {
-
-std::string InstallDir() {
-  std::string error;
-  const std::optional<std::string> dir = FindInstallDir(error);
-  if (!dir) {
-    std::fprintf(stderr, "bench_registry: %s\n", error.c_str());
-    std::exit(1);
-  }
-  return *dir;
-}
 
 /// The searches one drawn frame made before: the renderer's meshes, sprites, lines, solid sphere
 /// and environment, the HUD's screen texts, world labels and panels, the input layer's joysticks,
@@ -108,7 +100,7 @@ std::size_t Registries(engine::Scene& scene) {
 struct Demo {
   explicit Demo(engine::Display* display) {
     engine::Log::SetMinimumLevel(engine::LogLevel::Error);
-    engine::Assets::SetRoot(InstallDir() + "/assets");
+    engine::Assets::SetRoot(BenchInstallDir() + "/assets");
     engine::SetPrefs(store.get());
     Hexsphere::planetInstances.clear();
     scene = std::make_unique<engine::Scene>(level.sceneName);
@@ -126,7 +118,7 @@ struct Demo {
     scene.reset();
     engine::SetPrefs(nullptr);
   }
-  LevelFile level = ReadLevelFile(DefaultLevelPath(InstallDir()));
+  LevelFile level = ReadLevelFile(DefaultLevelPath(BenchInstallDir()));
   std::unique_ptr<engine::SettingsStore> store = engine::SettingsStore::OpenInMemory();
   std::unique_ptr<engine::Scene> scene;
   std::unique_ptr<AutoPlayer> bot;

@@ -4,6 +4,8 @@
 // second argument above 0 sets the shadow map's size instead of the game's.
 #include <benchmark/benchmark.h>
 
+#include "BenchInstallDir.h"
+
 #include "ProcessCpu.h"
 
 #include <sys/resource.h>
@@ -29,16 +31,6 @@
 
 namespace {
 
-std::string InstallDir() {
-  std::string error;
-  const std::optional<std::string> dir = FindInstallDir(error);
-  if (!dir) {
-    std::fprintf(stderr, "bench_render_demo: %s\n", error.c_str());
-    std::exit(1);
-  }
-  return *dir;
-}
-
 void BM_RenderDemo(benchmark::State& state) {
   engine::Display display;
   engine::DisplayOptions options;
@@ -49,8 +41,8 @@ void BM_RenderDemo(benchmark::State& state) {
     return;
   }
   engine::Log::SetMinimumLevel(engine::LogLevel::Error);
-  engine::Assets::SetRoot(InstallDir() + "/assets");
-  const LevelFile level = ReadLevelFile(DefaultLevelPath(InstallDir()));
+  engine::Assets::SetRoot(BenchInstallDir() + "/assets");
+  const LevelFile level = ReadLevelFile(DefaultLevelPath(BenchInstallDir()));
   auto store = engine::SettingsStore::OpenInMemory();
   engine::SetPrefs(store.get());
   Hexsphere::planetInstances.clear();
