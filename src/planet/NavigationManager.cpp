@@ -1,6 +1,7 @@
 #include "planet/NavigationManager.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <limits>
 
@@ -57,17 +58,40 @@ void NavigationManager::Walk(Tile* start, std::uint64_t pass, std::vector<Tile*>
 }
 
 void NavigationManager::RefreshGraph() {
-  // worldTiles is a public list: it is checked against the last resolution on every search.
-  bool same = graph_.valid && graph_.tileVersion == Tile::graphVersion && graph_.tiles.size() == worldTiles.size();
-  const bool marksKept = lastMark == graph_.mark;
-  for (std::size_t i = 0; same && i < worldTiles.size(); ++i) {
-    const Tile* t = worldTiles[i].Get();
-    // Another manager resolving the same tiles takes their slot marks.
-    same = t == graph_.tiles[i] && (!t || marksKept || t->searchPass_ == graph_.mark);
-  }
-  if (same) return;
-
   Graph& g = graph_;
+  // worldTiles is a public list: it is checked against the last resolution on every search. Equal
+  // bytes are the very same handles in the same places (the copy keeps their tokens alive, so none
+  // can be reused), and a tile going away bumps the version; any other difference resolves again.
+  bool same = g.valid && g.tileVersion == Tile::graphVersion && g.handles.size() == worldTiles.size() &&
+              (worldTiles.empty() ||
+               std::memcmp(static_cast<const void*>(worldTiles.data()), static_cast<const void*>(g.handles.data()),
+                           worldTiles.size() * sizeof(engine::Ref<Tile>)) == 0);
+  // Another manager resolving the same tiles takes their slot marks.
+  for (std::size_t i = 0; same && lastMark != g.mark && i < g.tiles.size(); ++i)
+    same = !g.tiles[i] || g.tiles[i]->searchPass_ == g.mark;
+  if (!same) Resolve();
+
+  if (g.valuesValid && g.valuesVersion == Tile::walkValuesVersion) return;
+  g.valuesVersion = Tile::walkValuesVersion;
+  g.valuesValid = true;
+  const std::size_t count = g.tiles.size();
+  g.openAt.assign(count, kShut);
+  g.cost.assign(count, 0);
+  g.openCount = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const Tile* t = g.tiles[i];
+    if (!t) continue;
+    g.cost[i] = t->pathCost;
+    if (t->navigable && g.firstSlot[i] == static_cast<int>(i)) {
+      g.openAt[i] = kOpen;
+      ++g.openCount;
+    }
+  }
+}
+
+void NavigationManager::Resolve() {
+  Graph& g = graph_;
+  g.handles = worldTiles;
   g.tileVersion = Tile::graphVersion;
   g.mark = Tile::NextSearchPass();
   lastMark = g.mark;
@@ -91,6 +115,7 @@ void NavigationManager::RefreshGraph() {
       for (const auto& ref : t->neighborTiles) {
         Tile* n = ref.Get();
         if (!n) continue;  // a destroyed neighbour is never entered
+        // A tile's mark gives its first place, so a repeated tile is only ever entered there.
         const int slot = n->searchPass_ == g.mark ? n->searchSlot_ : -1;
         if (slot < 0) g.closed = false;
         g.adjacency.push_back(slot);
@@ -99,6 +124,7 @@ void NavigationManager::RefreshGraph() {
     g.adjacencyStart.push_back(static_cast<int>(g.adjacency.size()));
   }
   g.valid = true;
+  g.valuesValid = false;
 }
 
 int NavigationManager::SlotOf(const Tile* t) const {
@@ -121,30 +147,23 @@ bool NavigationManager::findPath(Tile* start, Tile* end, TilePath& pathStack) {
     if (end->visitPass_ != reachedPass) return false;
   }
 
-  // The open list: every walkable tile in list order (the first place of a repeated tile).
+  // The open list: every walkable tile of the list at its first place.
   const std::size_t count = graph_.tiles.size();
+  state_ = graph_.openAt;
   distance_.assign(count, kUnreached);
-  predecessor_.assign(count, -1);
-  open_.assign(count, 0);
-  cost_.resize(count);
-  std::size_t openCount = 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    const Tile* t = graph_.tiles[i];
-    if (!t || !t->navigable || graph_.firstSlot[i] != static_cast<int>(i)) continue;
-    open_[i] = 1;
-    cost_[i] = t->pathCost;
-    ++openCount;
-  }
-
+  predecessor_.resize(count);  // set for every tile reached, and only those are walked back
+  const int* cost = graph_.cost.data();
   heap_.clear();
   const std::greater<std::uint64_t> later;
+  std::size_t picked = 0;
   if (startSlot >= 0) {
     distance_[static_cast<std::size_t>(startSlot)] = 0;
+    predecessor_[static_cast<std::size_t>(startSlot)] = -1;
     heap_.push_back(Entry(0, startSlot));
   }
 
   bool found = false;
-  while (openCount > 0 && !found) {
+  while (!found) {
     // The smallest reached distance among open tiles, earliest in the list on ties; entries
     // left behind by a later improvement or by a picked tile are skipped.
     int u = -1;
@@ -153,22 +172,22 @@ bool NavigationManager::findPath(Tile* start, Tile* end, TilePath& pathStack) {
       const std::uint64_t e = heap_.back();
       heap_.pop_back();
       const auto slot = static_cast<std::size_t>(EntrySlot(e));
-      if (open_[slot] && distance_[slot] == EntryDistance(e)) {
+      if (state_[slot] == kOpen && distance_[slot] == EntryDistance(e)) {
         u = EntrySlot(e);
         break;
       }
     }
-    if (u < 0) return false;
+    if (u < 0) break;
     const auto uu = static_cast<std::size_t>(u);
-    open_[uu] = 0;
-    --openCount;
+    state_[uu] = kPicked;
+    ++picked;
     const int du = distance_[uu];
     for (int a = graph_.adjacencyStart[uu]; a < graph_.adjacencyStart[uu + 1]; ++a) {
       const int slot = graph_.adjacency[static_cast<std::size_t>(a)];
       if (slot < 0) continue;
       const auto v = static_cast<std::size_t>(slot);
-      if (!open_[v]) continue;
-      const int alt = WrappingAdd(du, cost_[v]);
+      if (state_[v] != kOpen) continue;
+      const int alt = WrappingAdd(du, cost[v]);
       if (alt < distance_[v]) {
         distance_[v] = alt;
         predecessor_[v] = u;
@@ -181,11 +200,14 @@ bool NavigationManager::findPath(Tile* start, Tile* end, TilePath& pathStack) {
       }
     }
   }
+  // Without the end found, a path (of the end alone) comes only from an open list that was used
+  // up, every walkable tile picked; otherwise the list ran dry.
+  if (!found && picked != graph_.openCount) return false;
 
-  // Walk back from the end; a tile outside the open list has no predecessor.
+  // Walk back from the end; only tiles picked in this search (and the end) are on the way.
   std::vector<engine::Ref<Tile>> bottomToTop;
   bottomToTop.emplace_back(end);
-  for (int slot = endSlot; slot >= 0;) {
+  for (int slot = found ? endSlot : -1; slot >= 0;) {
     slot = predecessor_[static_cast<std::size_t>(slot)];
     if (slot >= 0) bottomToTop.emplace_back(graph_.tiles[static_cast<std::size_t>(slot)]);
   }

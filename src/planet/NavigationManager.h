@@ -30,8 +30,11 @@ class NavigationManager : public engine::Component {
   void drawPath(TilePath* pathStack);
 
  private:
+  enum : std::uint8_t { kShut, kOpen, kPicked };  // a place in one search
+
   /// worldTiles with neighbours resolved to places in the list, kept while nothing changes.
   struct Graph {
+    std::vector<engine::Ref<Tile>> handles;  // a copy of worldTiles as resolved
     std::vector<Tile*> tiles;      // nullptr for a destroyed tile
     std::vector<int> firstSlot;    // the first place of the same tile (duplicates point back)
     std::vector<int> adjacency;    // neighbour places, -1 for tiles outside the list
@@ -40,17 +43,23 @@ class NavigationManager : public engine::Component {
     std::uint64_t mark = 0;        // tiles carry it while their searchSlot_ is valid here
     std::uint64_t tileVersion = 0;
     bool valid = false;
+    // The tiles' walking values, read again when any tile's change.
+    std::vector<std::uint8_t> openAt;  // per place: kOpen (walkable, first place) or kShut
+    std::vector<int> cost;
+    std::size_t openCount = 0;
+    std::uint64_t valuesVersion = 0;
+    bool valuesValid = false;
   };
 
   void Walk(Tile* start, std::uint64_t pass, std::vector<Tile*>& visited);
   void RefreshGraph();
+  void Resolve();
   int SlotOf(const Tile* t) const;
 
   Graph graph_;
   std::vector<int> distance_;
   std::vector<int> predecessor_;
-  std::vector<std::uint8_t> open_;
-  std::vector<int> cost_;
+  std::vector<std::uint8_t> state_;  // per place, reset each search
   std::vector<std::uint64_t> heap_;
   std::vector<Tile*> walked_;
 };

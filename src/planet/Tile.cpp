@@ -58,6 +58,9 @@ void Tile::OnCreate() { tileRenderer = GetComponent<engine::MeshRenderer>(); }
 
 void Tile::OnDestroyed() { ++graphVersion; }
 
+// Also for a tile that never started, which gets no OnDestroyed.
+Tile::~Tile() { ++graphVersion; }
+
 void Tile::Initialize() {
   tileRenderer = GetComponent<engine::MeshRenderer>();
   id = ID++;

@@ -33,12 +33,36 @@ class Tile : public engine::Component {
   /// Raised with the tile when the pointer presses a tile's collider.
   static engine::Event<Tile*> OnTileClickedAction;
 
+  ~Tile() override;
+
   engine::Ref<Hexsphere> parentPlanet;
   /// The 5 or 6 adjacent tiles, in the planet's discovery order.
   std::vector<engine::Ref<Tile>> neighborTiles;
-  bool navigable = true;
+  /// Bumped whenever a tile's navigable or pathCost changes (path searches keep copies of them).
+  static inline std::uint64_t walkValuesVersion = 0;
+  /// Reads as a plain value; a write that changes it bumps walkValuesVersion.
+  template <class T>
+  class WalkValue {
+   public:
+    explicit WalkValue(T value) : value_(value) {}
+    WalkValue(const WalkValue&) = default;
+    WalkValue& operator=(const WalkValue& other) { return *this = other.value_; }
+    WalkValue& operator=(T value) {
+      if (value != value_) {
+        value_ = value;
+        ++walkValuesVersion;
+      }
+      return *this;
+    }
+    operator T() const { return value_; }  // NOLINT: reads as the value on purpose
+
+   private:
+    T value_;
+  };
+
+  WalkValue<bool> navigable{true};
   /// Cost of entering this tile on a path.
-  int pathCost = 1;
+  WalkValue<int> pathCost{1};
   int GroupID = 0;
   int InitID = 0;
   int range = 0;
