@@ -75,7 +75,7 @@ void NavigationManager::RefreshGraph() {
   g.valuesVersion = Tile::walkValuesVersion;
   g.valuesValid = true;
   const std::size_t count = g.tiles.size();
-  g.openAt.assign(count, kShut);
+  g.openAt.assign(count, Place::Shut);
   g.cost.assign(count, 0);
   g.openCount = 0;
   for (std::size_t i = 0; i < count; ++i) {
@@ -83,7 +83,7 @@ void NavigationManager::RefreshGraph() {
     if (!t) continue;
     g.cost[i] = t->pathCost;
     if (t->navigable && g.firstSlot[i] == static_cast<int>(i)) {
-      g.openAt[i] = kOpen;
+      g.openAt[i] = Place::Open;
       ++g.openCount;
     }
   }
@@ -147,19 +147,27 @@ bool NavigationManager::findPath(Tile* start, Tile* end, TilePath& pathStack) {
     if (end->visitPass_ != reachedPass) return false;
   }
 
-  // The open list: every walkable tile of the list at its first place.
+  // The open list: every walkable tile of the list at its first place. The loop works on plain
+  // pointers, which its stores cannot be taken to change.
   const std::size_t count = graph_.tiles.size();
   state_ = graph_.openAt;
   distance_.assign(count, kUnreached);
   predecessor_.resize(count);  // set for every tile reached, and only those are walked back
-  const int* cost = graph_.cost.data();
-  heap_.clear();
+  if (heap_.size() < graph_.adjacency.size() + 1) heap_.resize(graph_.adjacency.size() + 1);
+  Place* const state = state_.data();
+  int* const distance = distance_.data();
+  int* const predecessor = predecessor_.data();
+  const int* const cost = graph_.cost.data();
+  const int* const adjacency = graph_.adjacency.data();
+  const int* const adjacencyStart = graph_.adjacencyStart.data();
+  std::uint64_t* const heap = heap_.data();
+  std::size_t heapSize = 0;
   const std::greater<std::uint64_t> later;
   std::size_t picked = 0;
   if (startSlot >= 0) {
-    distance_[static_cast<std::size_t>(startSlot)] = 0;
-    predecessor_[static_cast<std::size_t>(startSlot)] = -1;
-    heap_.push_back(Entry(0, startSlot));
+    distance[startSlot] = 0;
+    predecessor[startSlot] = -1;
+    heap[heapSize++] = Entry(0, startSlot);
   }
 
   bool found = false;
@@ -167,34 +175,30 @@ bool NavigationManager::findPath(Tile* start, Tile* end, TilePath& pathStack) {
     // The smallest reached distance among open tiles, earliest in the list on ties; entries
     // left behind by a later improvement or by a picked tile are skipped.
     int u = -1;
-    while (!heap_.empty()) {
-      std::pop_heap(heap_.begin(), heap_.end(), later);
-      const std::uint64_t e = heap_.back();
-      heap_.pop_back();
-      const auto slot = static_cast<std::size_t>(EntrySlot(e));
-      if (state_[slot] == kOpen && distance_[slot] == EntryDistance(e)) {
-        u = EntrySlot(e);
+    while (heapSize > 0) {
+      std::pop_heap(heap, heap + heapSize, later);
+      const std::uint64_t e = heap[--heapSize];
+      const int slot = EntrySlot(e);
+      if (state[slot] == Place::Open && distance[slot] == EntryDistance(e)) {
+        u = slot;
         break;
       }
     }
     if (u < 0) break;
-    const auto uu = static_cast<std::size_t>(u);
-    state_[uu] = kPicked;
+    state[u] = Place::Picked;
     ++picked;
-    const int du = distance_[uu];
-    for (int a = graph_.adjacencyStart[uu]; a < graph_.adjacencyStart[uu + 1]; ++a) {
-      const int slot = graph_.adjacency[static_cast<std::size_t>(a)];
-      if (slot < 0) continue;
-      const auto v = static_cast<std::size_t>(slot);
-      if (state_[v] != kOpen) continue;
+    const int du = distance[u];
+    for (int a = adjacencyStart[u]; a < adjacencyStart[u + 1]; ++a) {
+      const int v = adjacency[a];
+      if (v < 0 || state[v] != Place::Open) continue;
       const int alt = WrappingAdd(du, cost[v]);
-      if (alt < distance_[v]) {
-        distance_[v] = alt;
-        predecessor_[v] = u;
-        heap_.push_back(Entry(alt, slot));
-        std::push_heap(heap_.begin(), heap_.end(), later);
+      if (alt < distance[v]) {
+        distance[v] = alt;
+        predecessor[v] = u;
+        heap[heapSize++] = Entry(alt, v);
+        std::push_heap(heap, heap + heapSize, later);
       }
-      if (slot == endSlot) {
+      if (v == endSlot) {
         found = true;
         break;
       }

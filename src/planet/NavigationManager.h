@@ -30,7 +30,8 @@ class NavigationManager : public engine::Component {
   void drawPath(TilePath* pathStack);
 
  private:
-  enum : std::uint8_t { kShut, kOpen, kPicked };  // a place in one search
+  // A place in one search (not a character type, so its stores alias nothing else).
+  enum class Place : std::uint8_t { Shut, Open, Picked };
 
   /// worldTiles with neighbours resolved to places in the list, kept while nothing changes.
   struct Graph {
@@ -44,7 +45,7 @@ class NavigationManager : public engine::Component {
     std::uint64_t tileVersion = 0;
     bool valid = false;
     // The tiles' walking values, read again when any tile's change.
-    std::vector<std::uint8_t> openAt;  // per place: kOpen (walkable, first place) or kShut
+    std::vector<Place> openAt;  // Open for a walkable tile at its first place, else Shut
     std::vector<int> cost;
     std::size_t openCount = 0;
     std::uint64_t valuesVersion = 0;
@@ -59,7 +60,7 @@ class NavigationManager : public engine::Component {
   Graph graph_;
   std::vector<int> distance_;
   std::vector<int> predecessor_;
-  std::vector<std::uint8_t> state_;  // per place, reset each search
-  std::vector<std::uint64_t> heap_;
+  std::vector<Place> state_;         // per place, reset each search
+  std::vector<std::uint64_t> heap_;  // room for one entry per improvement, the most a search makes
   std::vector<Tile*> walked_;
 };
