@@ -1,7 +1,6 @@
 #include "planet/NavigationManager.h"
 
 #include <algorithm>
-#include <cstring>
 #include <functional>
 #include <limits>
 
@@ -59,13 +58,8 @@ void NavigationManager::Walk(Tile* start, std::uint64_t pass, std::vector<Tile*>
 
 void NavigationManager::RefreshGraph() {
   Graph& g = graph_;
-  // worldTiles is a public list: it is checked against the last resolution on every search. Equal
-  // bytes are the very same handles in the same places (the copy keeps their tokens alive, so none
-  // can be reused), and a tile going away bumps the version; any other difference resolves again.
-  bool same = g.valid && g.tileVersion == Tile::graphVersion && g.handles.size() == worldTiles.size() &&
-              (worldTiles.empty() ||
-               std::memcmp(static_cast<const void*>(worldTiles.data()), static_cast<const void*>(g.handles.data()),
-                           worldTiles.size() * sizeof(engine::Ref<Tile>)) == 0);
+  // The list counts its changes, and a tile going away bumps the graph version.
+  bool same = g.valid && g.tileVersion == Tile::graphVersion && g.listVersion == worldTiles.version();
   // Another manager resolving the same tiles takes their slot marks.
   for (std::size_t i = 0; same && lastMark != g.mark && i < g.tiles.size(); ++i)
     same = !g.tiles[i] || g.tiles[i]->searchPass_ == g.mark;
@@ -91,7 +85,7 @@ void NavigationManager::RefreshGraph() {
 
 void NavigationManager::Resolve() {
   Graph& g = graph_;
-  g.handles = worldTiles;
+  g.listVersion = worldTiles.version();
   g.tileVersion = Tile::graphVersion;
   g.mark = Tile::NextSearchPass();
   lastMark = g.mark;
@@ -209,11 +203,12 @@ bool NavigationManager::findPath(Tile* start, Tile* end, TilePath& pathStack) {
   if (!found && picked != graph_.openCount) return false;
 
   // Walk back from the end; only tiles picked in this search (and the end) are on the way.
+  // The handles are copied from the list, which holds them unchanged since it was resolved.
   std::vector<engine::Ref<Tile>> bottomToTop;
   bottomToTop.emplace_back(end);
   for (int slot = found ? endSlot : -1; slot >= 0;) {
     slot = predecessor_[static_cast<std::size_t>(slot)];
-    if (slot >= 0) bottomToTop.emplace_back(graph_.tiles[static_cast<std::size_t>(slot)]);
+    if (slot >= 0) bottomToTop.push_back(worldTiles[static_cast<std::size_t>(slot)]);
   }
   pathStack = TilePath(std::move(bottomToTop));
   return true;

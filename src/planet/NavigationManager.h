@@ -7,6 +7,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Tracked.h"
 #include "engine/visual/LineRenderer.h"
+#include "planet/TileList.h"
 #include "planet/TilePath.h"
 
 class Tile;
@@ -14,7 +15,7 @@ class Tile;
 class NavigationManager : public engine::Component {
  public:
   /// The planet's tiles, handed over by the planet.
-  std::vector<engine::Ref<Tile>> worldTiles;
+  TileList worldTiles;
   engine::Ref<engine::LineRenderer> pathRenderer;
 
   /// Takes the tile list; also call it after editing the neighbour lists of tiles already given.
@@ -35,7 +36,6 @@ class NavigationManager : public engine::Component {
 
   /// worldTiles with neighbours resolved to places in the list, kept while nothing changes.
   struct Graph {
-    std::vector<engine::Ref<Tile>> handles;  // a copy of worldTiles as resolved
     std::vector<Tile*> tiles;      // nullptr for a destroyed tile
     std::vector<int> firstSlot;    // the first place of the same tile (duplicates point back)
     std::vector<int> adjacency;    // neighbour places, -1 for tiles outside the list
@@ -43,6 +43,7 @@ class NavigationManager : public engine::Component {
     bool closed = false;           // every live neighbour is in the list
     std::uint64_t mark = 0;        // tiles carry it while their searchSlot_ is valid here
     std::uint64_t tileVersion = 0;
+    std::uint64_t listVersion = 0;
     bool valid = false;
     // The tiles' walking values, read again when any tile's change.
     std::vector<Place> openAt;  // Open for a walkable tile at its first place, else Shut

@@ -172,6 +172,9 @@ TEST_F(NavigationTest, FindPathMatchesTheLinearScanOnPartialAndChangingTileLists
   compare(nav, part);
   nav->worldTiles.resize(50);  // edited in place
   compare(nav, nav->worldTiles);
+  nav->worldTiles.set(0, planet->tiles[60]);
+  nav->worldTiles.push_back(planet->tiles[0]);
+  compare(nav, nav->worldTiles);
   nav->setWorldTiles({});
   compare(nav, {});
   // A destroyed tile drops out of the graph.
