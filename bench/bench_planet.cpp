@@ -11,7 +11,6 @@
 #include <limits>
 #include <map>
 #include <memory>
-#include <queue>
 #include <random>
 #include <set>
 #include <tuple>
@@ -193,6 +192,8 @@ struct FloorGraph {
   std::vector<char> walkable;
   std::vector<int> distance, predecessor;
   std::vector<char> done;
+  using Item = std::pair<int, int>;  // distance, slot
+  std::vector<Item> open;            // the heap, its room kept from search to search
 
   explicit FloorGraph(const std::vector<engine::Ref<Tile>>& tiles) {
     std::unordered_map<const Tile*, int> slot;
@@ -213,14 +214,15 @@ struct FloorGraph {
     predecessor.assign(n, -1);
     done.assign(n, 0);
     if (!walkable[static_cast<std::size_t>(from)] || !walkable[static_cast<std::size_t>(to)]) return {};
-    using Item = std::pair<int, int>;  // distance, slot
-    std::priority_queue<Item, std::vector<Item>, std::greater<Item>> open;
+    const std::greater<Item> later;
+    open.clear();
     distance[static_cast<std::size_t>(from)] = 0;
-    open.push({0, from});
+    open.push_back({0, from});
     bool reached = from == to;
     while (!open.empty() && !reached) {
-      const auto [d, u] = open.top();
-      open.pop();
+      std::pop_heap(open.begin(), open.end(), later);
+      const auto [d, u] = open.back();
+      open.pop_back();
       if (done[static_cast<std::size_t>(u)] || d != distance[static_cast<std::size_t>(u)]) continue;
       done[static_cast<std::size_t>(u)] = 1;
       for (int k = start[static_cast<std::size_t>(u)]; k < start[static_cast<std::size_t>(u) + 1] && !reached; ++k) {
@@ -229,7 +231,8 @@ struct FloorGraph {
         if (d + cost[v] < distance[v]) {
           distance[v] = d + cost[v];
           predecessor[v] = u;
-          open.push({distance[v], static_cast<int>(v)});
+          open.push_back({distance[v], static_cast<int>(v)});
+          std::push_heap(open.begin(), open.end(), later);
         }
         reached = static_cast<int>(v) == to;
       }
@@ -311,15 +314,19 @@ void BM_FindPathLevel5(benchmark::State& state) {
   for (std::size_t i = 0; i < planet->tiles.size(); ++i) slot[planet->tiles[i].Get()] = static_cast<int>(i);
   std::vector<double> micros;
   double game = 0.0, plain = 0.0;
+  unsigned turn = 0;
   TilePath path;
   for (auto _ : state) {
     const int a = static_cast<int>(rng() % planet->tiles.size());
     int b = a;
     while (b == a) b = static_cast<int>(rng() % planet->tiles.size());
     bool found = false;
-    const double g = Seconds([&] { found = nav->findPath(planet->tiles[static_cast<std::size_t>(a)].Get(), planet->tiles[static_cast<std::size_t>(b)].Get(), path); });
     std::vector<int> expected;
-    plain += Seconds([&] { expected = floor.Path(a, b); });
+    // Each goes first every other time, so neither always finds the caches the other left.
+    const bool floorFirst = (turn++ & 1) != 0;
+    if (floorFirst) plain += Seconds([&] { expected = floor.Path(a, b); });
+    const double g = Seconds([&] { found = nav->findPath(planet->tiles[static_cast<std::size_t>(a)].Get(), planet->tiles[static_cast<std::size_t>(b)].Get(), path); });
+    if (!floorFirst) plain += Seconds([&] { expected = floor.Path(a, b); });
     std::vector<int> walked;
     for (TilePath copy = path; !copy.empty(); copy.pop()) walked.push_back(slot.at(copy.top().Get()));
     if (found != !expected.empty() || (found && walked != expected)) {
