@@ -175,6 +175,8 @@ TEST_F(NavigationTest, FindPathMatchesTheLinearScanOnPartialAndChangingTileLists
   nav->worldTiles.set(0, planet->tiles[60]);
   nav->worldTiles.push_back(planet->tiles[0]);
   compare(nav, nav->worldTiles);
+  nav->worldTiles = part;  // replaced without setWorldTiles
+  compare(nav, part);
   nav->setWorldTiles({});
   compare(nav, {});
   // A destroyed tile drops out of the graph.
@@ -211,6 +213,72 @@ TEST_F(NavigationTest, FindPathEdgeCases) {
   EXPECT_FALSE(nav->findPath(nb, a, path));
   EXPECT_TRUE(path.empty());
   EXPECT_FALSE(nav->findPath(a, nb, path));
+}
+
+TEST_F(NavigationTest, FindPathSeesWalkingValuesChangedBetweenSearches) {
+  Hexsphere* planet = Planet(2);
+  Tile* a = At(planet, 40);
+  Tile* m = a->neighborTiles[0].Get();
+  Tile* b = nullptr;  // two steps from a, through m among others
+  for (auto& n : m->neighborTiles) {
+    bool near = n.Get() == a;
+    for (auto& x : a->neighborTiles) near = near || x == n;
+    if (!near) b = n.Get();
+  }
+  ASSERT_NE(b, nullptr);
+  // Every other way of two steps costs more, so the first search goes through m.
+  for (auto& n : a->neighborTiles)
+    if (n.Get() != m) n->pathCost = 5;
+  Tile* dear = At(planet, 100);
+  Tile* shut = At(planet, 101);
+  ASSERT_TRUE(dear != a && dear != m && dear != b && shut != a && shut != m && shut != b);
+  dear->pathCost = 50;
+  shut->navigable = false;
+  TilePath path;
+  ASSERT_TRUE(nav->findPath(a, b, path));
+  EXPECT_EQ(Contents(path), (std::vector<Tile*>{a, m, b}));
+
+  // Values copied from another tile are seen by the next search like any other write.
+  m->pathCost = dear->pathCost;
+  ASSERT_TRUE(nav->findPath(a, b, path));
+  EXPECT_FALSE(Contains(Contents(path), m));
+  m->pathCost = 1;
+  ASSERT_TRUE(nav->findPath(a, b, path));
+  EXPECT_EQ(Contents(path), (std::vector<Tile*>{a, m, b}));
+  m->navigable = shut->navigable;
+  ASSERT_TRUE(nav->findPath(a, b, path));
+  EXPECT_FALSE(Contains(Contents(path), m));
+}
+
+TEST_F(NavigationTest, FindPathDropsADestroyedTileThatNeverStarted) {
+  Hexsphere* planet = Planet(2);
+  Tile* a = At(planet, 0);
+  Tile* b = nullptr;
+  TilePath path;
+  for (auto& t : planet->tiles)
+    if (nav->findPath(a, t.Get(), path) && path.size() >= 6) {
+      b = t.Get();
+      break;
+    }
+  ASSERT_NE(b, nullptr);
+  // A shortcut tile on an inactive object: it never starts, so it is never told it is destroyed.
+  engine::SceneObject* loose = scene.CreateObject("Loose");
+  loose->SetActive(false);
+  Tile* shortcut = loose->AddComponent<Tile>();
+  shortcut->neighborTiles = {a, b};
+  a->neighborTiles.push_back(shortcut);
+  b->neighborTiles.push_back(shortcut);
+  std::vector<engine::Ref<Tile>> list(planet->tiles.begin(), planet->tiles.end());
+  list.push_back(shortcut);
+  nav->setWorldTiles(list);
+  ASSERT_TRUE(nav->findPath(a, b, path));
+  EXPECT_EQ(Contents(path), (std::vector<Tile*>{a, shortcut, b}));
+
+  scene.DestroyImmediate(loose);
+  ASSERT_TRUE(nav->findPath(a, b, path));
+  const auto tiles = Contents(path);
+  EXPECT_GE(tiles.size(), 6u);
+  EXPECT_FALSE(Contains(tiles, nullptr));
 }
 
 TEST_F(NavigationTest, FindPathTakesACheapDetourAroundAnExpensiveTile) {
