@@ -45,7 +45,7 @@ class NavigationManager : public engine::Component {
     std::uint64_t tileVersion = 0;
     std::uint64_t listVersion = 0;
     bool valid = false;
-    // The tiles' walking values, read again when any tile's change.
+    // The tiles' walking values, read again when any tile's value changes.
     std::vector<Place> openAt;  // Open for a walkable tile at its first place, else Shut
     std::vector<int> cost;
     std::size_t openCount = 0;
