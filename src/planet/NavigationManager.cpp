@@ -1,7 +1,6 @@
 #include "planet/NavigationManager.h"
 
 #include <algorithm>
-#include <functional>
 #include <limits>
 
 #include "planet/Tile.h"
@@ -22,6 +21,44 @@ std::uint64_t Entry(int distance, int slot) {
 }
 int EntryDistance(std::uint64_t e) { return static_cast<int>(static_cast<std::uint32_t>(e >> 32) ^ 0x80000000u); }
 int EntrySlot(std::uint64_t e) { return static_cast<int>(static_cast<std::uint32_t>(e)); }
+
+// A binary min-heap of entries in a buffer with room for one more than it holds. Entries are
+// all different (a tile is pushed again only with a smaller distance), so the order they come
+// out in is the same whatever the heap's inner layout.
+void PushEntry(std::uint64_t* heap, std::size_t& size, std::uint64_t entry) {
+  std::size_t hole = size++;
+  while (hole > 0) {
+    const std::size_t parent = (hole - 1) / 2;
+    if (heap[parent] <= entry) break;
+    heap[hole] = heap[parent];
+    hole = parent;
+  }
+  heap[hole] = entry;
+}
+
+// Takes out the smallest entry: the hole at the top sinks to a leaf toward the smaller child
+// (chosen without a branch, as the choice cannot be predicted), and the last entry rises from
+// there. The largest value past the end stands in for a missing second child; no entry is it,
+// as no place is 2^32 - 1.
+std::uint64_t PopSmallest(std::uint64_t* heap, std::size_t& size) {
+  const std::uint64_t smallest = heap[0];
+  const std::uint64_t last = heap[--size];
+  heap[size] = ~std::uint64_t{0};
+  std::size_t hole = 0;
+  for (std::size_t child = 1; child < size; child = 2 * hole + 1) {
+    child += heap[child + 1] < heap[child] ? 1 : 0;
+    heap[hole] = heap[child];
+    hole = child;
+  }
+  while (hole > 0) {
+    const std::size_t parent = (hole - 1) / 2;
+    if (heap[parent] <= last) break;
+    heap[hole] = heap[parent];
+    hole = parent;
+  }
+  heap[hole] = last;
+  return smallest;
+}
 
 // Integer addition that wraps like the 32-bit arithmetic the costs are defined in.
 int WrappingAdd(int a, int b) {
@@ -147,7 +184,7 @@ bool NavigationManager::findPath(Tile* start, Tile* end, TilePath& pathStack) {
   state_ = graph_.openAt;
   distance_.assign(count, kUnreached);
   predecessor_.resize(count);  // set for every tile reached, and only those are walked back
-  if (heap_.size() < graph_.adjacency.size() + 1) heap_.resize(graph_.adjacency.size() + 1);
+  if (heap_.size() < graph_.adjacency.size() + 2) heap_.resize(graph_.adjacency.size() + 2);
   Place* const state = state_.data();
   int* const distance = distance_.data();
   int* const predecessor = predecessor_.data();
@@ -156,12 +193,11 @@ bool NavigationManager::findPath(Tile* start, Tile* end, TilePath& pathStack) {
   const int* const adjacencyStart = graph_.adjacencyStart.data();
   std::uint64_t* const heap = heap_.data();
   std::size_t heapSize = 0;
-  const std::greater<std::uint64_t> later;
   std::size_t picked = 0;
   if (startSlot >= 0) {
     distance[startSlot] = 0;
     predecessor[startSlot] = -1;
-    heap[heapSize++] = Entry(0, startSlot);
+    PushEntry(heap, heapSize, Entry(0, startSlot));
   }
 
   bool found = false;
@@ -170,8 +206,7 @@ bool NavigationManager::findPath(Tile* start, Tile* end, TilePath& pathStack) {
     // left behind by a later improvement or by a picked tile are skipped.
     int u = -1;
     while (heapSize > 0) {
-      std::pop_heap(heap, heap + heapSize, later);
-      const std::uint64_t e = heap[--heapSize];
+      const std::uint64_t e = PopSmallest(heap, heapSize);
       const int slot = EntrySlot(e);
       if (state[slot] == Place::Open && distance[slot] == EntryDistance(e)) {
         u = slot;
@@ -189,8 +224,7 @@ bool NavigationManager::findPath(Tile* start, Tile* end, TilePath& pathStack) {
       if (alt < distance[v]) {
         distance[v] = alt;
         predecessor[v] = u;
-        heap[heapSize++] = Entry(alt, v);
-        std::push_heap(heap, heap + heapSize, later);
+        PushEntry(heap, heapSize, Entry(alt, v));
       }
       if (v == endSlot) {
         found = true;

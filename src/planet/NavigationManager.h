@@ -62,6 +62,6 @@ class NavigationManager : public engine::Component {
   std::vector<int> distance_;
   std::vector<int> predecessor_;
   std::vector<Place> state_;         // per place, reset each search
-  std::vector<std::uint64_t> heap_;  // room for one entry per improvement, the most a search makes
+  std::vector<std::uint64_t> heap_;  // room for one entry per improvement (the most a search makes) and one
   std::vector<Tile*> walked_;
 };
