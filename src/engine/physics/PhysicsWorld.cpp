@@ -179,6 +179,7 @@ struct PhysicsWorld::Impl {
   std::uint64_t matrixVersion = 0;
   bool rolesChanged = false;  // a body came or went: colliders may change owner
   bool aabbsStale = false;    // bodies moved by the last step
+  bool stillMovesLetSleep = true;
   glm::vec3 gravity = Physics::kDefaultGravity;
 
   Impl(PhysicsWorld& owner, Scene& s) : self(owner), scene(s) {
@@ -673,6 +674,13 @@ struct PhysicsWorld::Impl {
 
   // ---- stepping -------------------------------------------------------------------------------
 
+  /// Whether a move to `p`, `q` leaves a body at `current` where it is, to rounding.
+  static bool InPlace(const btTransform& current, const btVector3& p, const btQuaternion& q) {
+    const btVector3& at = current.getOrigin();
+    return (p - at).length2() <= btScalar(1e-12) * (btScalar(1) + at.length2()) &&
+           std::abs(q.dot(current.getRotation())) >= btScalar(1) - btScalar(1e-7);
+  }
+
   void ApplyMoves(float dt) {
     for (auto& bp : bodies) {
       BodyProxy& b = *bp;
@@ -682,17 +690,22 @@ struct PhysicsWorld::Impl {
         const btTransform current = ObjectFromBody(b);
         const btQuaternion q = rb.moveRotation_ ? bt::ToBt(glm::normalize(*rb.moveRotation_)) : current.getRotation();
         const btVector3 p = rb.movePosition_ ? bt::ToBt(*rb.movePosition_) : current.getOrigin();
-        const btTransform next = BodyPose(b, btTransform(q, p));
-        body.setWorldTransform(next);
-        // A kinematic body keeps its previous pose so the step derives the velocity that pushes others.
-        if (!rb.kinematic_) {
-          body.setInterpolationWorldTransform(next);
-          body.activate(true);
-        }
-        world.updateSingleAabb(&body);
         rb.movePosition_.reset();
         rb.moveRotation_.reset();
-        b.moved = true;
+        // A move to where the body already is (a unit standing still) neither keeps it awake nor
+        // wakes it: at rest it may sleep like any other body.
+        const bool inPlace = stillMovesLetSleep && !rb.kinematic_ && InPlace(current, p, q);
+        if (!inPlace || body.isActive()) {
+          const btTransform next = BodyPose(b, btTransform(q, p));
+          body.setWorldTransform(next);
+          // A kinematic body keeps its previous pose so the step derives the velocity that pushes others.
+          if (!rb.kinematic_) {
+            body.setInterpolationWorldTransform(next);
+            if (!inPlace) body.activate(true);
+          }
+          world.updateSingleAabb(&body);
+          b.moved = true;
+        }
       }
       const auto differs = [](const btVector3& now, const btVector3& last) {
         return (now - last).length() > 1e-5f + 1e-4f * last.length();
@@ -1066,5 +1079,7 @@ PhysicsWorld::PairTests PhysicsWorld::PairTestCounts() const {
 }
 
 void PhysicsWorld::SetSkipApartPairs(bool skip) { impl_->dispatcher.apart.enabled = skip; }
+
+void PhysicsWorld::SetStillMovesLetSleep(bool let) { impl_->stillMovesLetSleep = let; }
 
 }  // namespace engine
