@@ -158,6 +158,16 @@ struct PhysicsWorld::Impl {
   };
   std::unordered_map<const Transform*, Watch> watches;
   std::vector<ColliderProxy*> queuedColliders;
+  // The layers of the queued colliders (now and when last filtered), so asking whether a few
+  // layers wait for a sync costs nothing however many colliders wait; bit 32 stands for a layer
+  // out of range (every query's concern).
+  std::uint64_t queuedLayers = 0;
+  static std::uint64_t LayerBit(int layer) {
+    return (layer >= 0 && layer < Layers::kCount) ? (std::uint64_t{1} << layer) : (std::uint64_t{1} << 32);
+  }
+  void NoteQueuedLayers(const ColliderProxy& p) {
+    queuedLayers |= LayerBit(p.collider->Object().Layer()) | LayerBit(p.layer);
+  }
   std::vector<BodyProxy*> queuedBodies;
   std::vector<Transform*> walk;
   std::vector<ColliderProxy*> triggers;  // colliders whose role is Trigger, with an object
@@ -575,6 +585,7 @@ struct PhysicsWorld::Impl {
   }
 
   void Queue(ColliderProxy& p) {
+    NoteQueuedLayers(p);  // also when queued already: its layer may have changed since
     if (p.queued) return;
     p.queued = true;
     queuedColliders.push_back(&p);
@@ -600,7 +611,11 @@ struct PhysicsWorld::Impl {
       if (it->second.colliders.empty() && !it->second.body) watches.erase(it);
     }
     t.AddPhysicsWatch(-1);
-    if (p.queued) std::erase(queuedColliders, &p);
+    if (p.queued) {
+      std::erase(queuedColliders, &p);
+      queuedLayers = 0;
+      for (const ColliderProxy* q : queuedColliders) NoteQueuedLayers(*q);
+    }
   }
 
   void Watch(BodyProxy& b) {
@@ -650,6 +665,7 @@ struct PhysicsWorld::Impl {
       syncAll = false;
       for (ColliderProxy* p : queuedColliders) p->queued = false;
       queuedColliders.clear();
+      queuedLayers = 0;
       for (std::size_t i = 0; i < colliders.size(); ++i) SyncCollider(*colliders[i], recheck);
       for (BodyProxy* b : queuedBodies) b->queued = false;
       queuedBodies.clear();
@@ -661,6 +677,7 @@ struct PhysicsWorld::Impl {
     // In the order of the full lists, so the simulation gets its objects in the same order.
     std::vector<ColliderProxy*> due;
     due.swap(queuedColliders);
+    queuedLayers = 0;
     std::sort(due.begin(), due.end(), [](const ColliderProxy* a, const ColliderProxy* b) { return a->slot < b->slot; });
     for (ColliderProxy* p : due) p->queued = false;
     for (ColliderProxy* p : due) SyncCollider(*p, false);
@@ -1057,10 +1074,7 @@ void PhysicsWorld::SyncTransforms() { impl_->Sync(); }
 bool PhysicsWorld::SyncPendingOn(std::uint32_t layerMask) const {
   const Impl& w = *impl_;
   if (w.syncAll || w.rolesChanged || Layers::MatrixVersion() != w.matrixVersion) return true;
-  const auto on = [layerMask](int l) { return l < 0 || l >= Layers::kCount || (layerMask & (1u << l)); };
-  for (const ColliderProxy* p : w.queuedColliders)
-    if (on(p->collider->Object().Layer()) || on(p->layer)) return true;
-  return false;
+  return (w.queuedLayers & (std::uint64_t{layerMask} | (std::uint64_t{1} << 32))) != 0;
 }
 
 std::size_t PhysicsWorld::TriggerContactCount() const { return impl_->contacts.size(); }
