@@ -18,6 +18,34 @@ constexpr std::uint64_t kPruneEvery = 256;
 
 }  // namespace
 
+std::size_t ApartPairs::Hash(const void* a, const void* b) {
+  const auto x = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(a));
+  const auto y = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(b));
+  std::uint64_t h = x * 0x9E3779B97F4A7C15ull ^ (y + 0x632BE59BD9B4E019ull) * 0xC2B2AE3D27D4EB4Full;
+  return static_cast<std::size_t>(h ^ (h >> 29));
+}
+
+ApartPairs::Entry& ApartPairs::Find(const void* a, const void* b) {
+  if ((count_ + 1) * 2 > slots_.size()) {
+    std::vector<Entry> old = std::move(slots_);
+    slots_.assign(std::max<std::size_t>(64, old.size() * 2), Entry{});
+    count_ = 0;
+    for (const Entry& e : old)
+      if (e.a) Find(e.a, e.b) = e;
+  }
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t i = Hash(a, b) & mask;; i = (i + 1) & mask) {
+    Entry& e = slots_[i];
+    if (e.a == a && e.b == b) return e;
+    if (!e.a) {
+      e.a = a;
+      e.b = b;
+      ++count_;
+      return e;
+    }
+  }
+}
+
 btScalar ApartPairs::Gap(const btCollisionObject& a, const btCollisionObject& b, const btVector3& normal) {
   const auto* shapeA = static_cast<const btConvexShape*>(a.getCollisionShape());
   const auto* shapeB = static_cast<const btConvexShape*>(b.getCollisionShape());
@@ -52,7 +80,7 @@ bool ApartPairs::Skip(const btBroadphasePair& pair, std::uint64_t step) {
   const btScalar reach = a->getWorldTransform().getOrigin().length() + b->getWorldTransform().getOrigin().length();
   const btScalar limit = threshold + btScalar(1e-3) + btScalar(1e-5) * reach;
 
-  Entry& e = entries_[Key{a, b}];
+  Entry& e = Find(a, b);
   const bool known = e.used != 0;
   e.used = step;
   if (known && Gap(*a, *b, e.normal) > limit) {
@@ -81,13 +109,13 @@ bool ApartPairs::Skip(const btBroadphasePair& pair, std::uint64_t step) {
 }
 
 void ApartPairs::Prune(std::uint64_t step) {
-  if (step % kPruneEvery != 0) return;
-  for (auto it = entries_.begin(); it != entries_.end();) {
-    if (it->second.used + kPruneEvery < step)
-      it = entries_.erase(it);
-    else
-      ++it;
-  }
+  if (step % kPruneEvery != 0 || count_ == 0) return;
+  std::vector<Entry> kept;
+  for (const Entry& e : slots_)
+    if (e.a && e.used + kPruneEvery >= step) kept.push_back(e);
+  std::fill(slots_.begin(), slots_.end(), Entry{});
+  count_ = 0;
+  for (const Entry& e : kept) Find(e.a, e.b) = e;
 }
 
 }  // namespace engine
