@@ -405,6 +405,9 @@ struct PhysicsWorld::Impl {
 
   void AddBodyToWorld(BodyProxy& b) {
     b.layer = b.rigidbody->Object().Layer();
+    // A kinematic body without a shape can touch nothing and nothing pushes it: the simulation
+    // would only work out its velocity every step. It joins when it gets a shape or falls free.
+    if (b.rigidbody->kinematic_ && b.children.empty()) return;
     world.addRigidBody(b.body.get(), Group(b.layer), Mask(b.layer));
     if (b.rigidbody->kinematic_) b.body->forceActivationState(DISABLE_DEACTIVATION);
     b.inWorld = true;
@@ -502,7 +505,7 @@ struct PhysicsWorld::Impl {
     b.body->setWorldTransform(pose);
     b.body->setInterpolationWorldTransform(pose);
     if (!b.rigidbody->kinematic_) b.body->activate(true);
-    world.updateSingleAabb(b.body.get());
+    if (b.inWorld) world.updateSingleAabb(b.body.get());
   }
 
   void UpdateChildPoses(BodyProxy& b) {
@@ -521,7 +524,7 @@ struct PhysicsWorld::Impl {
     if (changed) {
       b.compound->recalculateLocalAabb();
       ChooseShape(b);
-      world.updateSingleAabb(b.body.get());
+      if (b.inWorld) world.updateSingleAabb(b.body.get());
     }
   }
 
@@ -720,7 +723,7 @@ struct PhysicsWorld::Impl {
             body.setInterpolationWorldTransform(next);
             if (!inPlace) body.activate(true);
           }
-          world.updateSingleAabb(&body);
+          if (b.inWorld) world.updateSingleAabb(&body);
           b.moved = true;
         }
       }
