@@ -108,6 +108,12 @@ struct RestingPairDispatcher : btCollisionDispatcher {
   const std::uint64_t* step = nullptr;
   ApartPairs apart;
 
+  /// Triggers sleep (see Rebuild) yet meet what they overlap as if awake.
+  bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+    if (a->hasContactResponse() && b->hasContactResponse()) return btCollisionDispatcher::needsCollision(a, b);
+    return a->checkCollideWith(b) && b->checkCollideWith(a);
+  }
+
   static void Near(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
     auto& self = static_cast<RestingPairDispatcher&>(dispatcher);
     if (pair.m_algorithm && self.step) {
@@ -353,7 +359,9 @@ struct PhysicsWorld::Impl {
     if (want.role == ColliderRole::Trigger) {
       object = std::make_unique<btPairCachingGhostObject>();
       object->setCollisionFlags(object->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
-      object->forceActivationState(DISABLE_DEACTIVATION);
+      // Never simulated: asleep, the world does not refresh its bounds every step (the sync does
+      // when it moves); the dispatcher still looks at its pairs as an awake object's.
+      object->forceActivationState(ISLAND_SLEEPING);
     } else {
       object = std::make_unique<btCollisionObject>();
       object->forceActivationState(ISLAND_SLEEPING);  // never simulated; its AABB is updated on moves
