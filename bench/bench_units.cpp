@@ -3,8 +3,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -97,13 +95,6 @@ void BM_UnitsOnALargePlanet(benchmark::State& state) {
   const int units = static_cast<int>(state.range(0));
   engine::Scene scene;
   BuildWalkers(scene, units, 5);
-  if (std::getenv("HP_PROF")) {
-    TimeFrames(scene, 20);
-    std::fprintf(stderr, "PROF START\n");
-    const double ms = TimeFrames(scene, std::atoi(std::getenv("HP_PROF")));
-    std::fprintf(stderr, "PROF %g ms\n", ms);
-    std::exit(0);
-  }
   std::vector<std::pair<engine::MeshCollider*, std::vector<glm::vec3>>> hulls;
   for (engine::MeshCollider* c : scene.FindAll<engine::MeshCollider>()) hulls.emplace_back(c, c->SolidHull());
   for (auto& [c, points] : hulls) c->SetSolidHull({});
