@@ -172,6 +172,7 @@ void StillGround::MakePlanes(Solid& solid) {
           const float d = glm::dot(normal, q) - w;
           below = below && d <= eps;
           above = above && d >= -eps;
+          if (!below && !above) break;  // corners on both sides: not a face (most triples)
         }
         if (!below && !above) continue;
         if (!below) normal = -normal;

@@ -15,6 +15,7 @@ namespace {
 // along a wall just short of it would otherwise pay for the query and the test every step.
 constexpr std::uint64_t kRetrySteps = 8;
 constexpr std::uint64_t kPruneEvery = 256;
+constexpr btScalar kDriftSlack = btScalar(1e-4);
 
 }  // namespace
 
@@ -44,6 +45,41 @@ ApartPairs::Entry& ApartPairs::Find(const void* a, const void* b) {
       return e;
     }
   }
+}
+
+namespace {
+
+/// How far any point of the shape lies from its object's origin.
+btScalar Reach(const btCollisionShape& shape) {
+  btVector3 centre;
+  btScalar radius = 0;
+  shape.getBoundingSphere(centre, radius);
+  return centre.length() + radius;
+}
+
+/// How far a point `reach` from the origin can have moved from pose `was` to pose `now`.
+btScalar Moved(const btTransform& was, const btTransform& now, btScalar reach) {
+  const btMatrix3x3& p = was.getBasis();
+  const btMatrix3x3& q = now.getBasis();
+  btScalar turn = 0;  // the basis change's Frobenius norm bounds how far it moves a unit vector
+  for (int r = 0; r < 3; ++r) turn += (q[r] - p[r]).length2();
+  return (now.getOrigin() - was.getOrigin()).length() + btSqrt(turn) * reach;
+}
+
+}  // namespace
+
+void ApartPairs::Measured(Entry& e, const btCollisionObject& a, const btCollisionObject& b, btScalar room) {
+  e.room = room;
+  e.atA = a.getWorldTransform();
+  e.atB = b.getWorldTransform();
+  e.shapeA = a.getCollisionShape();
+  e.shapeB = b.getCollisionShape();
+  e.reachA = Reach(*a.getCollisionShape());
+  e.reachB = Reach(*b.getCollisionShape());
+}
+
+btScalar ApartPairs::Drift(const Entry& e, const btCollisionObject& a, const btCollisionObject& b) {
+  return Moved(e.atA, a.getWorldTransform(), e.reachA) + Moved(e.atB, b.getWorldTransform(), e.reachB);
 }
 
 btScalar ApartPairs::Gap(const btCollisionObject& a, const btCollisionObject& b, const btVector3& normal) {
@@ -82,10 +118,24 @@ bool ApartPairs::Skip(const btBroadphasePair& pair, std::uint64_t step) {
 
   Entry& e = Find(a, b);
   const bool known = e.used != 0;
+  // What was measured holds for the same shapes looked at without a break.
+  if (e.room >= 0 && (e.used + 1 != step || e.shapeA != a->getCollisionShape() || e.shapeB != b->getCollisionShape()))
+    e.room = -1;
   e.used = step;
-  if (known && Gap(*a, *b, e.normal) > limit) {
-    ++skipped;
-    return true;
+  if (known) {
+    // The room now is at least the room measured less how far the shapes moved since (with a
+    // slack far above the rounding of either figure): then measuring it again would say the same.
+    if (e.room >= 0 && e.room - Drift(e, *a, *b) > limit + kDriftSlack) {
+      ++skipped;
+      return true;
+    }
+    const btScalar room = Gap(*a, *b, e.normal);
+    if (room > limit) {
+      Measured(e, *a, *b, room);
+      ++skipped;
+      return true;
+    }
+    e.room = -1;
   }
   if (step < e.retry) return false;
   btVoronoiSimplexSolver simplex;
@@ -98,8 +148,10 @@ bool ApartPairs::Skip(const btBroadphasePair& pair, std::uint64_t step) {
   gjk.getClosestPoints(input, closest, nullptr);
   if (closest.m_hasResult && closest.m_distance > limit && closest.m_normalOnBInWorld.length2() > btScalar(1e-12)) {
     const btVector3 normal = closest.m_normalOnBInWorld.normalized();
-    if (Gap(*a, *b, normal) > limit) {  // the query's distance is an estimate; the plane's room is a bound
+    const btScalar room = Gap(*a, *b, normal);
+    if (room > limit) {  // the query's distance is an estimate; the plane's room is a bound
       e.normal = normal;
+      Measured(e, *a, *b, room);
       ++skipped;
       return true;
     }
