@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <unordered_map>
 #include <utility>
 
@@ -155,7 +154,10 @@ struct PhysicsWorld::Impl {
   PairFilter filter;
   std::vector<std::unique_ptr<ColliderProxy>> colliders;
   std::vector<std::unique_ptr<BodyProxy>> bodies;
-  std::map<PairKey, Contact> contacts;
+  // Trigger contacts of the last step, by key (sorted); `found` is reused to gather the next.
+  std::vector<std::pair<PairKey, Contact>> contacts, found;
+  std::vector<char> wasAwake;
+  btManifoldArray triggerManifolds;
   // What follows each watched placement, and the records to sync next (code moved or changed
   // them); everything else stayed as it was synced.
   struct Watch {
@@ -777,9 +779,10 @@ struct PhysicsWorld::Impl {
     return nullptr;
   }
 
-  std::map<PairKey, Contact> FindTriggerContacts() {
-    std::map<PairKey, Contact> found;
-    btManifoldArray manifolds;
+  /// Fills `found` with this step's trigger contacts, sorted by key, each once (the first seen).
+  void FindTriggerContacts() {
+    found.clear();
+    btManifoldArray& manifolds = triggerManifolds;
     for (ColliderProxy* pp : triggers) {
       ColliderProxy& p = *pp;
       if (p.role != ColliderRole::Trigger || !p.object) continue;
@@ -804,14 +807,16 @@ struct PhysicsWorld::Impl {
               const bool pFirst = p.serial < q->serial;
               const ColliderProxy& lo = pFirst ? p : *q;
               const ColliderProxy& hi = pFirst ? *q : p;
-              found.emplace(PairKey{lo.serial, hi.serial}, Contact{lo.ref, hi.ref});
+              found.emplace_back(PairKey{lo.serial, hi.serial}, Contact{lo.ref, hi.ref});
             }
             break;
           }
         }
       }
     }
-    return found;
+    std::stable_sort(found.begin(), found.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    found.erase(std::unique(found.begin(), found.end(), [](const auto& x, const auto& y) { return x.first == y.first; }),
+                found.end());
   }
 
   bool Registered(const Collider* c) const { return c && c->world_ == &self; }
@@ -830,7 +835,7 @@ struct PhysicsWorld::Impl {
   void Step(float dt) {
     Sync();
     ApplyMoves(dt);
-    std::vector<char> wasAwake(bodies.size());
+    wasAwake.resize(bodies.size());
     for (std::size_t i = 0; i < bodies.size(); ++i) wasAwake[i] = bodies[i]->body->isActive();
     world.stepSimulation(dt, 0, dt);
     dispatcher.apart.Prune(stepIndex);
@@ -838,17 +843,19 @@ struct PhysicsWorld::Impl {
     aabbsStale = true;
     WriteBack(wasAwake);
 
-    std::map<PairKey, Contact> now = FindTriggerContacts();
+    FindTriggerContacts();
     struct Event {
       bool enter;
       Contact pair;
     };
+    // Both lists are sorted by key: the contacts that began, then those that ended, each in key order.
     std::vector<Event> events;
-    for (const auto& [key, contact] : now)
-      if (!contacts.count(key)) events.push_back({true, contact});
-    for (const auto& [key, contact] : contacts)
-      if (!now.count(key)) events.push_back({false, contact});
-    contacts = std::move(now);
+    const auto before = [](const auto& x, const auto& y) { return x.first < y.first; };
+    for (const auto& entry : found)
+      if (!std::binary_search(contacts.begin(), contacts.end(), entry, before)) events.push_back({true, entry.second});
+    for (const auto& entry : contacts)
+      if (!std::binary_search(found.begin(), found.end(), entry, before)) events.push_back({false, entry.second});
+    contacts.swap(found);
     for (const Event& e : events) {
       Deliver(e.enter, e.pair.a, e.pair.b);
       Deliver(e.enter, e.pair.b, e.pair.a);
@@ -968,12 +975,9 @@ void PhysicsWorld::RemoveCollider(Collider& collider) {
   ColliderProxy* p = collider.proxy_;
   impl_->Detach(*p);
   impl_->Unwatch(*p);
-  for (auto it = impl_->contacts.begin(); it != impl_->contacts.end();) {
-    if (it->first.first == p->serial || it->first.second == p->serial)
-      it = impl_->contacts.erase(it);
-    else
-      ++it;
-  }
+  std::erase_if(impl_->contacts, [p](const auto& entry) {
+    return entry.first.first == p->serial || entry.first.second == p->serial;
+  });
   auto& list = impl_->colliders;
   const std::size_t slot = p->slot;
   if (slot != list.size() - 1) {
