@@ -284,6 +284,7 @@ void Scene::Destroy(SceneObject* object) {
     for (Transform* child : o->GetTransform().Children()) stack.push_back(&child->Object());
   }
   destroyQueue_.emplace_back(object);
+  if (tweens_) tweens_->OwnerMayHaveDied();
 }
 
 void Scene::Destroy(Component* component) {
@@ -315,6 +316,7 @@ void Scene::FinishComponent(Component& c) {
 void Scene::FinishObject(SceneObject& object) {
   object.finishing_ = true;
   object.destroying_ = true;
+  if (tweens_) tweens_->OwnerMayHaveDied();
   for (auto& c : object.components_) FinishComponent(*c);
   std::vector<Transform*> children = object.GetTransform().Children();
   for (Transform* child : children) FinishObject(child->Object());
