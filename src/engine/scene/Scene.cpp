@@ -182,7 +182,7 @@ void Scene::WalkHook(int h, unsigned unusedBit, F&& hook) {
   auto& list = hookLists_[h];
   const std::size_t count = list.size();
   // The walk itself reads only the list; what the hooks read is fetched ahead.
-  constexpr std::size_t kAhead = 8;
+  constexpr std::size_t kAhead = 16;
   for (std::size_t i = 0; i < count; ++i) {
     if (i + kAhead < count) __builtin_prefetch(list[i + kAhead].component);
     const Component::RunState state = list[i].state;

@@ -1,6 +1,7 @@
 #include "engine/time/Routine.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "engine/time/BlockPool.h"
 #include "engine/time/Time.h"
@@ -88,7 +89,7 @@ RoutineScheduler::~RoutineScheduler() { StopAll(); }
 RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine, std::weak_ptr<char> ownerToken) {
   Routine::Handle root = routine.Release();
   if (!root) return {};
-  auto state = std::make_shared<RoutineState>();
+  auto state = std::allocate_shared<RoutineState>(detail::PoolAllocator<RoutineState>{});
   state->root = root;
   state->leaf = root;
   state->owner = owner;
@@ -165,18 +166,24 @@ void RoutineScheduler::ResumeDue() {
   walking_ = true;
   finishedInWalk_ = false;
   const std::size_t count = states_.size();
-  // The walk goes through the states in order; the frames they resume are fetched a little ahead.
-  constexpr std::size_t kStateAhead = 8, kFrameAhead = 4;
+  // The walk goes through the states in order; the frames they resume (and their owners) are
+  // fetched a little ahead.
+  constexpr std::size_t kStateAhead = 16, kFrameAhead = 8;
   for (std::size_t i = 0; i < count; ++i) {
     if (i + kStateAhead < count) __builtin_prefetch(states_[i + kStateAhead].get());
-    if (i + kFrameAhead < count)
-      if (void* ahead = states_[i + kFrameAhead]->leaf.address()) __builtin_prefetch(ahead);
+    if (i + kFrameAhead < count) {
+      const RoutineState& ahead = *states_[i + kFrameAhead];
+      if (void* frame = ahead.leaf.address()) __builtin_prefetch(frame);
+      __builtin_prefetch(ahead.owner);  // routines mostly work on their owner
+    }
     RoutineState* state = states_[i].get();
     current_ = state;
     if (!state->done) {
-      if (state->ownerToken.expired()) {
-        Finish(*state);
-      } else if (frame > state->registeredFrame) {
+      // Owners stop their routines when they are finished (and refuse new ones after), so the
+      // owner is alive here; reading its life token for every routine every frame would cost a
+      // cache miss each.
+      assert(!state->ownerToken.expired());
+      if (frame > state->registeredFrame) {
         bool due = false;
         switch (state->wait) {
           case RoutineWaitKind::Seconds: due = now + kWakeSlack >= state->wakeTime; break;

@@ -42,9 +42,12 @@ void TweenManager::Update(float dt, float unscaledDt) {
   const bool ownersChanged = ownerMayHaveDied_;
   ownerMayHaveDied_ = false;
   const std::size_t count = running_.size();
-  constexpr std::size_t kAhead = 4;
+  // Tweens ahead are fetched, and a little less far ahead the transforms they change.
+  constexpr std::size_t kAhead = 16, kTransformAhead = 8;
   for (std::size_t i = 0; i < count; ++i) {
     if (i + kAhead < count) __builtin_prefetch(running_[i + kAhead].get());
+    if (i + kTransformAhead < count)
+      if (const Transform* t = running_[i + kTransformAhead]->transform_) __builtin_prefetch(t);
     Tween& tween = *running_[i];
     if (tween.Advance(dt, unscaledDt, ownersChanged || ownerMayHaveDied_) || tween.IsActive()) {
       if (compactor.kept != i) running_[compactor.kept] = std::move(running_[i]);
