@@ -213,7 +213,7 @@ void RoutineScheduler::DropDone() {
 
 void RoutineScheduler::StopAll() {
   for (auto& state : states_) {
-    if (!state->running) Finish(*state);
+    if (state && !state->running) Finish(*state);  // null: moved by a walk under way
   }
   states_.clear();
 }
