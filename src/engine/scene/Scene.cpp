@@ -184,7 +184,12 @@ void Scene::WalkHook(int h, unsigned unusedBit, F&& hook) {
   // The walk itself reads only the list; what the hooks read is fetched ahead.
   constexpr std::size_t kAhead = 16;
   for (std::size_t i = 0; i < count; ++i) {
-    if (i + kAhead < count) __builtin_prefetch(list[i + kAhead].component);
+    if (i + kAhead < count) {
+      // A component's own members follow the base's, mostly in its second cache line.
+      const char* ahead = reinterpret_cast<const char*>(list[i + kAhead].component);
+      __builtin_prefetch(ahead);
+      __builtin_prefetch(ahead + 64);
+    }
     const Component::RunState state = list[i].state;
     if (state == Component::RunState::kIdle) continue;
     Component* c = list[i].component;

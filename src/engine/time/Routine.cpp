@@ -174,7 +174,8 @@ void RoutineScheduler::ResumeDue() {
     if (i + kFrameAhead < count) {
       const RoutineState& ahead = *states_[i + kFrameAhead];
       if (void* frame = ahead.leaf.address()) __builtin_prefetch(frame);
-      __builtin_prefetch(ahead.owner);  // routines mostly work on their owner
+      // Routines mostly work on their owner's own members, past the base's first cache line.
+      __builtin_prefetch(reinterpret_cast<const char*>(ahead.owner) + 64);
     }
     RoutineState* state = states_[i].get();
     current_ = state;
