@@ -18,10 +18,9 @@ void TweenManager::Update(float dt, float unscaledDt) {
   running_.insert(running_.end(), std::make_move_iterator(incoming_.begin()),
                   std::make_move_iterator(incoming_.end()));
   incoming_.clear();
-  // Callbacks may add tweens (they land in incoming_) or kill any of these; ended tweens leave
-  // the list in the same pass (freed once it is over), and one a callback killed behind the walk
-  // leaves next time. A
-  // throwing callback leaves the rest of the list as it was.
+  // Callbacks may add tweens (they land in incoming_) or kill any of these. Ended tweens leave
+  // the list in the same pass and are freed once it is over; one a callback killed behind the
+  // walk leaves next time. A throwing callback leaves the rest of the list as it was.
   struct Compactor {
     TweenManager& manager;
     std::size_t kept = 0;
@@ -49,7 +48,8 @@ void TweenManager::Update(float dt, float unscaledDt) {
     if (i + kTransformAhead < count)
       if (const Transform* t = running_[i + kTransformAhead]->transform_) __builtin_prefetch(t);
     Tween& tween = *running_[i];
-    if (tween.Advance(dt, unscaledDt, ownersChanged || ownerMayHaveDied_) || tween.IsActive()) {
+    tween.Advance(dt, unscaledDt, ownersChanged || ownerMayHaveDied_);
+    if (tween.IsActive()) {
       if (compactor.kept != i) running_[compactor.kept] = std::move(running_[i]);
       ++compactor.kept;
     } else {
