@@ -104,7 +104,7 @@ void Tile::FirstExtrusion(float heightDelta) {
 
   mesh.vertices = std::move(l);
   hasBeenExtruded = true;
-  mesh.triangles = VisibleTriangles();
+  SetDrawnTriangles(mesh, VisibleTriangles());
   mesh.RecalculateBounds();
   mesh.RecalculateNormals();
   mesh.uv = isHexagon ? generateHexUvs() : generatePentUvs();
@@ -125,10 +125,9 @@ void Tile::LaterExtrusion(float heightDelta) {
     raise(n + 4 * k + 3);
   }
   std::vector<int> triangles = VisibleTriangles();
-  if (triangles != mesh.triangles) {
-    mesh.triangles = std::move(triangles);
-    mesh.RecalculateNormals();  // a side that shows again needs its normals
-  }
+  const bool same = triangles == mesh.triangles;
+  SetDrawnTriangles(mesh, std::move(triangles));  // a tile sinking below the ground starts casting
+  if (!same) mesh.RecalculateNormals();  // a side that shows again needs its normals
   mesh.RecalculateBounds();
   MeshChanged();
   RefreshNeighbours();
@@ -196,7 +195,7 @@ bool Tile::RefreshWalls() {
   engine::Mesh& mesh = *filter->GetMesh();
   std::vector<int> triangles = VisibleTriangles();
   if (triangles == mesh.triangles) return false;
-  mesh.triangles = std::move(triangles);
+  SetDrawnTriangles(mesh, std::move(triangles));
   mesh.RecalculateNormals();
   // A tile at or above the surface collides as its prism, which the triangles do not shape.
   if (ExtrudedHeight < 0.0f || IsInverted) {
@@ -205,6 +204,14 @@ bool Tile::RefreshWalls() {
     mesh.MarkChanged();
   }
   return true;
+}
+
+void Tile::SetDrawnTriangles(engine::Mesh& mesh, std::vector<int> triangles) const {
+  // The top alone shades nothing: under it lies only the column's inside, and the walls of higher
+  // neighbours facing it show above it. A sunken or inverted tile keeps casting.
+  const std::size_t top = static_cast<std::size_t>(3 * (SideCount() - 2));
+  mesh.castsShadows = IsInverted || ExtrudedHeight < 0.0f || triangles.size() > top;
+  mesh.triangles = std::move(triangles);
 }
 
 void Tile::RefreshNeighbours() {
@@ -318,7 +325,7 @@ void Tile::RestoreMesh() {
   if (filter->GetMesh()) return;
   auto mesh = std::make_shared<engine::Mesh>();
   mesh->vertices = Vertices;
-  mesh->triangles = Triangles;
+  SetDrawnTriangles(*mesh, Triangles);
   mesh->uv = UVs;
   mesh->RecalculateBounds();
   mesh->RecalculateNormals();
