@@ -106,7 +106,7 @@ void Tile::FirstExtrusion(float heightDelta) {
   hasBeenExtruded = true;
   SetDrawnTriangles(mesh, VisibleTriangles());
   mesh.RecalculateBounds();
-  mesh.RecalculateNormals();
+  SetDrawnNormals(mesh);
   mesh.uv = isHexagon ? generateHexUvs() : generatePentUvs();
   MeshChanged();
   RefreshNeighbours();
@@ -125,9 +125,8 @@ void Tile::LaterExtrusion(float heightDelta) {
     raise(n + 4 * k + 3);
   }
   std::vector<int> triangles = VisibleTriangles();
-  const bool same = triangles == mesh.triangles;
   SetDrawnTriangles(mesh, std::move(triangles));  // a tile sinking below the ground starts casting
-  if (!same) mesh.RecalculateNormals();  // a side that shows again needs its normals
+  SetDrawnNormals(mesh);
   mesh.RecalculateBounds();
   MeshChanged();
   RefreshNeighbours();
@@ -196,7 +195,6 @@ bool Tile::RefreshWalls() {
   std::vector<int> triangles = VisibleTriangles();
   if (triangles == mesh.triangles) return false;
   SetDrawnTriangles(mesh, std::move(triangles));
-  mesh.RecalculateNormals();
   // A tile at or above the surface collides as its prism, which the triangles do not shape.
   if (ExtrudedHeight < 0.0f || IsInverted) {
     MeshChanged();
@@ -212,6 +210,31 @@ void Tile::SetDrawnTriangles(engine::Mesh& mesh, std::vector<int> triangles) con
   const std::size_t top = static_cast<std::size_t>(3 * (SideCount() - 2));
   mesh.castsShadows = IsInverted || ExtrudedHeight < 0.0f || triangles.size() > top;
   mesh.triangles = std::move(triangles);
+}
+
+void Tile::SetDrawnNormals(engine::Mesh& mesh) const {
+  // One normal for the whole top and one for each side, hidden ones too (so a side that comes out
+  // is ready): a top a little out of plane is lit as the flat face it stands for, and every
+  // triangle is flat, which the renderer shades once per triangle.
+  const int n = isHexagon ? 6 : 5;
+  const std::vector<glm::vec3>& v = mesh.vertices;
+  if (v.size() != static_cast<std::size_t>(5 * n)) {
+    mesh.RecalculateNormals();
+    return;
+  }
+  const auto unit = [](const glm::vec3& d) {
+    const float len = glm::length(d);
+    return len > 0.0f ? d / len : glm::vec3(0.0f);
+  };
+  glm::vec3 top(0.0f);
+  for (int k = 2; k < n; ++k) top += glm::cross(v[static_cast<std::size_t>(k - 1)] - v[0], v[static_cast<std::size_t>(k)] - v[0]);
+  mesh.normals.assign(v.size(), unit(top));
+  for (int k = 0; k < n; ++k) {
+    const auto s = static_cast<std::size_t>(n + 4 * k);
+    const glm::vec3 side = unit(glm::cross(v[s + 1] - v[s], v[s + 2] - v[s]));
+    for (std::size_t i = s; i < s + 4; ++i) mesh.normals[i] = side;
+  }
+  mesh.MarkChanged();
 }
 
 void Tile::RefreshNeighbours() {
@@ -328,7 +351,7 @@ void Tile::RestoreMesh() {
   SetDrawnTriangles(*mesh, Triangles);
   mesh->uv = UVs;
   mesh->RecalculateBounds();
-  mesh->RecalculateNormals();
+  SetDrawnNormals(*mesh);
   mesh->backFacesHidden = !IsInverted;
   mesh->castsFromFront = !IsInverted && ExtrudedHeight >= 0.0f;
   filter->SetMesh(std::move(mesh));

@@ -119,6 +119,8 @@ class Tile : public engine::Component {
   bool RefreshWalls();
   /// Gives the mesh its triangles; a top without walls over the ground casts no shadow.
   void SetDrawnTriangles(engine::Mesh& mesh, std::vector<int> triangles) const;
+  /// Flat normals: the top's for its corners, each side's for its four.
+  void SetDrawnNormals(engine::Mesh& mesh) const;
   void RefreshNeighbours();
   /// Corners of the top face (the mesh's, once extruded).
   int SideCount() const;

@@ -336,10 +336,7 @@ SceneRenderer::~SceneRenderer() {
   glDeleteBuffers(1, &casterEbo_);
   glDeleteVertexArrays(1, &movingVao_);
   glDeleteBuffers(1, &movingEbo_);
-  for (unsigned* fbo : {&shadowFbo_, &stillFbo_})
-    if (*fbo) glDeleteFramebuffers(1, fbo);
-  for (unsigned* texture : {&shadowTexture_, &stillTexture_})
-    if (*texture) glDeleteTextures(1, texture);
+  ReleaseShadowTargets();
 }
 
 bool SceneRenderer::Init(std::string& error) {
@@ -854,15 +851,20 @@ void SceneRenderer::DrawSprites(Scene& scene) {
   }
 }
 
-bool SceneRenderer::EnsureShadowTargets() {
-  if (shadowTexture_ && shadowTextureSize_ == shadowMapSize) return true;
-  for (unsigned* fbo : {&shadowFbo_, &stillFbo_})
+void SceneRenderer::ReleaseShadowTargets() {
+  for (unsigned* fbo : {&moverFbo_[0], &moverFbo_[1], &stillFbo_})
     if (*fbo) glDeleteFramebuffers(1, fbo);
-  for (unsigned* texture : {&shadowTexture_, &stillTexture_})
+  for (unsigned* texture : {&moverTexture_[0], &moverTexture_[1], &stillTexture_})
     if (*texture) glDeleteTextures(1, texture);
-  shadowFbo_ = shadowTexture_ = stillFbo_ = stillTexture_ = 0;
+  moverFbo_[0] = moverFbo_[1] = moverTexture_[0] = moverTexture_[1] = stillFbo_ = stillTexture_ = 0;
   shadowTextureSize_ = 0;
   stillDrawn_ = false;
+  moverDrawnIn_ = -1;
+}
+
+bool SceneRenderer::EnsureShadowTargets() {
+  if (stillTexture_ && shadowTextureSize_ == shadowMapSize) return true;
+  ReleaseShadowTargets();
   const auto make = [this](unsigned& fbo, unsigned& texture) {
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
@@ -883,12 +885,9 @@ bool SceneRenderer::EnsureShadowTargets() {
     glReadBuffer(GL_NONE);
     return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   };
-  if (!make(shadowFbo_, shadowTexture_) || !make(stillFbo_, stillTexture_)) {
-    for (unsigned* fbo : {&shadowFbo_, &stillFbo_})
-      if (*fbo) glDeleteFramebuffers(1, fbo);
-    for (unsigned* texture : {&shadowTexture_, &stillTexture_})
-      if (*texture) glDeleteTextures(1, texture);
-    shadowFbo_ = shadowTexture_ = stillFbo_ = stillTexture_ = 0;
+  if (!make(moverFbo_[0], moverTexture_[0]) || !make(moverFbo_[1], moverTexture_[1]) ||
+      !make(stillFbo_, stillTexture_)) {
+    ReleaseShadowTargets();
     return false;
   }
   shadowTextureSize_ = shadowMapSize;
@@ -1052,24 +1051,32 @@ void SceneRenderer::DrawShadowMap(const std::vector<Separate>& separate) {
   for (const auto& s : separate) separateCasters = separateCasters || (s.color.a >= 0.999f && s.mesh->castsShadows);
   if (movingIndices_.empty() && !separateCasters) {
     sampledShadow_ = stillTexture_;
-  } else {
-    sampledShadow_ = shadowTexture_;
-    if (!shadowCurrent_ || separateCasters) {
-      // The still casters' depths, then what moves over them.
-      glBindFramebuffer(GL_READ_FRAMEBUFFER, stillFbo_);
-      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo_);
-      glBlitFramebuffer(0, 0, shadowMapSize, shadowMapSize, 0, 0, shadowMapSize, shadowMapSize, GL_DEPTH_BUFFER_BIT,
-                        GL_NEAREST);
-      begin(shadowFbo_, false);
-      DrawCasters(movingVao_, movingIndices_.size(), movingFrontOnly_);
-      for (const auto& s : separate) {
-        if (s.color.a < 0.999f || !s.mesh->castsShadows) continue;
-        const glm::mat4 model = s.renderer->DrawMatrix();
-        glUniformMatrix4fv(shadowProgram_.Uniform("uModel"), 1, GL_FALSE, glm::value_ptr(model));
-        GpuMesh& g = Upload(s.mesh);
-        glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
-      }
+  } else if (!shadowCurrent_ || separateCasters) {
+    // The still casters' depths, then what moves over them, into one of two maps. The frame
+    // samples the other one, drawn the frame before for the same sun, when there is one: the
+    // software renderer pays dearly for sampling a map drawn into in the same frame, and what
+    // moves casts a frame late (a sixtieth of a second) instead.
+    const int drawn = moverFront_;
+    const bool late = !redrawStill && moverDrawnIn_ == frame_ - 1;
+    const int target = late ? 1 - drawn : drawn;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, stillFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, moverFbo_[target]);
+    glBlitFramebuffer(0, 0, shadowMapSize, shadowMapSize, 0, 0, shadowMapSize, shadowMapSize, GL_DEPTH_BUFFER_BIT,
+                      GL_NEAREST);
+    begin(moverFbo_[target], false);
+    DrawCasters(movingVao_, movingIndices_.size(), movingFrontOnly_);
+    for (const auto& s : separate) {
+      if (s.color.a < 0.999f || !s.mesh->castsShadows) continue;
+      const glm::mat4 model = s.renderer->DrawMatrix();
+      glUniformMatrix4fv(shadowProgram_.Uniform("uModel"), 1, GL_FALSE, glm::value_ptr(model));
+      GpuMesh& g = Upload(s.mesh);
+      glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
     }
+    sampledShadow_ = moverTexture_[late ? drawn : target];
+    moverFront_ = target;
+    moverDrawnIn_ = frame_;
+  } else {
+    sampledShadow_ = moverTexture_[moverFront_];  // nothing moved since it was drawn
   }
   shadowCurrent_ = true;
   glDisable(GL_POLYGON_OFFSET_FILL);

@@ -160,6 +160,7 @@ class SceneRenderer {
   void DrawShadowMap(const std::vector<Separate>& separate);
   void DrawSky(const Environment& env);
   bool EnsureShadowTargets();
+  void ReleaseShadowTargets();
   GpuMesh& Upload(const std::shared_ptr<const Mesh>& mesh);
   void DrawSeparate(const Separate& s);
   void DrawLines(Scene& scene);
@@ -169,9 +170,12 @@ class SceneRenderer {
   GlProgram meshPlain_, meshLit_, meshShadowed_, flatPlain_, flatLit_, flatShadowed_, spriteProgram_, shadowProgram_, skyProgram_;
   GlProgram* mesh_ = &meshPlain_;  // the kind this frame draws with
   GlProgram* flat_ = &flatPlain_;  // and its kind for flat meshes
-  // Two depth maps: the still casters alone, and (when something moves) a copy of it with the
-  // moving casters drawn over it. The main pass samples `sampledShadow_`, one of the two.
-  unsigned shadowFbo_ = 0, shadowTexture_ = 0, stillFbo_ = 0, stillTexture_ = 0, sampledShadow_ = 0;
+  // Depth maps: the still casters alone, and (when something moves) two copies of it with the
+  // moving casters drawn over it, taking turns. The main pass samples `sampledShadow_`, one of them.
+  unsigned stillFbo_ = 0, stillTexture_ = 0, sampledShadow_ = 0;
+  unsigned moverFbo_[2] = {0, 0}, moverTexture_[2] = {0, 0};
+  int moverFront_ = 0;             // the copy drawn last
+  std::int64_t moverDrawnIn_ = -1;  // the frame it was drawn in
   int shadowTextureSize_ = 0;
   unsigned casterVao_ = 0, casterEbo_ = 0, movingVao_ = 0, movingEbo_ = 0;
   std::vector<std::uint32_t> casterIndices_, movingIndices_;
