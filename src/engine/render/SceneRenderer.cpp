@@ -458,7 +458,9 @@ bool SceneRenderer::SelectVisible() {
   const glm::vec3 toSolid = solidCenter_ - view_.position;
   const float solidDistance = glm::length(toSolid);
   const bool solid = solidRadius_ > 0.0f && solidDistance > solidRadius_ * 1.0001f;
-  const float solidCone = solid ? std::asin(solidRadius_ / solidDistance) : 0.0f;
+  // The cone's half angle, by its sine and cosine: the test below needs no angles of its own.
+  const float sinCone = solid ? solidRadius_ / solidDistance : 0.0f;
+  const float cosCone = std::sqrt(std::max(0.0f, 1.0f - sinCone * sinCone));
   const float rimDistance = solid ? std::sqrt(solidDistance * solidDistance - solidRadius_ * solidRadius_) : 0.0f;
   const glm::vec3 solidAxis = solid ? toSolid / solidDistance : glm::vec3(0.0f);
   visibleIndices_.clear();
@@ -489,10 +491,15 @@ bool SceneRenderer::SelectVisible() {
     if (show && solid && distance > e.radius && distance - e.radius >= rimDistance) {
       // Wholly inside the cone the solid sphere fills, and further than where any ray in that cone
       // meets it: every ray to the mesh passes through the sphere first.
-      const float toAxis = std::acos(std::clamp(glm::dot(d / distance, solidAxis), -1.0f, 1.0f));
-      if (toAxis + std::asin(e.radius / distance) < solidCone) {
-        show = false;
-        ++stats_.hiddenMeshes;
+      // Its angle from the axis plus the angle it spans stays inside the cone: with s the sine of
+      // the span, the axis angle is below the cone's less the span, whose cosine is cosBelow.
+      const float s = e.radius / distance;
+      if (s < sinCone) {
+        const float cosBelow = cosCone * std::sqrt(1.0f - s * s) + sinCone * s;
+        if (glm::dot(d, solidAxis) > cosBelow * distance) {
+          show = false;
+          ++stats_.hiddenMeshes;
+        }
       }
     }
     if (!show) {
