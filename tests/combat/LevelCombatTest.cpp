@@ -10,6 +10,7 @@
 #include "app/LevelLoader.h"
 #include "combat/Enemy.h"
 #include "combat/WeaponSwitcher.h"
+#include "engine/math/MathUtil.h"
 #include "engine/storage/SettingsStore.h"
 #include "inventory/Inventory.h"
 #include "planet/Hexsphere.h"
@@ -38,12 +39,12 @@ class LevelCombat : public ::testing::Test {
     scene.reset();
     engine::SetPrefs(nullptr);
   }
-  void Load(int weaponLevel, int fullHP, int guardTile = kGuardTile) {
+  void Load(int weaponLevel, int fullHP, int guardTile = kGuardTile, float watchRadius = 5.0f) {
     const std::string path = dir.File("level.json");
     WriteFile(path, R"({"planet": {"detailLevel": 2, "planetScale": 12}, "player": {"tile": )" +
                         std::to_string(kStand) + R"(}, "enemies": [{"name": "Guard", "tile": )" +
                         std::to_string(guardTile) + R"(, "weaponLevel": )" + std::to_string(weaponLevel) +
-                        R"(, "watchRadius": 5, "fullHP": )" + std::to_string(fullHP) + "}]}");
+                        R"(, "watchRadius": )" + std::to_string(watchRadius) + R"(, "fullHP": )" + std::to_string(fullHP) + "}]}");
     LevelFile level = ReadLevelFile(path);
     scene = std::make_unique<engine::Scene>(level.sceneName);
     BuildLevel(*scene, level);
@@ -160,4 +161,21 @@ TEST_F(LevelCombat, AStillCharacterAsleepStillMeetsAGuardOrInputPlaceCodeBringsT
     }
     EXPECT_TRUE(met);
   }
+}
+
+TEST_F(LevelCombat, TheCharactersSwingHurtsAGuardThatSleptWhereItStands) {
+  Load(1, 1000, kFarTile, 0.05f);  // it sees nothing behind it
+  Run(4.0f);
+  ASSERT_TRUE(guard->rb->IsSleeping());
+  std::vector<int> hp;
+  guard->SubscribeHPChange([&](int v) { hp.push_back(v); });
+  // The character arrives behind the guard facing its back, sword drawn, and swings at once.
+  const engine::Transform& g = guard->GetTransform();
+  player->GetTransform().SetPositionAndRotation(g.Position() - g.Forward() * 0.6f,
+                                                engine::math::LookRotation(g.Forward(), g.Up()));
+  player->GetInventory().SetWeaponLevel(WeaponType::Sword, 1);
+  player->TakeWeapon(WeaponType::Sword);
+  player->SetAttack(true);
+  Run(3.0f);
+  EXPECT_FALSE(hp.empty()) << "the swing never hurt the guard";
 }
