@@ -5,7 +5,9 @@
 // These columns are all alike (31 vertices, six full walls each). The "Game" runs build the planet
 // the way a level does (its tiles, heights in steps as generated planets have them, solid body,
 // sky and shadows); "GamePrevious" draws that planet the way it was drawn before, for the ratio:
-// every tile with all its walls, from both sides, and every shadow caster drawn anew each frame.
+// every tile with all its walls, from both sides, every pixel shaded in full, and every shadow
+// caster drawn anew each frame. Each run also says where the calling thread's time goes (scene_ms,
+// draw_ms: handing the frame to the driver, wait_ms: waiting for its pixels).
 #include <benchmark/benchmark.h>
 
 #include "ProcessCpu.h"
@@ -13,6 +15,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -41,6 +44,7 @@
 namespace {
 
 constexpr float kRadius = 20.0f;
+constexpr int kShotFrame = 150;
 
 /// A hexagonal column standing on its object's origin, +y up: a top face and six sides.
 std::shared_ptr<engine::Mesh> HexColumn(float radius, float height) {
@@ -137,7 +141,10 @@ void RenderPlanet(benchmark::State& state, Mode mode, Look look = Look::Plain) {
   const bool game = look == Look::Game || look == Look::GamePrevious;
   const bool previous = look == Look::GamePrevious;
   Tile::keepHiddenWalls = previous;
-  if (previous) display.Renderer().shadowHoldAngle = 0.0f;
+  if (previous) {
+    display.Renderer().shadowHoldAngle = 0.0f;
+    display.Renderer().flatShading = false;
+  }
   std::unique_ptr<Planet> made = game ? std::make_unique<Planet>() : std::make_unique<Planet>(static_cast<int>(state.range(0)));
   Planet& planet = *made;
   if (game) {
@@ -158,9 +165,10 @@ void RenderPlanet(benchmark::State& state, Mode mode, Look look = Look::Plain) {
   display.RenderFrame(planet.scene);
   display.Finish();
   int frame = 0, stillRedrawn = 0;
+  double sceneSeconds = 0.0, drawSeconds = 0.0, waitSeconds = 0.0;
   const double cpuStart = ProcessCpuSeconds();
-  for (auto _ : state) {
-    ++frame;
+  // The scene as it stands at a frame of the run: what moves, and where the camera looks from.
+  const auto place = [&](int frame) {
     if (mode == Mode::OneTileMoving) {
       auto& t = planet.tiles[static_cast<std::size_t>(frame) % planet.tiles.size()]->GetTransform();
       t.SetLocalScale(glm::vec3(0.5f + 0.5f * std::sin(frame * 0.1f)));
@@ -179,14 +187,37 @@ void RenderPlanet(benchmark::State& state, Mode mode, Look look = Look::Plain) {
       planet.camera->GetTransform().SetPosition({45 * std::sin(a), 12, -45 * std::cos(a)});
       planet.camera->GetTransform().LookAt({0, 0, 0});
     }
+  };
+  for (auto _ : state) {
+    ++frame;
+    place(frame);
+    const auto t0 = std::chrono::steady_clock::now();
+    planet.scene.Frame(1.0f / 60.0f);
+    const auto t1 = std::chrono::steady_clock::now();
+    display.RenderFrame(planet.scene);
+    const auto t2 = std::chrono::steady_clock::now();
+    display.Finish();
+    const auto t3 = std::chrono::steady_clock::now();
+    sceneSeconds += std::chrono::duration<double>(t1 - t0).count();
+    drawSeconds += std::chrono::duration<double>(t2 - t1).count();
+    waitSeconds += std::chrono::duration<double>(t3 - t2).count();
+    stillRedrawn += display.Renderer().Stats().stillShadowsDrawn ? 1 : 0;
+  }
+  const double perFrame = 1000.0 / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  state.counters["cpu_ms"] = (ProcessCpuSeconds() - cpuStart) * perFrame;
+  // Where the frame's time goes on the calling thread: the scene's frame, handing the drawing to
+  // the driver (its vertex work and binning happen here), and waiting for the pixels.
+  state.counters["scene_ms"] = sceneSeconds * perFrame;
+  state.counters["draw_ms"] = drawSeconds * perFrame;
+  state.counters["wait_ms"] = waitSeconds * perFrame;
+  // With BENCH_RENDER_SHOT_DIR set, a frame of each run is written there, to look at: always the
+  // same one, with its shadows drawn for it, so pictures of two builds can be compared.
+  if (const char* dir = std::getenv("BENCH_RENDER_SHOT_DIR")) {
+    place(kShotFrame);
+    display.Renderer().shadowHoldAngle = 0.0f;
     planet.scene.Frame(1.0f / 60.0f);
     display.RenderFrame(planet.scene);
     display.Finish();
-    stillRedrawn += display.Renderer().Stats().stillShadowsDrawn ? 1 : 0;
-  }
-  state.counters["cpu_ms"] = (ProcessCpuSeconds() - cpuStart) * 1000.0 / static_cast<double>(state.iterations());
-  // With BENCH_RENDER_SHOT_DIR set, the last frame of each run is written there, to look at.
-  if (const char* dir = std::getenv("BENCH_RENDER_SHOT_DIR")) {
     std::string name = "look" + std::to_string(static_cast<int>(look)) + "_mode" + std::to_string(static_cast<int>(mode)) + "_" + std::to_string(state.range(0));
     for (char& c : name)
       if (c == '/') c = '_';

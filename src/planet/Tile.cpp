@@ -107,9 +107,9 @@ void Tile::FirstExtrusion(float heightDelta) {
 
   mesh.vertices = std::move(l);
   hasBeenExtruded = true;
-  mesh.triangles = VisibleTriangles();
+  SetDrawnTriangles(mesh, VisibleTriangles());
   mesh.RecalculateBounds();
-  mesh.RecalculateNormals();
+  SetDrawnNormals(mesh);
   mesh.uv = isHexagon ? generateHexUvs() : generatePentUvs();
   MeshChanged();
   RefreshNeighbours();
@@ -128,10 +128,8 @@ void Tile::LaterExtrusion(float heightDelta) {
     raise(n + 4 * k + 3);
   }
   std::vector<int> triangles = VisibleTriangles();
-  if (triangles != mesh.triangles) {
-    mesh.triangles = std::move(triangles);
-    mesh.RecalculateNormals();  // a side that shows again needs its normals
-  }
+  SetDrawnTriangles(mesh, std::move(triangles));  // a tile sinking below the ground starts casting
+  SetDrawnNormals(mesh);
   mesh.RecalculateBounds();
   MeshChanged();
   RefreshNeighbours();
@@ -199,8 +197,7 @@ bool Tile::RefreshWalls() {
   engine::Mesh& mesh = *filter->GetMesh();
   std::vector<int> triangles = VisibleTriangles();
   if (triangles == mesh.triangles) return false;
-  mesh.triangles = std::move(triangles);
-  mesh.RecalculateNormals();
+  SetDrawnTriangles(mesh, std::move(triangles));
   // A tile at or above the surface collides as its prism, which the triangles do not shape.
   if (ExtrudedHeight < 0.0f || IsInverted) {
     MeshChanged();
@@ -208,6 +205,39 @@ bool Tile::RefreshWalls() {
     mesh.MarkChanged();
   }
   return true;
+}
+
+void Tile::SetDrawnTriangles(engine::Mesh& mesh, std::vector<int> triangles) const {
+  // The top alone shades nothing: under it lies only the column's inside, and the walls of higher
+  // neighbours facing it show above it. A sunken or inverted tile keeps casting.
+  const std::size_t top = static_cast<std::size_t>(3 * (SideCount() - 2));
+  mesh.castsShadows = IsInverted || ExtrudedHeight < 0.0f || triangles.size() > top;
+  mesh.triangles = std::move(triangles);
+}
+
+void Tile::SetDrawnNormals(engine::Mesh& mesh) const {
+  // One normal for the whole top and one for each side, hidden ones too (so a side that comes out
+  // is ready): a top a little out of plane is lit as the flat face it stands for, and every
+  // triangle is flat, which the renderer shades once per triangle.
+  const int n = isHexagon ? 6 : 5;
+  const std::vector<glm::vec3>& v = mesh.vertices;
+  if (v.size() != static_cast<std::size_t>(5 * n)) {
+    mesh.RecalculateNormals();
+    return;
+  }
+  const auto unit = [](const glm::vec3& d) {
+    const float len = glm::length(d);
+    return len > 0.0f ? d / len : glm::vec3(0.0f);
+  };
+  glm::vec3 top(0.0f);
+  for (int k = 2; k < n; ++k) top += glm::cross(v[static_cast<std::size_t>(k - 1)] - v[0], v[static_cast<std::size_t>(k)] - v[0]);
+  mesh.normals.assign(v.size(), unit(top));
+  for (int k = 0; k < n; ++k) {
+    const auto s = static_cast<std::size_t>(n + 4 * k);
+    const glm::vec3 side = unit(glm::cross(v[s + 1] - v[s], v[s + 2] - v[s]));
+    for (std::size_t i = s; i < s + 4; ++i) mesh.normals[i] = side;
+  }
+  mesh.MarkChanged();
 }
 
 void Tile::RefreshNeighbours() {
@@ -321,10 +351,10 @@ void Tile::RestoreMesh() {
   if (filter->GetMesh()) return;
   auto mesh = std::make_shared<engine::Mesh>();
   mesh->vertices = Vertices;
-  mesh->triangles = Triangles;
+  SetDrawnTriangles(*mesh, Triangles);
   mesh->uv = UVs;
   mesh->RecalculateBounds();
-  mesh->RecalculateNormals();
+  SetDrawnNormals(*mesh);
   mesh->backFacesHidden = !IsInverted;
   mesh->castsFromFront = !IsInverted && ExtrudedHeight >= 0.0f;
   filter->SetMesh(std::move(mesh));

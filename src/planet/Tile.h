@@ -141,6 +141,10 @@ class Tile : public engine::Component {
   std::vector<int> VisibleTriangles();
   /// Rebuilds the triangles after this tile's or a neighbour's height changed; true when they did.
   bool RefreshWalls();
+  /// Gives the mesh its triangles; a top without walls over the ground casts no shadow.
+  void SetDrawnTriangles(engine::Mesh& mesh, std::vector<int> triangles) const;
+  /// Flat normals: the top's for its corners, each side's for its four.
+  void SetDrawnNormals(engine::Mesh& mesh) const;
   void RefreshNeighbours();
   /// Corners of the top face (the mesh's, once extruded).
   int SideCount() const;

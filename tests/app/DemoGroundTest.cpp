@@ -182,6 +182,29 @@ TEST_F(DemoGround, WhatStandsOnAnOpeningTileStaysOnItsTopFaceAndKeepsItsSize) {
   EXPECT_EQ(Errors(), std::vector<std::string>{});
 }
 
+TEST_F(DemoGround, AClosedTileOpeningUnderTheStillCharacterLeavesItOnTheTileAndItsGuardSeesIt) {
+  // The character stands asleep on the cover of the guard's closed tile.
+  Tile& guarded = TileNo(10);
+  ASSERT_TRUE(Closed(guarded));
+  const glm::vec3 up = glm::normalize(guarded.FaceCenter() - Centre());
+  hero->GetTransform().SetPosition(guarded.FaceCenter() + 0.5f * up + up);
+  for (int i = 0; i < 240; ++i) scene->Frame(kFrame);
+  ASSERT_TRUE(hero->rb->IsSleeping());
+  Enemy& north = EnemyNamed(*scene, "Guard North");
+  ASSERT_NE(north.target.Get(), &hero->Object());
+
+  guarded.GetComponent<HiddenTile>()->SetVisibility(true);
+  bool seen = false;
+  for (int i = 0; i < 120; ++i) {
+    scene->Frame(kFrame);
+    seen = seen || north.target.Get() == &hero->Object();
+  }
+  EXPECT_TRUE(seen);
+  // Down from the cover onto the tile's face, neither left floating nor sunk into it.
+  EXPECT_NEAR(Height(Feet(hero->GetTransform())), Height(guarded.FaceCenter()), 0.05f);
+  EXPECT_EQ(Errors(), std::vector<std::string>{});
+}
+
 TEST_F(DemoGround, AClosedTileIsCoveredUntilItOpens) {
   Tile& tile = TileNo(16);
   auto* hidden = tile.GetComponent<HiddenTile>();

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
+#include "app/LevelBasics.h"
 #include "app/LevelLoader.h"
 #include "combat/Enemy.h"
 #include "combat/WeaponSwitcher.h"
+#include "engine/math/MathUtil.h"
 #include "engine/storage/SettingsStore.h"
 #include "inventory/Inventory.h"
 #include "planet/Hexsphere.h"
@@ -22,6 +25,8 @@ namespace {
 // The demo's planet; the character starts on tile 21 and the guard on tile 22 beside it sees it.
 constexpr int kStand = 21;
 constexpr int kGuardTile = 22;
+// A tile on the planet's far side, out of the guard's sight of the character.
+constexpr int kFarTile = 100;
 
 class LevelCombat : public ::testing::Test {
  protected:
@@ -34,12 +39,12 @@ class LevelCombat : public ::testing::Test {
     scene.reset();
     engine::SetPrefs(nullptr);
   }
-  void Load(int weaponLevel, int fullHP) {
+  void Load(int weaponLevel, int fullHP, int guardTile = kGuardTile, float watchRadius = 5.0f) {
     const std::string path = dir.File("level.json");
     WriteFile(path, R"({"planet": {"detailLevel": 2, "planetScale": 12}, "player": {"tile": )" +
                         std::to_string(kStand) + R"(}, "enemies": [{"name": "Guard", "tile": )" +
-                        std::to_string(kGuardTile) + R"(, "weaponLevel": )" + std::to_string(weaponLevel) +
-                        R"(, "watchRadius": 5, "fullHP": )" + std::to_string(fullHP) + "}]}");
+                        std::to_string(guardTile) + R"(, "weaponLevel": )" + std::to_string(weaponLevel) +
+                        R"(, "watchRadius": )" + std::to_string(watchRadius) + R"(, "fullHP": )" + std::to_string(fullHP) + "}]}");
     LevelFile level = ReadLevelFile(path);
     scene = std::make_unique<engine::Scene>(level.sceneName);
     BuildLevel(*scene, level);
@@ -48,6 +53,7 @@ class LevelCombat : public ::testing::Test {
     guard = scene->FindFirst<Enemy>();
     ASSERT_NE(player, nullptr);
     ASSERT_NE(guard, nullptr);
+    if (guardTile != kGuardTile) return;
     const Hexsphere& planet = *scene->FindFirst<Hexsphere>();
     const Tile& stand = *planet.tiles[kStand];
     ASSERT_TRUE(std::any_of(stand.neighborTiles.begin(), stand.neighborTiles.end(),
@@ -114,4 +120,62 @@ TEST_F(LevelCombat, TheCharactersToolsHurtAGuardInFrontOfIt) {
       previous = v;
     }
   }
+}
+
+// Units at rest sleep in the simulation; what code does around them must still reach them.
+TEST_F(LevelCombat, AStillCharacterAsleepStillMeetsAGuardOrInputPlaceCodeBringsToIt) {
+  struct Case {
+    const char* name;
+    std::function<void()> bring;
+    std::function<bool()> met;
+  };
+  std::vector<int> hp;
+  const std::vector<Case> cases = {
+      {"a far guard reappears on the tile beside it",
+       [this] {
+         const Hexsphere& planet = *scene->FindFirst<Hexsphere>();
+         guard->GetTransform().SetPosition(guard->movement->StandingPosition(planet.tiles[kGuardTile]->FaceCenter()));
+       },
+       [&] { return !hp.empty(); }},  // the guard sees it, walks up and hits it
+      {"an input place appears where it stands",
+       [this] {
+         scene->Instantiate(levelbasics::InputPlaceTemplate(), player->locatorTrigger->GetTransform().Position(),
+                            glm::quat(1, 0, 0, 0));
+       },
+       [this] { return player->isInInputPlace; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    hp.clear();
+    Load(1, 20, kFarTile);
+    player->SubscribeHPChange([&](int v) { hp.push_back(v); });
+    Run(4.0f);
+    ASSERT_TRUE(player->rb->IsSleeping());
+    ASSERT_TRUE(guard->rb->IsSleeping());
+    ASSERT_FALSE(c.met());
+    c.bring();
+    bool met = false;
+    for (float t = 0; t < 6.0f && !met; t += 0.02f) {
+      scene->Frame(0.02f);
+      met = c.met();
+    }
+    EXPECT_TRUE(met);
+  }
+}
+
+TEST_F(LevelCombat, TheCharactersSwingHurtsAGuardThatSleptWhereItStands) {
+  Load(1, 1000, kFarTile, 0.05f);  // it sees nothing behind it
+  Run(4.0f);
+  ASSERT_TRUE(guard->rb->IsSleeping());
+  std::vector<int> hp;
+  guard->SubscribeHPChange([&](int v) { hp.push_back(v); });
+  // The character arrives behind the guard facing its back, sword drawn, and swings at once.
+  const engine::Transform& g = guard->GetTransform();
+  player->GetTransform().SetPositionAndRotation(g.Position() - g.Forward() * 0.6f,
+                                                engine::math::LookRotation(g.Forward(), g.Up()));
+  player->GetInventory().SetWeaponLevel(WeaponType::Sword, 1);
+  player->TakeWeapon(WeaponType::Sword);
+  player->SetAttack(true);
+  Run(3.0f);
+  EXPECT_FALSE(hp.empty()) << "the swing never hurt the guard";
 }

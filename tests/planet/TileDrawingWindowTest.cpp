@@ -146,3 +146,39 @@ TEST(Window, TilesWithOnlyTheirVisibleSidesLookLikeTilesWithEveryWall) {
     }
   }
 }
+
+// Tiles are flat, so the renderer lights them once per triangle and only looks up the shadow per
+// pixel: the frames match those lit in full at every pixel, close up and far, after a change too.
+TEST(Window, TilesLitOncePerTriangleLookLikeTilesLitAtEveryPixel) {
+  engine::Display display;
+  engine::DisplayOptions options;
+  const char* driver = std::getenv("HEXPLANET_TEST_VIDEODRIVER");
+  options.offscreen = !(driver && std::string(driver) == "x11");
+  std::string error;
+  if (!display.Open(options, error)) GTEST_SKIP() << "no display to test on: " << error;
+  display.drawHudPanels = false;
+  Hexsphere::planetInstances.clear();
+  TilePlanet p(false);
+  engine::SceneRenderer& r = display.Renderer();
+  const glm::vec3 high = p.planet->tiles[40]->GetTransform().Position();
+  for (int changed = 0; changed < 2; ++changed) {
+    if (changed) p.Change(false);
+    for (const auto& [eye, at] : {std::pair{glm::vec3(0, 4, -13), glm::vec3(0)}, std::pair{high * 1.25f, high}}) {
+      SCOPED_TRACE(testing::Message() << (changed ? "after the change, " : "") << "from " << eye.x << "," << eye.y
+                                      << "," << eye.z);
+      p.Look(eye, at);
+      r.flatShading = true;
+      Draw(display, p);
+      const std::vector<std::uint8_t> once = Draw(display, p);
+      r.flatShading = false;
+      Draw(display, p);
+      const std::vector<std::uint8_t> full = Draw(display, p);
+      int worst = 0;
+      for (std::size_t i = 0; i + 3 < once.size(); i += 4)
+        for (int c = 0; c < 3; ++c) worst = std::max(worst, std::abs(once[i + c] - full[i + c]));
+      EXPECT_GT(r.Stats().batchedMeshes, 600u);
+      EXPECT_LT(Differing(once, full), static_cast<int>(once.size() / 4 / 2000)) << "of " << once.size() / 4 << " pixels";
+      EXPECT_LE(worst, 8) << "no pixel far off";
+    }
+  }
+}

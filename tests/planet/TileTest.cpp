@@ -321,3 +321,42 @@ TEST_F(TileTest, PressingATileRaisesTheClickEvent) {
 }
 
 }  // namespace
+
+// Each triangle of a raised tile is flat (one normal at its corners), the top's normal points out
+// of the planet and each side's out of the column; and a tile casts a shadow exactly while it has
+// a wall to cast it with, or is sunk.
+TEST_F(TileTest, RaisedTilesHaveFlatFacesAndCastShadowsOnlyWithAWallOrAsAPit) {
+  Hexsphere* planet = BuildPlanet(2);
+  Tile* tile = FirstTile(planet, true);
+  const auto castsShadows = [](Tile* t) { return t->GetComponent<engine::MeshFilter>()->GetMesh()->castsShadows; };
+  std::vector<Tile*> ring;
+  for (const auto& n : tile->neighborTiles) ring.push_back(n.Get());
+  for (Tile* t : ring) t->SetExtrusionHeight(0.4f);
+  tile->SetExtrusionHeight(0.4f);
+  EXPECT_FALSE(castsShadows(tile)) << "level with all its neighbours: only its top shows";
+  for (Tile* t : ring) EXPECT_TRUE(castsShadows(t)) << "their outer sides face unraised ground";
+
+  ring[0]->SetExtrusionHeight(0.1f);  // a neighbour drops: the tile's side towards it comes out
+  EXPECT_TRUE(castsShadows(tile));
+  ring[0]->SetExtrusionHeight(0.6f);  // and rises above it again
+  EXPECT_FALSE(castsShadows(tile));
+  tile->SetExtrusionHeight(-0.2f);  // a pit casts from its rim
+  EXPECT_TRUE(castsShadows(tile));
+  tile->SetExtrusionHeight(0.9f);
+  EXPECT_TRUE(castsShadows(tile));
+
+  const engine::Mesh& m = MeshOf(tile);
+  const glm::vec3 out = tile->GetTransform().InverseTransformPoint(tile->center()) -
+                        tile->GetTransform().InverseTransformPoint(planet->GetTransform().Position());
+  for (std::size_t i = 0; i + 2 < m.triangles.size(); i += 3) {
+    const auto a = static_cast<std::size_t>(m.triangles[i]), b = static_cast<std::size_t>(m.triangles[i + 1]),
+               c = static_cast<std::size_t>(m.triangles[i + 2]);
+    SCOPED_TRACE(i / 3);
+    EXPECT_EQ(m.normals[a], m.normals[b]);
+    EXPECT_EQ(m.normals[a], m.normals[c]);
+    EXPECT_NEAR(glm::length(m.normals[a]), 1.0f, 1e-5f);
+    const glm::vec3 face = glm::cross(m.vertices[b] - m.vertices[a], m.vertices[c] - m.vertices[a]);
+    EXPECT_GT(glm::dot(glm::normalize(face), m.normals[a]), 0.999f) << "the normal is the face's";
+  }
+  EXPECT_GT(glm::dot(m.normals[0], glm::normalize(out)), 0.99f) << "the top faces out of the planet";
+}

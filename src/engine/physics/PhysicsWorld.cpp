@@ -535,6 +535,8 @@ struct PhysicsWorld::Impl {
       b.compound->recalculateLocalAabb();
       ChooseShape(b);
       if (b.inWorld) world.updateSingleAabb(b.body.get());
+      // A part moved within a sleeping body may now press into what it rests on.
+      if (!b.rigidbody->kinematic_) b.body->activate(true);
     }
   }
 
@@ -561,7 +563,10 @@ struct PhysicsWorld::Impl {
         const int was = p.layer;
         world.removeCollisionObject(p.object.get());
         AddObject(p);
-        if (fixed) StaticChanged(was), StaticChanged(p.layer);
+        if (fixed) {
+          StaticChanged(was), StaticChanged(p.layer);
+          WakeAround(*p.object);  // what rests on it may no longer meet it, or meet it now
+        }
       }
       if (moved) {
         if (fixed) StaticChanged(p.layer);
@@ -588,6 +593,8 @@ struct PhysicsWorld::Impl {
     if (rb.Object().Layer() != b.layer) {
       RemoveBodyFromWorld(b);
       AddBodyToWorld(b);
+      // On its new layer it may no longer meet what it rests on (or now meet something).
+      if (!rb.kinematic_) b.body->activate(true);
     }
     const unsigned version = rb.GetTransform().Version();
     if (version != b.version) {

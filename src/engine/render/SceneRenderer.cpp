@@ -28,49 +28,11 @@
 namespace engine {
 namespace {
 
-// With SHADOWS, the point's place in the shadow map is worked out here rather than per pixel,
-// pushed off the surface along its normal (further where the sun grazes it) against self-shadowing.
-constexpr const char* kMeshVertex = R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec4 aColor;
-uniform mat4 uViewProjection;
-uniform mat4 uModel;
-uniform mat3 uNormalMatrix;
-out vec3 vNormal;
-out vec3 vWorld;
-out vec4 vColor;
-#ifdef SHADOWS
-uniform mat4 uLightMatrix;
-uniform vec3 uLightDirection;
-uniform float uNormalBias;
-out vec3 vShadow;
-#endif
-void main() {
-  vec4 world = uModel * vec4(aPosition, 1.0);
-  vWorld = world.xyz;
-  vNormal = uNormalMatrix * aNormal;
-  vColor = aColor;
-  gl_Position = uViewProjection * world;
-#ifdef SHADOWS
-  float len = length(vNormal);
-  vec3 n = len > 1e-6 ? vNormal / len : vec3(0.0);
-  float facing = dot(n, -uLightDirection);
-  if (facing < 0.0) { n = -n; facing = -facing; }
-  vShadow = (uLightMatrix * vec4(world.xyz + n * uNormalBias * (2.5 - 1.5 * facing), 1.0)).xyz;
-#endif
-}
-)";
-
-// Normals are turned towards the viewer, so a mesh wound the other way still shades right. The
-// ambient light blends from the ground's colour (facing down) to the sky's (facing up); the sun's
-// share is dimmed where the shadow map sees something nearer the sun.
-// Built in three kinds, so the software renderer (which runs both sides of a branch) pays only for
-// what the frame uses: plain, LIT (sky and ground ambient), and LIT with SHADOWS.
-constexpr const char* kMeshFragment = R"(
-in vec3 vNormal;
-in vec3 vWorld;
-in vec4 vColor;
+// How a point of a mesh is lit. Normals are turned towards the viewer, so a mesh wound the other
+// way still shades right. The ambient light blends from the ground's colour (facing down) to the
+// sky's (facing up). Returns the colour under the ambient light (alpha: the colour's) and gives the
+// colour the sun adds where nothing shades it.
+constexpr const char* kMeshShading = R"(
 uniform vec4 uTint;
 uniform vec3 uCameraPosition;
 uniform vec3 uLightDirection;
@@ -81,6 +43,90 @@ uniform vec3 uUp;
 uniform vec3 uUpFrom;
 uniform int uRadialUp;
 uniform int uUnlit;
+vec4 Shade(vec3 normal, vec3 world, vec4 color, out vec3 sun) {
+  vec4 base = color * uTint;
+  sun = vec3(0.0);
+  if (uUnlit != 0) return base;
+  float len = length(normal);
+  vec3 n = len > 1e-6 ? normal / len : vec3(0.0);
+  if (dot(n, uCameraPosition - world) < 0.0) n = -n;
+  float diffuse = max(dot(n, -uLightDirection), 0.0);
+#ifdef LIT
+  vec3 up = uUp;
+  if (uRadialUp != 0) {
+    vec3 r = world - uUpFrom;
+    up = dot(r, r) > 1e-12 ? normalize(r) : uUp;
+  }
+  vec3 ambient = mix(uGroundAmbient, uAmbient, dot(n, up) * 0.5 + 0.5);
+#else
+  vec3 ambient = uAmbient;
+#endif
+  sun = base.rgb * uLightColor * diffuse;
+  return vec4(base.rgb * ambient, base.a);
+}
+)";
+
+// With SHADOWS, the point's place in the shadow map is worked out here rather than per pixel,
+// pushed off the surface along its normal (further where the sun grazes it) against self-shadowing.
+// With FLAT (meshes whose every triangle has one normal and one colour, like tiles) the whole
+// shading but the shadow is done here once per triangle: the software renderer then carries far
+// fewer values to each pixel.
+constexpr const char* kMeshVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProjection;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+#ifdef FLAT
+flat out vec4 vAmbientPart;
+flat out vec3 vSunPart;
+#else
+out vec3 vNormal;
+out vec3 vWorld;
+out vec4 vColor;
+#endif
+#ifdef SHADOWS
+#ifndef FLAT
+uniform vec3 uLightDirection;
+#endif
+uniform mat4 uLightMatrix;
+uniform float uNormalBias;
+out vec3 vShadow;
+#endif
+void main() {
+  vec4 world = uModel * vec4(aPosition, 1.0);
+  vec3 normal = uNormalMatrix * aNormal;
+  gl_Position = uViewProjection * world;
+#ifdef FLAT
+  vAmbientPart = Shade(normal, world.xyz, aColor, vSunPart);
+#else
+  vWorld = world.xyz;
+  vNormal = normal;
+  vColor = aColor;
+#endif
+#ifdef SHADOWS
+  float len = length(normal);
+  vec3 n = len > 1e-6 ? normal / len : vec3(0.0);
+  float facing = dot(n, -uLightDirection);
+  if (facing < 0.0) { n = -n; facing = -facing; }
+  vShadow = (uLightMatrix * vec4(world.xyz + n * uNormalBias * (2.5 - 1.5 * facing), 1.0)).xyz;
+#endif
+}
+)";
+
+// The sun's share is dimmed where the shadow map sees something nearer the sun.
+// Built in kinds, so the software renderer (which runs both sides of a branch) pays only for what
+// the frame uses: plain, LIT (sky and ground ambient), and LIT with SHADOWS; each FLAT or not.
+constexpr const char* kMeshFragment = R"(
+#ifdef FLAT
+flat in vec4 vAmbientPart;
+flat in vec3 vSunPart;
+#else
+in vec3 vNormal;
+in vec3 vWorld;
+in vec4 vColor;
+#endif
 #ifdef SHADOWS
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowTexel;
@@ -102,26 +148,17 @@ float Lit() {
 #endif
 out vec4 outColor;
 void main() {
-  vec4 base = vColor * uTint;
-  if (uUnlit != 0) { outColor = base; return; }
-  float len = length(vNormal);
-  vec3 n = len > 1e-6 ? vNormal / len : vec3(0.0);
-  if (dot(n, uCameraPosition - vWorld) < 0.0) n = -n;
-  float diffuse = max(dot(n, -uLightDirection), 0.0);
-#ifdef LIT
-  vec3 up = uUp;
-  if (uRadialUp != 0) {
-    vec3 r = vWorld - uUpFrom;
-    up = dot(r, r) > 1e-12 ? normalize(r) : uUp;
-  }
-  vec3 ambient = mix(uGroundAmbient, uAmbient, dot(n, up) * 0.5 + 0.5);
+#ifdef FLAT
+  vec4 ambientPart = vAmbientPart;
+  vec3 sun = vSunPart;
 #else
-  vec3 ambient = uAmbient;
+  vec3 sun;
+  vec4 ambientPart = Shade(vNormal, vWorld, vColor, sun);
 #endif
 #ifdef SHADOWS
-  diffuse *= 1.0 - uShadowStrength * (1.0 - Lit());
+  sun *= 1.0 - uShadowStrength * (1.0 - Lit());
 #endif
-  outColor = vec4(base.rgb * (ambient + uLightColor * diffuse), base.a);
+  outColor = vec4(ambientPart.rgb + sun, ambientPart.a);
 }
 )";
 
@@ -138,18 +175,19 @@ void main() {}
 
 // One triangle over the whole screen; each pixel's colour comes from the direction it looks in.
 constexpr const char* kSkyVertex = R"(#version 330 core
-out vec2 vNdc;
+out vec3 vDirection;
+uniform mat4 uInverseViewProjection;
+uniform vec3 uCameraPosition;
 void main() {
   vec2 p = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1));
-  vNdc = p;
+  vec4 far = uInverseViewProjection * vec4(p, 1.0, 1.0);
+  vDirection = far.xyz / far.w - uCameraPosition;
   gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 constexpr const char* kSkyFragment = R"(#version 330 core
-in vec2 vNdc;
-uniform mat4 uInverseViewProjection;
-uniform vec3 uCameraPosition;
+in vec3 vDirection;
 uniform vec3 uUp;
 uniform vec3 uSunDirection;
 uniform vec3 uTop;
@@ -157,12 +195,14 @@ uniform vec3 uHorizon;
 uniform vec3 uSun;
 out vec4 outColor;
 void main() {
-  vec4 far = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
-  vec3 dir = normalize(far.xyz / far.w - uCameraPosition);
+  vec3 dir = normalize(vDirection);
   float h = dot(dir, uUp);
   vec3 c = mix(uHorizon, uTop, smoothstep(-0.05, 0.45, h));
-  float toSun = max(dot(dir, uSunDirection), 0.0);
-  c += uSun * (pow(toSun, 24.0) * 0.25 + pow(toSun, 600.0) * 0.6);
+  float t = max(dot(dir, uSunDirection), 0.0);
+  float t8 = t * t; t8 *= t8; t8 *= t8;
+  float t16 = t8 * t8, t64 = t16 * t16; t64 *= t64;
+  float t512 = t64 * t64; t512 *= t512; t512 *= t512;
+  c += uSun * (t16 * t8 * 0.25 + t512 * t64 * t16 * t8 * 0.6);
   outColor = vec4(c, 1.0);
 }
 )";
@@ -296,19 +336,22 @@ SceneRenderer::~SceneRenderer() {
   glDeleteBuffers(1, &casterEbo_);
   glDeleteVertexArrays(1, &movingVao_);
   glDeleteBuffers(1, &movingEbo_);
-  for (unsigned* fbo : {&shadowFbo_, &stillFbo_})
-    if (*fbo) glDeleteFramebuffers(1, fbo);
-  for (unsigned* texture : {&shadowTexture_, &stillTexture_})
-    if (*texture) glDeleteTextures(1, texture);
+  ReleaseShadowTargets();
 }
 
 bool SceneRenderer::Init(std::string& error) {
-  const std::string body = kMeshFragment;
-  const std::string vertex = kMeshVertex, plain = "#version 330 core\n", lit = plain + "#define LIT\n",
-                    shadowed = lit + "#define SHADOWS\n";
-  if (!meshPlain_.Build((plain + vertex).c_str(), (plain + body).c_str(), error)) return false;
-  if (!meshLit_.Build((lit + vertex).c_str(), (lit + body).c_str(), error)) return false;
-  if (!meshShadowed_.Build((shadowed + vertex).c_str(), (shadowed + body).c_str(), error)) return false;
+  // Each kind of mesh program: its defines, then the shading both stages may use.
+  const std::string version = "#version 330 core\n";
+  const char* kinds[] = {"", "#define LIT\n", "#define LIT\n#define SHADOWS\n"};
+  GlProgram* smooth[] = {&meshPlain_, &meshLit_, &meshShadowed_};
+  GlProgram* flat[] = {&flatPlain_, &flatLit_, &flatShadowed_};
+  for (int k = 0; k < 3; ++k) {
+    const std::string head = version + kinds[k], flatHead = head + "#define FLAT\n";
+    if (!smooth[k]->Build((head + kMeshVertex).c_str(), (head + kMeshShading + kMeshFragment).c_str(), error))
+      return false;
+    if (!flat[k]->Build((flatHead + kMeshShading + kMeshVertex).c_str(), (flatHead + kMeshFragment).c_str(), error))
+      return false;
+  }
   if (!spriteProgram_.Build(kSpriteVertex, kSpriteFragment, error)) return false;
   if (!shadowProgram_.Build(kShadowVertex, kShadowFragment, error)) return false;
   if (!skyProgram_.Build(kSkyVertex, kSkyFragment, error)) return false;
@@ -373,6 +416,14 @@ void SceneRenderer::WriteEntry(BatchEntry& e) {
     out[i].rgba = VertexColor(mesh, i, tint);
   }
   WriteIndices(mesh, e.firstVertex, &indices_[e.firstIndex]);
+  // Flat when the corners of every triangle agree on normal and colour (as a tile's faces do).
+  e.flat = true;
+  for (std::uint32_t t = e.firstIndex; e.flat && t + 2 < e.firstIndex + e.indexCount; t += 3) {
+    const Vertex &a = vertices_[indices_[t]], &b = vertices_[indices_[t + 1]], &c = vertices_[indices_[t + 2]];
+    const float tolerance = 1e-4f * std::max(glm::dot(a.normal, a.normal), 1e-12f);
+    const auto near = [&](const glm::vec3& n) { const glm::vec3 d = n - a.normal; return glm::dot(d, d) <= tolerance; };
+    e.flat = near(b.normal) && near(c.normal) && a.rgba == b.rgba && a.rgba == c.rgba;
+  }
   // The room left over holds empty triangles.
   std::fill(indices_.begin() + e.firstIndex + e.indexCount, indices_.begin() + e.firstIndex + e.indexRoom, e.firstVertex);
 
@@ -407,12 +458,15 @@ bool SceneRenderer::SelectVisible() {
   const glm::vec3 toSolid = solidCenter_ - view_.position;
   const float solidDistance = glm::length(toSolid);
   const bool solid = solidRadius_ > 0.0f && solidDistance > solidRadius_ * 1.0001f;
-  const float solidCone = solid ? std::asin(solidRadius_ / solidDistance) : 0.0f;
+  // The cone's half angle, by its sine and cosine: the test below needs no angles of its own.
+  const float sinCone = solid ? solidRadius_ / solidDistance : 0.0f;
+  const float cosCone = std::sqrt(std::max(0.0f, 1.0f - sinCone * sinCone));
   const float rimDistance = solid ? std::sqrt(solidDistance * solidDistance - solidRadius_ * solidRadius_) : 0.0f;
   const glm::vec3 solidAxis = solid ? toSolid / solidDistance : glm::vec3(0.0f);
   visibleIndices_.clear();
-  twoSidedIndices_.clear();
+  for (auto& g : groupIndices_) g.clear();
   bool all = true;
+  const int firstGroup = entries_.empty() ? 3 : Group(entries_.front());
   for (const BatchEntry& e : entries_) {
     if (e.clear) {  // drawn among the see-through things
       all = false;
@@ -437,10 +491,15 @@ bool SceneRenderer::SelectVisible() {
     if (show && solid && distance > e.radius && distance - e.radius >= rimDistance) {
       // Wholly inside the cone the solid sphere fills, and further than where any ray in that cone
       // meets it: every ray to the mesh passes through the sphere first.
-      const float toAxis = std::acos(std::clamp(glm::dot(d / distance, solidAxis), -1.0f, 1.0f));
-      if (toAxis + std::asin(e.radius / distance) < solidCone) {
-        show = false;
-        ++stats_.hiddenMeshes;
+      // Its angle from the axis plus the angle it spans stays inside the cone: with s the sine of
+      // the span, the axis angle is below the cone's less the span, whose cosine is cosBelow.
+      const float s = e.radius / distance;
+      if (s < sinCone) {
+        const float cosBelow = cosCone * std::sqrt(1.0f - s * s) + sinCone * s;
+        if (glm::dot(d, solidAxis) > cosBelow * distance) {
+          show = false;
+          ++stats_.hiddenMeshes;
+        }
       }
     }
     if (!show) {
@@ -448,13 +507,16 @@ bool SceneRenderer::SelectVisible() {
       ++stats_.culledMeshes;
       continue;
     }
-    std::vector<std::uint32_t>& out = e.oneSided ? visibleIndices_ : twoSidedIndices_;
+    const int group = Group(e);
+    if (group != firstGroup) all = false;
+    std::vector<std::uint32_t>& out = groupIndices_[group];
     out.insert(out.end(), indices_.begin() + e.firstIndex, indices_.begin() + e.firstIndex + e.indexCount);
   }
-  // The one-sided ones first, drawn with back faces culled, then the rest.
-  oneSidedIndices_ = visibleIndices_.size();
-  if (oneSidedIndices_ > 0) all = false;
-  visibleIndices_.insert(visibleIndices_.end(), twoSidedIndices_.begin(), twoSidedIndices_.end());
+  allGroup_ = firstGroup;
+  for (int g = 0; g < 4; ++g) {
+    groupCount_[g] = groupIndices_[g].size();
+    visibleIndices_.insert(visibleIndices_.end(), groupIndices_[g].begin(), groupIndices_[g].end());
+  }
   return all;
 }
 
@@ -471,7 +533,7 @@ std::size_t SceneRenderer::SelectCasters(bool moving, std::vector<std::uint32_t>
   const float sz = glm::length(glm::vec3(clip[0][2], clip[1][2], clip[2][2]));
   for (const bool front : {true, false}) {
     for (const BatchEntry& e : entries_) {
-      if (e.clear || e.frontCaster != front) continue;  // see-through things let the sun through
+      if (e.clear || !e.caster || e.frontCaster != front) continue;  // see-through things let the sun through
       if (Moving(e) != moving) continue;
       if (solidRadius_ > 0.0f) {
         // Wholly in the solid sphere's own shadow: every ray to the sun passes through the sphere.
@@ -505,117 +567,143 @@ void SceneRenderer::DrawCasters(unsigned vao, std::size_t count, std::size_t fro
                    reinterpret_cast<const void*>(frontOnly * sizeof(std::uint32_t)));
 }
 
-void SceneRenderer::UpdateBatch(std::vector<BatchEntry>& next) {
-  bool layoutChanged = next.size() != entries_.size();
-  for (std::size_t i = 0; !layoutChanged && i < next.size(); ++i) {
-    const BatchEntry &a = next[i], &b = entries_[i];
-    layoutChanged = a.renderer != b.renderer || a.mesh != b.mesh || a.vertexCount != b.vertexCount ||
-                    a.indexCount > b.indexRoom;
+void SceneRenderer::UpdateBatch() {
+  bool layoutChanged = probes_.size() != entries_.size();
+  for (std::size_t i = 0; !layoutChanged && i < probes_.size(); ++i) {
+    const Probe& p = probes_[i];
+    const BatchEntry& e = entries_[i];
+    layoutChanged = p.renderer != e.renderer || p.mesh->get() != e.mesh.get() || p.vertexCount != e.vertexCount ||
+                    p.indexCount > e.indexRoom;
+  }
+  glBindVertexArray(batchVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, batchVbo_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, batchEbo_);
+  if (layoutChanged) {
+    RebuildBatch();
+    return;
+  }
+  // Same layout: rewrite only the meshes that moved, changed or were recoloured. A mesh that
+  // only turned see-through (or solid again) keeps its place; the selection leaves it out.
+  for (std::size_t i = 0; i < probes_.size(); ++i) {
+    const Probe& p = probes_[i];
+    BatchEntry& e = entries_[i];
+    const bool clear = p.color.a < 0.999f;
+    const bool moving = Moving(e);
+    if (p.oneSided != e.oneSided) batchChanged_ = true;
+    if (p.frontCaster != e.frontCaster || p.caster != e.caster || clear != e.clear) {
+      castersChanged_ = true;
+      if (!moving) stillChanged_ = true;
+      if (clear != e.clear) batchChanged_ = true;
+    }
+    e.oneSided = p.oneSided;
+    e.frontCaster = p.frontCaster;
+    e.caster = p.caster;
+    e.clear = clear;
+    e.color.a = p.color.a;
+    if (p.meshVersion == e.meshVersion && p.transformVersion == e.transformVersion && p.color.r == e.color.r &&
+        p.color.g == e.color.g && p.color.b == e.color.b && p.drawScale == e.drawScale)
+      continue;
+    if (!moving) stillChanged_ = true;  // it leaves the still map
+    const bool trianglesChanged = p.meshVersion != e.meshVersion;
+    e.meshVersion = p.meshVersion;
+    e.transformVersion = p.transformVersion;
+    e.drawScale = p.drawScale;
+    e.color = p.color;
+    e.indexCount = p.indexCount;
+    e.changed = frame_;
+    WriteEntry(e);
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(e.firstVertex * sizeof(Vertex)),
+                    static_cast<GLsizeiptr>(e.vertexCount * sizeof(Vertex)), &vertices_[e.firstVertex]);
+    if (trianglesChanged)
+      glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLintptr>(e.firstIndex * sizeof(std::uint32_t)),
+                      static_cast<GLsizeiptr>(e.indexRoom * sizeof(std::uint32_t)), &indices_[e.firstIndex]);
+    ++stats_.rewritten;
+    batchChanged_ = true;
+    castersChanged_ = true;
+  }
+}
+
+void SceneRenderer::RebuildBatch() {
+  std::vector<BatchEntry> next(probes_.size());
+  for (std::size_t i = 0; i < probes_.size(); ++i) {
+    const Probe& p = probes_[i];
+    BatchEntry& e = next[i];
+    e.renderer = p.renderer;
+    e.mesh = *p.mesh;
+    e.meshVersion = p.meshVersion;
+    e.transformVersion = p.transformVersion;
+    e.drawScale = p.drawScale;
+    e.color = p.color;
+    e.clear = p.color.a < 0.999f;
+    e.oneSided = p.oneSided;
+    e.frontCaster = p.frontCaster;
+    e.caster = p.caster;
+    e.vertexCount = p.vertexCount;
+    e.indexCount = p.indexCount;
   }
   const auto sameLook = [](const BatchEntry& a, const BatchEntry& b) {
     return a.meshVersion == b.meshVersion && a.transformVersion == b.transformVersion && a.color.r == b.color.r &&
            a.color.g == b.color.g && a.color.b == b.color.b && a.drawScale == b.drawScale;
   };
-  glBindVertexArray(batchVao_);
-  glBindBuffer(GL_ARRAY_BUFFER, batchVbo_);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, batchEbo_);
-  if (layoutChanged) {
-    // Meshes that stay as they were are copied from the old layout instead of worked out again.
-    std::unordered_map<const MeshRenderer*, std::size_t> old;
-    old.reserve(entries_.size());
-    for (std::size_t i = 0; i < entries_.size(); ++i) old.emplace(entries_[i].renderer, i);
-    std::uint32_t v = 0, x = 0;
-    for (auto& e : next) {
-      e.firstVertex = v;
-      e.firstIndex = x;
-      // Room for about two triangles a corner: a tile whose sides come out stays where it is.
-      e.indexRoom = std::max(e.indexCount, 2 * e.vertexCount / 3 * 3);
-      v += e.vertexCount;
-      x += e.indexRoom;
-    }
-    std::vector<Vertex> vertices(v);
-    std::vector<std::uint32_t> indices(x);
-    vertices.swap(vertices_);
-    indices.swap(indices_);  // the old arrays are now in `vertices` and `indices`
-    glm::vec3 lo(0.0f), hi(0.0f);
-    bool first = true;
-    for (auto& e : next) {
-      const auto it = old.find(e.renderer);
-      const BatchEntry* was = it == old.end() ? nullptr : &entries_[it->second];
-      if (was) e.changed = was->changed;
-      if (was && was->mesh == e.mesh && was->vertexCount == e.vertexCount && was->indexCount == e.indexCount &&
-          sameLook(*was, e)) {
-        std::copy_n(vertices.begin() + was->firstVertex, e.vertexCount, vertices_.begin() + e.firstVertex);
-        for (std::uint32_t k = 0; k < e.indexCount; ++k)
-          indices_[e.firstIndex + k] = indices[was->firstIndex + k] - was->firstVertex + e.firstVertex;
-        std::fill(indices_.begin() + e.firstIndex + e.indexCount, indices_.begin() + e.firstIndex + e.indexRoom,
-                  e.firstVertex);
-        e.center = was->center;
-        e.radius = was->radius;
-        e.axis = was->axis;
-        e.spread = was->spread;
-      } else {
-        if (was) e.changed = frame_;  // new ones count as still until they change
-        WriteEntry(e);
-      }
-      const glm::vec3 elo = e.center - glm::vec3(e.radius), ehi = e.center + glm::vec3(e.radius);
-      lo = first ? elo : glm::min(lo, elo);
-      hi = first ? ehi : glm::max(hi, ehi);
-      first = false;
-    }
-    sceneBounds_.center = (lo + hi) * 0.5f;
-    sceneBounds_.extents = (hi - lo) * 0.5f;
-    const std::size_t vbytes = vertices_.size() * sizeof(Vertex), ibytes = indices_.size() * sizeof(std::uint32_t);
-    if (vbytes > batchVboCapacity_ || ibytes > batchEboCapacity_) {
-      batchVboCapacity_ = std::max(vbytes, batchVboCapacity_) * 5 / 4 + 1024;
-      batchEboCapacity_ = std::max(ibytes, batchEboCapacity_) * 5 / 4 + 1024;
-      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batchVboCapacity_), nullptr, GL_DYNAMIC_DRAW);
-      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(batchEboCapacity_), nullptr, GL_DYNAMIC_DRAW);
-    }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vbytes), vertices_.data());
-    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), indices_.data());
-    stats_.rebuilt = true;
-    batchChanged_ = true;
-    castersChanged_ = true;
-    stillChanged_ = true;
-  } else {
-    // Same layout: rewrite only the meshes that moved, changed or were recoloured. A mesh that
-    // only turned see-through (or solid again) keeps its place; the selection leaves it out.
-    for (std::size_t i = 0; i < next.size(); ++i) {
-      BatchEntry& e = next[i];
-      const BatchEntry& old = entries_[i];
-      e.firstVertex = old.firstVertex;
-      e.firstIndex = old.firstIndex;
-      e.indexRoom = old.indexRoom;
-      e.center = old.center;
-      e.radius = old.radius;
-      e.axis = old.axis;
-      e.spread = old.spread;
-      e.changed = old.changed;
-      if (e.oneSided != old.oneSided) batchChanged_ = true;
-      if (e.frontCaster != old.frontCaster) {
-        castersChanged_ = true;
-        if (!Moving(old)) stillChanged_ = true;
-      }
-      if (e.clear != old.clear) {
-        batchChanged_ = true;
-        castersChanged_ = true;
-        if (!Moving(old)) stillChanged_ = true;
-      }
-      if (sameLook(e, old)) continue;
-      if (!Moving(old)) stillChanged_ = true;  // it leaves the still map
-      e.changed = frame_;
-      WriteEntry(e);
-      glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(e.firstVertex * sizeof(Vertex)),
-                      static_cast<GLsizeiptr>(e.vertexCount * sizeof(Vertex)), &vertices_[e.firstVertex]);
-      if (e.meshVersion != old.meshVersion)
-        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLintptr>(e.firstIndex * sizeof(std::uint32_t)),
-                        static_cast<GLsizeiptr>(e.indexRoom * sizeof(std::uint32_t)), &indices_[e.firstIndex]);
-      ++stats_.rewritten;
-      batchChanged_ = true;
-      castersChanged_ = true;
-    }
+  // Meshes that stay as they were are copied from the old layout instead of worked out again.
+  std::unordered_map<const MeshRenderer*, std::size_t> old;
+  old.reserve(entries_.size());
+  for (std::size_t i = 0; i < entries_.size(); ++i) old.emplace(entries_[i].renderer, i);
+  std::uint32_t v = 0, x = 0;
+  for (auto& e : next) {
+    e.firstVertex = v;
+    e.firstIndex = x;
+    // Room for about two triangles a corner: a tile whose sides come out stays where it is.
+    e.indexRoom = std::max(e.indexCount, 2 * e.vertexCount / 3 * 3);
+    v += e.vertexCount;
+    x += e.indexRoom;
   }
+  std::vector<Vertex> vertices(v);
+  std::vector<std::uint32_t> indices(x);
+  vertices.swap(vertices_);
+  indices.swap(indices_);  // the old arrays are now in `vertices` and `indices`
+  glm::vec3 lo(0.0f), hi(0.0f);
+  bool first = true;
+  for (auto& e : next) {
+    const auto it = old.find(e.renderer);
+    const BatchEntry* was = it == old.end() ? nullptr : &entries_[it->second];
+    if (was) e.changed = was->changed;
+    if (was && was->mesh == e.mesh && was->vertexCount == e.vertexCount && was->indexCount == e.indexCount &&
+        sameLook(*was, e)) {
+      std::copy_n(vertices.begin() + was->firstVertex, e.vertexCount, vertices_.begin() + e.firstVertex);
+      for (std::uint32_t k = 0; k < e.indexCount; ++k)
+        indices_[e.firstIndex + k] = indices[was->firstIndex + k] - was->firstVertex + e.firstVertex;
+      std::fill(indices_.begin() + e.firstIndex + e.indexCount, indices_.begin() + e.firstIndex + e.indexRoom,
+                e.firstVertex);
+      e.center = was->center;
+      e.radius = was->radius;
+      e.axis = was->axis;
+      e.spread = was->spread;
+      e.flat = was->flat;
+    } else {
+      if (was) e.changed = frame_;  // new ones count as still until they change
+      WriteEntry(e);
+    }
+    const glm::vec3 elo = e.center - glm::vec3(e.radius), ehi = e.center + glm::vec3(e.radius);
+    lo = first ? elo : glm::min(lo, elo);
+    hi = first ? ehi : glm::max(hi, ehi);
+    first = false;
+  }
+  sceneBounds_.center = (lo + hi) * 0.5f;
+  sceneBounds_.extents = (hi - lo) * 0.5f;
+  const std::size_t vbytes = vertices_.size() * sizeof(Vertex), ibytes = indices_.size() * sizeof(std::uint32_t);
+  if (vbytes > batchVboCapacity_ || ibytes > batchEboCapacity_) {
+    batchVboCapacity_ = std::max(vbytes, batchVboCapacity_) * 5 / 4 + 1024;
+    batchEboCapacity_ = std::max(ibytes, batchEboCapacity_) * 5 / 4 + 1024;
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batchVboCapacity_), nullptr, GL_DYNAMIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(batchEboCapacity_), nullptr, GL_DYNAMIC_DRAW);
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vbytes), vertices_.data());
+  glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), indices_.data());
+  stats_.rebuilt = true;
+  batchChanged_ = true;
+  castersChanged_ = true;
+  stillChanged_ = true;
   entries_ = std::move(next);
 }
 
@@ -659,17 +747,41 @@ SceneRenderer::GpuMesh& SceneRenderer::Upload(const std::shared_ptr<const Mesh>&
   return g;
 }
 
-void SceneRenderer::SetMeshUniforms(const glm::mat4& model, const Color& tint, bool unlit) {
+void SceneRenderer::SetMeshUniforms(GlProgram& program, const glm::mat4& model, const Color& tint, bool unlit) {
   const glm::mat3 nm = NormalMatrix(model);
-  glUniformMatrix4fv(mesh_->Uniform("uModel"), 1, GL_FALSE, glm::value_ptr(model));
-  glUniformMatrix3fv(mesh_->Uniform("uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(nm));
-  glUniform4f(mesh_->Uniform("uTint"), tint.r, tint.g, tint.b, tint.a);
-  glUniform1i(mesh_->Uniform("uUnlit"), unlit ? 1 : 0);
+  glUniformMatrix4fv(program.Uniform("uModel"), 1, GL_FALSE, glm::value_ptr(model));
+  glUniformMatrix3fv(program.Uniform("uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(nm));
+  glUniform4f(program.Uniform("uTint"), tint.r, tint.g, tint.b, tint.a);
+  glUniform1i(program.Uniform("uUnlit"), unlit ? 1 : 0);
+}
+
+void SceneRenderer::SetFrameUniforms(GlProgram& program, const Environment* env) {
+  glUseProgram(program.Id());
+  glUniformMatrix4fv(program.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection_));
+  glUniform3fv(program.Uniform("uLightDirection"), 1, glm::value_ptr(lightDirection_));
+  const Color sunColor = env ? env->sunColor : lightColor;
+  const Color skyLight = env ? env->skyAmbient : ambient, groundLight = env ? env->groundAmbient : ambient;
+  glUniform3f(program.Uniform("uLightColor"), sunColor.r, sunColor.g, sunColor.b);
+  glUniform3f(program.Uniform("uAmbient"), skyLight.r, skyLight.g, skyLight.b);
+  glUniform3f(program.Uniform("uGroundAmbient"), groundLight.r, groundLight.g, groundLight.b);
+  const glm::vec3 up = view_.Up();
+  glUniform3fv(program.Uniform("uUp"), 1, glm::value_ptr(up));
+  glUniform3fv(program.Uniform("uUpFrom"), 1, glm::value_ptr(upFrom_));
+  glUniform1i(program.Uniform("uRadialUp"), radialUp_ ? 1 : 0);
+  glUniform3fv(program.Uniform("uCameraPosition"), 1, glm::value_ptr(view_.position));
+  if (shadowsOn_ && env) {
+    glUniform1i(program.Uniform("uShadowMap"), 1);
+    const glm::mat4 toTexture = glm::mat4(0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 0.5f, 0, 0.5f, 0.5f, 0.5f, 1.0f) * lightClip_;
+    glUniformMatrix4fv(program.Uniform("uLightMatrix"), 1, GL_FALSE, glm::value_ptr(toTexture));
+    glUniform1f(program.Uniform("uShadowTexel"), 1.0f / static_cast<float>(shadowMapSize));
+    glUniform1f(program.Uniform("uNormalBias"), shadowTexelWorld_ * 1.5f);
+    glUniform1f(program.Uniform("uShadowStrength"), std::clamp(env->shadowStrength, 0.0f, 1.0f));
+  }
 }
 
 void SceneRenderer::DrawSeparate(const Separate& s) {
   GpuMesh& g = Upload(s.mesh);
-  SetMeshUniforms(s.renderer->DrawMatrix(), s.color, false);
+  SetMeshUniforms(*mesh_, s.renderer->DrawMatrix(), s.color, false);
   glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
 }
 
@@ -700,7 +812,7 @@ void SceneRenderer::DrawLines(Scene& scene) {
   glBindBuffer(GL_ARRAY_BUFFER, lineVbo_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(lineVertices_.size() * sizeof(Vertex)), lineVertices_.data(),
                GL_STREAM_DRAW);
-  SetMeshUniforms(glm::mat4(1.0f), Color::White(), true);
+  SetMeshUniforms(*mesh_, glm::mat4(1.0f), Color::White(), true);
   glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(lineVertices_.size()));
 }
 
@@ -746,15 +858,20 @@ void SceneRenderer::DrawSprites(Scene& scene) {
   }
 }
 
-bool SceneRenderer::EnsureShadowTargets() {
-  if (shadowTexture_ && shadowTextureSize_ == shadowMapSize) return true;
-  for (unsigned* fbo : {&shadowFbo_, &stillFbo_})
+void SceneRenderer::ReleaseShadowTargets() {
+  for (unsigned* fbo : {&moverFbo_[0], &moverFbo_[1], &stillFbo_})
     if (*fbo) glDeleteFramebuffers(1, fbo);
-  for (unsigned* texture : {&shadowTexture_, &stillTexture_})
+  for (unsigned* texture : {&moverTexture_[0], &moverTexture_[1], &stillTexture_})
     if (*texture) glDeleteTextures(1, texture);
-  shadowFbo_ = shadowTexture_ = stillFbo_ = stillTexture_ = 0;
+  moverFbo_[0] = moverFbo_[1] = moverTexture_[0] = moverTexture_[1] = stillFbo_ = stillTexture_ = 0;
   shadowTextureSize_ = 0;
   stillDrawn_ = false;
+  moverDrawnIn_ = -1;
+}
+
+bool SceneRenderer::EnsureShadowTargets() {
+  if (stillTexture_ && shadowTextureSize_ == shadowMapSize) return true;
+  ReleaseShadowTargets();
   const auto make = [this](unsigned& fbo, unsigned& texture) {
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
@@ -775,12 +892,9 @@ bool SceneRenderer::EnsureShadowTargets() {
     glReadBuffer(GL_NONE);
     return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   };
-  if (!make(shadowFbo_, shadowTexture_) || !make(stillFbo_, stillTexture_)) {
-    for (unsigned* fbo : {&shadowFbo_, &stillFbo_})
-      if (*fbo) glDeleteFramebuffers(1, fbo);
-    for (unsigned* texture : {&shadowTexture_, &stillTexture_})
-      if (*texture) glDeleteTextures(1, texture);
-    shadowFbo_ = shadowTexture_ = stillFbo_ = stillTexture_ = 0;
+  if (!make(moverFbo_[0], moverTexture_[0]) || !make(moverFbo_[1], moverTexture_[1]) ||
+      !make(stillFbo_, stillTexture_)) {
+    ReleaseShadowTargets();
     return false;
   }
   shadowTextureSize_ = shadowMapSize;
@@ -941,27 +1055,35 @@ void SceneRenderer::DrawShadowMap(const std::vector<Separate>& separate) {
   stats_.shadowCasters = lastStillCasters_ + lastMovingCasters_;
 
   bool separateCasters = false;  // drawn with their own matrix, so they may move unseen
-  for (const auto& s : separate) separateCasters = separateCasters || s.color.a >= 0.999f;
+  for (const auto& s : separate) separateCasters = separateCasters || (s.color.a >= 0.999f && s.mesh->castsShadows);
   if (movingIndices_.empty() && !separateCasters) {
     sampledShadow_ = stillTexture_;
-  } else {
-    sampledShadow_ = shadowTexture_;
-    if (!shadowCurrent_ || separateCasters) {
-      // The still casters' depths, then what moves over them.
-      glBindFramebuffer(GL_READ_FRAMEBUFFER, stillFbo_);
-      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo_);
-      glBlitFramebuffer(0, 0, shadowMapSize, shadowMapSize, 0, 0, shadowMapSize, shadowMapSize, GL_DEPTH_BUFFER_BIT,
-                        GL_NEAREST);
-      begin(shadowFbo_, false);
-      DrawCasters(movingVao_, movingIndices_.size(), movingFrontOnly_);
-      for (const auto& s : separate) {
-        if (s.color.a < 0.999f) continue;
-        const glm::mat4 model = s.renderer->DrawMatrix();
-        glUniformMatrix4fv(shadowProgram_.Uniform("uModel"), 1, GL_FALSE, glm::value_ptr(model));
-        GpuMesh& g = Upload(s.mesh);
-        glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
-      }
+  } else if (!shadowCurrent_ || separateCasters) {
+    // The still casters' depths, then what moves over them, into one of two maps. The frame
+    // samples the other one, drawn the frame before for the same sun, when there is one: the
+    // software renderer pays dearly for sampling a map drawn into in the same frame, and what
+    // moves casts a frame late (a sixtieth of a second) instead.
+    const int drawn = moverFront_;
+    const bool late = !redrawStill && moverDrawnIn_ == frame_ - 1;
+    const int target = late ? 1 - drawn : drawn;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, stillFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, moverFbo_[target]);
+    glBlitFramebuffer(0, 0, shadowMapSize, shadowMapSize, 0, 0, shadowMapSize, shadowMapSize, GL_DEPTH_BUFFER_BIT,
+                      GL_NEAREST);
+    begin(moverFbo_[target], false);
+    DrawCasters(movingVao_, movingIndices_.size(), movingFrontOnly_);
+    for (const auto& s : separate) {
+      if (s.color.a < 0.999f || !s.mesh->castsShadows) continue;
+      const glm::mat4 model = s.renderer->DrawMatrix();
+      glUniformMatrix4fv(shadowProgram_.Uniform("uModel"), 1, GL_FALSE, glm::value_ptr(model));
+      GpuMesh& g = Upload(s.mesh);
+      glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
     }
+    sampledShadow_ = moverTexture_[late ? drawn : target];
+    moverFront_ = target;
+    moverDrawnIn_ = frame_;
+  } else {
+    sampledShadow_ = moverTexture_[moverFront_];  // nothing moved since it was drawn
   }
   shadowCurrent_ = true;
   glDisable(GL_POLYGON_OFFSET_FILL);
@@ -990,6 +1112,7 @@ void SceneRenderer::DrawSky(const Environment& env) {
   glDepthMask(GL_TRUE);
 }
 
+
 void SceneRenderer::Render(Scene& scene, const glm::ivec2& pixels, const glm::vec2& screen) {
   stats_ = {};
   ++frame_;
@@ -998,37 +1121,41 @@ void SceneRenderer::Render(Scene& scene, const glm::ivec2& pixels, const glm::ve
 
   // Gather the meshes: small ones go into the merged buffer (see-through ones keep their place
   // there but are drawn alone), large ones are drawn alone.
-  std::vector<BatchEntry> next;
   std::vector<Separate> separate;
-  next.reserve(entries_.size());
-  for (MeshRenderer* r : Registry<MeshRenderer>::Of(scene).Members()) {
+  probes_.clear();
+  const std::vector<MeshRenderer*>& renderers = Registry<MeshRenderer>::Of(scene).Members();
+  for (std::size_t i = 0; i < renderers.size(); ++i) {
+    // Each renderer and its object lie apart in memory: ask for those a few steps ahead, so the
+    // waits overlap instead of coming one after the other.
+    if (i + 16 < renderers.size()) __builtin_prefetch(renderers[i + 16]);
+    if (i + 8 < renderers.size()) __builtin_prefetch(&renderers[i + 8]->Object());
+    MeshRenderer* r = renderers[i];
     if (Registry<MeshRenderer>::Hidden(*r) || !r->Enabled()) continue;
     auto* filter = r->GetComponent<MeshFilter>();
     if (!filter || !filter->GetMesh()) continue;
-    std::shared_ptr<const Mesh> mesh = filter->GetMesh();
+    const std::shared_ptr<Mesh>& mesh = filter->GetMesh();
     if (mesh->vertices.empty() || IndexCount(*mesh) == 0) continue;
-    Color color = r->GetColor();
+    Color color = r->MeshRenderer::GetColor();
     color.a *= r->Fade();
     if (color.a <= 0.003f) continue;
     if (mesh->vertices.size() > kBatchMaxVertices) {
-      separate.push_back({r, std::move(mesh), color, 0.0f});
+      separate.push_back({r, mesh, color, 0.0f});
       continue;
     }
-    BatchEntry e;
+    Probe& e = probes_.emplace_back();
     e.renderer = r;
+    e.mesh = &mesh;
     e.meshVersion = mesh->Version();
     e.transformVersion = r->GetTransform().Version();
     e.drawScale = r->DrawScale();
     e.color = color;
-    e.clear = color.a < 0.999f;
     e.oneSided = mesh->backFacesHidden;
     e.frontCaster = mesh->castsFromFront;
+    e.caster = mesh->castsShadows;
     e.vertexCount = static_cast<std::uint32_t>(mesh->vertices.size());
     e.indexCount = IndexCount(*mesh);
-    e.mesh = std::move(mesh);
-    next.push_back(std::move(e));
   }
-  UpdateBatch(next);
+  UpdateBatch();
   stats_.batchedMeshes = entries_.size();
   stats_.batchVertices = vertices_.size();
   for (const BatchEntry& e : entries_)
@@ -1082,38 +1209,26 @@ void SceneRenderer::Render(Scene& scene, const glm::ivec2& pixels, const glm::ve
   else glDisable(GL_CULL_FACE);
 
   mesh_ = shadowsOn_ ? &meshShadowed_ : env ? &meshLit_ : &meshPlain_;
-  glUseProgram(mesh_->Id());
-  glUniformMatrix4fv(mesh_->Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection_));
-  glUniform3fv(mesh_->Uniform("uLightDirection"), 1, glm::value_ptr(lightDirection_));
-  const Color sunColor = env ? env->sunColor : lightColor;
-  const Color skyLight = env ? env->skyAmbient : ambient, groundLight = env ? env->groundAmbient : ambient;
-  glUniform3f(mesh_->Uniform("uLightColor"), sunColor.r, sunColor.g, sunColor.b);
-  glUniform3f(mesh_->Uniform("uAmbient"), skyLight.r, skyLight.g, skyLight.b);
-  glUniform3f(mesh_->Uniform("uGroundAmbient"), groundLight.r, groundLight.g, groundLight.b);
-  const glm::vec3 up = view_.Up();
-  glUniform3fv(mesh_->Uniform("uUp"), 1, glm::value_ptr(up));
-  glUniform3fv(mesh_->Uniform("uUpFrom"), 1, glm::value_ptr(upFrom_));
-  glUniform1i(mesh_->Uniform("uRadialUp"), radialUp_ ? 1 : 0);
-  glUniform3fv(mesh_->Uniform("uCameraPosition"), 1, glm::value_ptr(view_.position));
+  flat_ = shadowsOn_ ? &flatShadowed_ : env ? &flatLit_ : &flatPlain_;
+  SetFrameUniforms(*flat_, env);
+  SetFrameUniforms(*mesh_, env);
   if (shadowsOn_) {
-    glUniform1i(mesh_->Uniform("uShadowMap"), 1);
-    const glm::mat4 toTexture = glm::mat4(0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 0.5f, 0, 0.5f, 0.5f, 0.5f, 1.0f) * lightClip_;
-    glUniformMatrix4fv(mesh_->Uniform("uLightMatrix"), 1, GL_FALSE, glm::value_ptr(toTexture));
-    glUniform1f(mesh_->Uniform("uShadowTexel"), 1.0f / static_cast<float>(shadowMapSize));
-    glUniform1f(mesh_->Uniform("uNormalBias"), shadowTexelWorld_ * 1.5f);
-    glUniform1f(mesh_->Uniform("uShadowStrength"), std::clamp(env->shadowStrength, 0.0f, 1.0f));
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, sampledShadow_);
     glActiveTexture(GL_TEXTURE0);
   }
 
   if (!indices_.empty()) {
-    SetMeshUniforms(glm::mat4(1.0f), Color::White(), false);
+    for (GlProgram* program : {flat_, mesh_}) {
+      glUseProgram(program->Id());
+      SetMeshUniforms(*program, glm::mat4(1.0f), Color::White(), false);
+    }
     // The selection is redone only when the view, the solid sphere or the merged meshes changed.
     const glm::vec4 solidNow(solidCenter_, solidRadius_);
     if (batchChanged_ || viewProjection_ != selectedFor_ || cullBackFaces != selectedCulling_ ||
-        solidNow != selectedSolid_) {
+        solidNow != selectedSolid_ || flatShading != selectedFlat_) {
       selectedCulling_ = cullBackFaces;
+      selectedFlat_ = flatShading;
       selectedSolid_ = solidNow;
       allVisible_ = SelectVisible();
       selectedFor_ = viewProjection_;
@@ -1129,21 +1244,28 @@ void SceneRenderer::Render(Scene& scene, const glm::ivec2& pixels, const glm::ve
       stats_.hiddenMeshes = lastHidden_;
     }
     lastCulled_ = stats_.culledMeshes;
+    // Each group with its program, the one-sided ones without their back faces.
+    const auto draw = [&](int group, std::size_t first, std::size_t count) {
+      glUseProgram(group % 2 == 0 ? flat_->Id() : mesh_->Id());
+      if (group < 2 || cullBackFaces) glEnable(GL_CULL_FACE);
+      else glDisable(GL_CULL_FACE);
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                     reinterpret_cast<const void*>(first * sizeof(std::uint32_t)));
+    };
     if (allVisible_) {
       glBindVertexArray(batchVao_);
-      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices_.size()), GL_UNSIGNED_INT, nullptr);
-    } else if (!visibleIndices_.empty()) {
+      draw(allGroup_, 0, indices_.size());
+    } else {
       glBindVertexArray(visibleVao_);
-      if (oneSidedIndices_ > 0) {
-        glEnable(GL_CULL_FACE);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(oneSidedIndices_), GL_UNSIGNED_INT, nullptr);
-        if (!cullBackFaces) glDisable(GL_CULL_FACE);
+      std::size_t first = 0;
+      for (int g = 0; g < 4; ++g) {
+        if (groupCount_[g] > 0) draw(g, first, groupCount_[g]);
+        first += groupCount_[g];
       }
-      const std::size_t rest = visibleIndices_.size() - oneSidedIndices_;
-      if (rest > 0)
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(rest), GL_UNSIGNED_INT,
-                       reinterpret_cast<const void*>(oneSidedIndices_ * sizeof(std::uint32_t)));
     }
+    glUseProgram(mesh_->Id());
+    if (cullBackFaces) glEnable(GL_CULL_FACE);
+    else glDisable(GL_CULL_FACE);
   }
   for (const auto& s : separate)
     if (s.color.a >= 0.999f) DrawSeparate(s);

@@ -79,6 +79,10 @@ class SceneRenderer {
   /// (radians) and the map still holds the ground in view; only what moves is drawn each frame.
   /// 0 draws every caster anew each frame (the older way, for comparing).
   float shadowHoldAngle = 0.02f;
+  /// Merged meshes whose triangles each have one normal and one colour (tiles) are shaded once per
+  /// triangle, and only their shadow per pixel. False shades every pixel in full (the older way,
+  /// for comparing).
+  bool flatShading = true;
 
   struct Vertex {
     glm::vec3 position;
@@ -104,7 +108,21 @@ class SceneRenderer {
     bool clear = false;   // see-through this frame: kept in place, drawn on its own
     bool oneSided = false;  // its back faces are never seen
     bool frontCaster = false;  // its faces turned from the sun need not be drawn into the shadow map
+    bool caster = true;        // drawn into the shadow map at all
+    bool flat = false;         // every triangle has one normal and one colour: shaded once per triangle
     std::int64_t changed = -(std::int64_t{1} << 40);  // the frame it last moved or changed in
+  };
+  // What this frame's scene says of one small mesh: compared with its entry, so a frame where
+  // nothing changed copies no mesh pointers and builds no new list.
+  struct Probe {
+    const MeshRenderer* renderer = nullptr;
+    const std::shared_ptr<Mesh>* mesh = nullptr;  // the filter's own pointer, good for this frame
+    std::uint64_t meshVersion = 0;
+    unsigned transformVersion = 0;
+    float drawScale = 1.0f;
+    Color color;
+    std::uint32_t vertexCount = 0, indexCount = 0;
+    bool oneSided = false, frontCaster = false, caster = true;
   };
   struct GpuMesh {
     std::weak_ptr<const Mesh> mesh;
@@ -120,10 +138,18 @@ class SceneRenderer {
     float distance;
   };
 
-  void UpdateBatch(std::vector<BatchEntry>& next);
+  void UpdateBatch();
+  /// Lays the merged buffer out anew for this frame's probes.
+  void RebuildBatch();
   void WriteEntry(BatchEntry& e);
-  /// Indices of the merged meshes that can show from the current view; false when all can.
+  /// Indices of the merged meshes that can show from the current view, by group (see `Group`);
+  /// false when all can and all are of one group, so the whole buffer can be drawn as it is.
   bool SelectVisible();
+  /// The groups merged meshes are drawn in: one-sided ones first (drawn without back faces), and
+  /// within each, the flat ones (drawn with the per-triangle shading) first.
+  int Group(const BatchEntry& e) const { return (e.oneSided ? 0 : 2) + (e.flat && flatShading ? 0 : 1); }
+  /// This frame's light, camera and shadow map into one of the mesh programs.
+  void SetFrameUniforms(GlProgram& program, const Environment* env);
   /// The casters of the still (or the moving) merged meshes into `out`; returns how many.
   /// The ones whose faces turned from the sun may be skipped come first: `frontOnly` indices.
   std::size_t SelectCasters(bool moving, std::vector<std::uint32_t>& out, std::size_t& frontOnly);
@@ -134,17 +160,22 @@ class SceneRenderer {
   void DrawShadowMap(const std::vector<Separate>& separate);
   void DrawSky(const Environment& env);
   bool EnsureShadowTargets();
+  void ReleaseShadowTargets();
   GpuMesh& Upload(const std::shared_ptr<const Mesh>& mesh);
   void DrawSeparate(const Separate& s);
   void DrawLines(Scene& scene);
   void DrawSprites(Scene& scene);
-  void SetMeshUniforms(const glm::mat4& model, const Color& tint, bool unlit);
+  void SetMeshUniforms(GlProgram& program, const glm::mat4& model, const Color& tint, bool unlit);
 
-  GlProgram meshPlain_, meshLit_, meshShadowed_, spriteProgram_, shadowProgram_, skyProgram_;
+  GlProgram meshPlain_, meshLit_, meshShadowed_, flatPlain_, flatLit_, flatShadowed_, spriteProgram_, shadowProgram_, skyProgram_;
   GlProgram* mesh_ = &meshPlain_;  // the kind this frame draws with
-  // Two depth maps: the still casters alone, and (when something moves) a copy of it with the
-  // moving casters drawn over it. The main pass samples `sampledShadow_`, one of the two.
-  unsigned shadowFbo_ = 0, shadowTexture_ = 0, stillFbo_ = 0, stillTexture_ = 0, sampledShadow_ = 0;
+  GlProgram* flat_ = &flatPlain_;  // and its kind for flat meshes
+  // Depth maps: the still casters alone, and (when something moves) two copies of it with the
+  // moving casters drawn over it, taking turns. The main pass samples `sampledShadow_`, one of them.
+  unsigned stillFbo_ = 0, stillTexture_ = 0, sampledShadow_ = 0;
+  unsigned moverFbo_[2] = {0, 0}, moverTexture_[2] = {0, 0};
+  int moverFront_ = 0;             // the copy drawn last
+  std::int64_t moverDrawnIn_ = -1;  // the frame it was drawn in
   int shadowTextureSize_ = 0;
   unsigned casterVao_ = 0, casterEbo_ = 0, movingVao_ = 0, movingEbo_ = 0;
   std::vector<std::uint32_t> casterIndices_, movingIndices_;
@@ -180,17 +211,20 @@ class SceneRenderer {
   glm::vec4 selectedSolid_{0.0f};
   unsigned batchVao_ = 0, batchVbo_ = 0, batchEbo_ = 0;
   unsigned visibleVao_ = 0, visibleEbo_ = 0;
-  std::vector<std::uint32_t> visibleIndices_, twoSidedIndices_;
-  std::size_t oneSidedIndices_ = 0;  // the first ones of visibleIndices_, drawn without back faces
+  std::vector<std::uint32_t> visibleIndices_, groupIndices_[4];
+  std::size_t groupCount_[4] = {0, 0, 0, 0};  // visibleIndices_ holds each group's in turn
+  int allGroup_ = 3;  // the group of every merged mesh when all are visible
   bool batchChanged_ = true;
   bool allVisible_ = true;
   glm::mat4 selectedFor_{0.0f};
   std::size_t lastCulled_ = 0, lastHidden_ = 0;
   bool selectedCulling_ = false;
+  bool selectedFlat_ = true;
   std::size_t batchVboCapacity_ = 0, batchEboCapacity_ = 0;
   unsigned lineVao_ = 0, lineVbo_ = 0;
   unsigned quadVao_ = 0, quadVbo_ = 0;
   std::vector<BatchEntry> entries_;
+  std::vector<Probe> probes_;
   std::vector<Vertex> vertices_;
   std::vector<std::uint32_t> indices_;
   std::vector<Vertex> lineVertices_;

@@ -36,6 +36,9 @@ class Mesh {
   /// Its faces turned away from any light lie behind its faces turned towards it, as seen from
   /// that light (a tile at or above the ground; not a pit): the shadow map skips them.
   bool castsFromFront = false;
+  /// It can hide something from a light. False for a tile showing only its top: nothing it covers
+  /// is ever seen, so the shadow map leaves it out (what stands on it still casts).
+  bool castsShadows = true;
 
   /// Area-weighted vertex normals from the triangles (left-handed: clockwise faces the normal).
   void RecalculateNormals();

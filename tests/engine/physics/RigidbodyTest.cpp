@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <ostream>
+#include <vector>
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -340,6 +342,56 @@ TEST_F(PhysicsRigidbody, AKinematicBodyWithoutAShapeFollowsItsMovesAndCollidesOn
   body->SetKinematic(false);
   Steps(150);
   EXPECT_NEAR(piece->GetTransform().Position().y, 0.5f, 0.05f);
+}
+
+// Code changes around a body asleep on a floor: each must wake it, or it stays as it slept.
+TEST_F(PhysicsRigidbody, ASleepingBodyWakesWhenCodeMovesItsPartOrChangesLayers) {
+  struct Case {
+    const char* name;
+    std::function<void(SceneObject& floor, SceneObject& ball, SceneObject& foot)> change;
+    std::function<bool(const glm::vec3& at)> expected;  // where the body's object ends up
+  };
+  const int ghost = Layers::Register("Ghost");
+  const int other = Layers::Register("Apart");
+  Layers::SetCollision(ghost, 0, false);
+  const std::vector<Case> cases = {
+      {"its foot moved down into the floor",
+       [](SceneObject&, SceneObject&, SceneObject& foot) { foot.GetTransform().SetLocalPosition({0, -0.5f, 0}); },
+       [](const glm::vec3& at) { return at.y > 0.9f; }},
+      {"its object moved to a layer the floor's does not meet",
+       [&](SceneObject&, SceneObject& ball, SceneObject&) { ball.SetLayer(ghost); },
+       [](const glm::vec3& at) { return at.y < 0.0f; }},
+      {"the floor moved to a layer that does not meet the body's",
+       [&](SceneObject& floor, SceneObject&, SceneObject&) { floor.SetLayer(ghost); },
+       [](const glm::vec3& at) { return at.y < 0.0f; }},
+      {"the layers stopped meeting",
+       [&](SceneObject& floor, SceneObject&, SceneObject&) {
+         floor.SetLayer(other);
+         Layers::SetCollision(other, 0, false);
+       },
+       [](const glm::vec3& at) { return at.y < 0.0f; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Layers::SetCollision(other, 0, true);
+    SceneObject* floor = Make("Floor", {0, -0.5f, 0});
+    Box(floor, {20, 1, 20});
+    SceneObject* ball = Make("Ball", {0, 1, 0});
+    Rigidbody* body = Body(ball);
+    SceneObject* foot = Make("Foot", {0, 1, 0}, &ball->GetTransform());
+    Box(foot, glm::vec3(1.0f));
+    Steps(300);
+    ASSERT_TRUE(body->IsSleeping());
+    ASSERT_NEAR(ball->GetTransform().Position().y, 0.5f, 0.05f);
+    c.change(*floor, *ball, *foot);
+    Steps(1);
+    EXPECT_FALSE(body->IsSleeping());
+    Steps(60);
+    EXPECT_TRUE(c.expected(ball->GetTransform().Position())) << ball->GetTransform().Position().y;
+    scene.Destroy(ball);
+    scene.Destroy(floor);
+    Steps(1);
+  }
 }
 
 }  // namespace

@@ -360,8 +360,9 @@ TEST(Window, AFadingMergedMeshKeepsTheBufferAndShowsWhatIsBehindIt) {
 }
 
 // The still casters' shadow map is kept while the view barely changes; a moving box is drawn over
-// it each frame, so its shadow follows it, the still pillar's shadow stays, and the ground where
-// the box stood is lit again. Once the box has stood still a while it joins the kept map.
+// it each frame, so its shadow follows it (a frame late: each frame shows the map drawn the frame
+// before), the still pillar's shadow stays, and the ground where the box stood is lit again. Once
+// the box stops its shadow catches up, and after standing still a while it joins the kept map.
 TEST(Window, AMovingBoxCastsItsShadowOverTheKeptShadowsOfStillOnes) {
   Display display;
   OPEN_OR_SKIP(display);
@@ -404,11 +405,13 @@ TEST(Window, AMovingBoxCastsItsShadowOverTheKeptShadowsOfStillOnes) {
     if (i > 1) redrawn += r.Stats().stillShadowsDrawn ? 1 : 0;
     if (i % 15 != 0) continue;
     SCOPED_TRACE(x);
-    EXPECT_LT(at(f, x - 0.8f).g, open - 20) << "its shadow follows it";
+    EXPECT_LT(at(f, x - 0.6f).g, open - 20) << "its shadow follows it";
     EXPECT_NEAR(at(f, x + 1.2f).g, open, 6) << "where its shadow was is lit again";
     EXPECT_LT(at(f, 2.2f).g, open - 20) << "the pillar's shadow stays";
   }
   EXPECT_EQ(redrawn, 0) << "the still casters are drawn once";
+  frame();
+  EXPECT_LT(at(frame(), -4.8f).g, open - 20) << "stopped, its shadow is where it stands";
   bool joined = false;
   for (int i = 0; i < 40; ++i) {
     frame();
