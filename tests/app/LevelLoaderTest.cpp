@@ -23,6 +23,7 @@
 #include "planet/Tile.h"
 #include "player/PlanetGrav.h"
 #include "player/Player.h"
+#include "player/UnitFixture.h"
 #include "player/UnitMovementAsTransformVelocity.h"
 #include "support/RunProgram.h"
 #include "ui/GameUI.h"
@@ -267,6 +268,7 @@ TEST_F(LevelLoaderTest, PlanetIsBuiltWithItsTileSettings) {
 // height the level sets: they must end as when each height takes effect at once (the planet built
 // outside a scene build), for every tile of the demo.
 TEST_F(LevelLoaderTest, TilesOfABuiltLevelEndAsWhenEachHeightTakesEffectAtOnce) {
+  unitfixture::GameAssets assets;  // the demo's weapon configurations
   const LevelFile level = ReadLevelFile(std::string(HEXPLANET_SOURCE_DIR) + "/levels/demo.json");
   engine::Scene built(level.sceneName);
   BuildLevel(built, level);
