@@ -180,8 +180,9 @@ struct DemoRun {
 };
 
 /// The demo level played by the built-in player until won. `tilesSeen`: triggers test the tiles
-/// as they did before the tiles were hidden from them; `skipApart`: pairs proven apart skip their tests.
-DemoRun PlayDemo(const LevelFile& level, bool tilesSeen, bool skipApart) {
+/// as they did before the tiles were hidden from them; `skipApart`: pairs proven apart skip their tests;
+/// `stillSleep`: units standing still may sleep (off: every moved body kept awake, as before).
+DemoRun PlayDemo(const LevelFile& level, bool tilesSeen, bool skipApart, bool stillSleep = true) {
   auto store = SettingsStore::OpenInMemory();
   SetPrefs(store.get());
   Random::Seed(1);
@@ -191,6 +192,7 @@ DemoRun PlayDemo(const LevelFile& level, bool tilesSeen, bool skipApart) {
     Scene scene(level.sceneName);
     BuildLevel(scene, level);
     scene.Physics().SetSkipApartPairs(skipApart);
+    scene.Physics().SetStillMovesLetSleep(stillSleep);
     AutoPlayer bot(scene);
     bot.SetOutput([](const std::string&) {});
     constexpr float kFrame = 1.0f / 60.0f;
@@ -210,7 +212,7 @@ DemoRun PlayDemo(const LevelFile& level, bool tilesSeen, bool skipApart) {
 
 /// The whole demo (the goal's case) as shipped and along the earlier paths, in CPU seconds per
 /// game second: `tiles_seen_over_shipped`, `unskipped_over_shipped`, and both at once
-/// (`previous_over_shipped`).
+/// (`previous_over_shipped`); `kept_awake_over_shipped`: units standing still kept awake.
 void BM_DemoPhysicsPaths(benchmark::State& state) {
   Log::SetMinimumLevel(LogLevel::Error);
   Assets::SetRoot(BenchInstallDir() + "/assets");
@@ -219,13 +221,14 @@ void BM_DemoPhysicsPaths(benchmark::State& state) {
   const auto least = [](DemoRun& best, const DemoRun& run) {
     if (best.game == 0.0 || run.cpu / run.game < best.cpu / best.game) best = run;
   };
-  DemoRun shipped, seen, unskipped, previous;
+  DemoRun shipped, seen, unskipped, previous, awake;
   for (auto _ : state) least(shipped, PlayDemo(level, false, true));
   for (int round = 0; round < 3; ++round) {
     if (round > 0) least(shipped, PlayDemo(level, false, true));
     least(seen, PlayDemo(level, true, true));
     least(unskipped, PlayDemo(level, false, false));
     least(previous, PlayDemo(level, true, false));
+    least(awake, PlayDemo(level, false, true, false));
   }
   const auto perGameSecond = [](const DemoRun& r) { return r.cpu / r.game; };
   state.counters["game_s_per_cpu_s"] = shipped.game / shipped.cpu;
@@ -234,6 +237,7 @@ void BM_DemoPhysicsPaths(benchmark::State& state) {
   state.counters["tiles_seen_over_shipped"] = perGameSecond(seen) / perGameSecond(shipped);
   state.counters["unskipped_over_shipped"] = perGameSecond(unskipped) / perGameSecond(shipped);
   state.counters["previous_over_shipped"] = perGameSecond(previous) / perGameSecond(shipped);
+  state.counters["kept_awake_over_shipped"] = perGameSecond(awake) / perGameSecond(shipped);
   state.counters["previous_pair_tests"] = static_cast<double>(previous.pairs.tested);
 }
 BENCHMARK(BM_DemoPhysicsPaths)->Unit(benchmark::kSecond)->Iterations(1);

@@ -110,6 +110,10 @@ void StillGround::Rebuild(engine::Scene& scene, std::uint64_t version, std::uint
       corners = &m->vertices;
     }
     const bool faces = hull && hullPoints.size() <= kMostHullPoints;
+    if (faces && scale.x > 0.0f && scale.x == scale.y && scale.x == scale.z) {
+      solid.mesh = mesh;
+      solid.rotation = rotation;
+    }
     glm::vec3 lo(INFINITY), hi(-INFINITY);
     for (const glm::vec3& p : *corners) {
       const glm::vec3 w = world(p);
@@ -155,6 +159,17 @@ void StillGround::Rebuild(engine::Scene& scene, std::uint64_t version, std::uint
 void StillGround::MakePlanes(Solid& solid) {
   solid.planesMade = true;
   const std::vector<glm::vec3>& p = solid.points;
+  if (solid.mesh) {
+    // The collider's faces, kept while its hull stays, turned into the world; each pushed out to
+    // the farthest corner, so supporting whatever the rounding.
+    for (const glm::vec4& f : solid.mesh->SolidHullFaces()) {
+      const glm::vec3 normal = glm::normalize(solid.rotation * glm::vec3(f));
+      float top = -INFINITY;
+      for (const glm::vec3& q : p) top = std::max(top, glm::dot(normal, q));
+      solid.planes.emplace_back(normal, top);
+    }
+    return;
+  }
   const glm::vec3 e = solid.hi - solid.lo;
   const float size = std::max({e.x, e.y, e.z, 1e-6f});
   const float eps = size * 1e-5f;
@@ -172,6 +187,7 @@ void StillGround::MakePlanes(Solid& solid) {
           const float d = glm::dot(normal, q) - w;
           below = below && d <= eps;
           above = above && d >= -eps;
+          if (!below && !above) break;  // corners on both sides: not a face (most triples)
         }
         if (!below && !above) continue;
         if (!below) normal = -normal;

@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
@@ -30,6 +31,7 @@ std::string FormatVector(const glm::vec3& v);
 
 namespace engine {
 class Collider;
+class MeshCollider;
 class Scene;
 }  // namespace engine
 
@@ -62,6 +64,9 @@ class StillGround {
     std::vector<glm::vec3> points;     // world corners of a convex hull; empty: triangles (bounds only)
     std::vector<glm::vec4> planes;     // outward faces (normal, offset), made on first use
     bool planesMade = false;
+    // A hull placed without stretching: its faces come from the collider's own, turned.
+    const engine::MeshCollider* mesh = nullptr;
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
   };
   void Rebuild(engine::Scene& scene, std::uint64_t version, std::uint32_t mask);
   static void MakePlanes(Solid& solid);

@@ -112,10 +112,15 @@ void UnitMovementAsTransformVelocity::OnPhysicsStep() {
   }
 
   const glm::vec3 forward = body ? body->GetTransform().Forward() : self.Forward();
+  // A unit standing still leaves its marker and zone where they are: the physics world would
+  // otherwise take them as moved and place them again every step.
+  const auto place = [](engine::Transform& t, const glm::vec3& at) {
+    if (t.Position() != at) t.SetPosition(at);
+  };
   if (engine::SceneObject* marker = pointRay.Get())
-    marker->GetTransform().SetPosition(self.Position() - FeetOffset() + forward * stepMaxDistance);
+    place(marker->GetTransform(), self.Position() - FeetOffset() + forward * stepMaxDistance);
   if (engine::SceneObject* locator = locatorTrigger.Get())
-    locator->GetTransform().SetPosition(self.Position() + self.Up() * shiftUpLocator + forward * distanceToLocator);
+    place(locator->GetTransform(), self.Position() + self.Up() * shiftUpLocator + forward * distanceToLocator);
 }
 
 glm::vec3 UnitMovementAsTransformVelocity::GetMoveUp(float maxSizeHeight) const { return Probe(maxSizeHeight).lift; }

@@ -164,6 +164,11 @@ TEST_F(StillGroundTest, TheWorldIsSyncedForAProbeWhenTheTilesLayerHasChangesWait
   zone->GetTransform().SetPosition(Centre() + glm::vec3(0.0f, 40.0f, 0.0f));
   EXPECT_TRUE(world.SyncPendingOn(engine::Layers::kAll));
   EXPECT_FALSE(world.SyncPendingOn(mask));
+  // Moved onto the tiles' layer while it waits, it is theirs to wait for; gone, it is nobody's.
+  zone->SetLayer(engine::Layers::NameToLayer("Tiles"));
+  EXPECT_TRUE(world.SyncPendingOn(mask));
+  zone->GetComponent<engine::CapsuleCollider>()->SetEnabled(false);
+  EXPECT_FALSE(world.SyncPendingOn(engine::Layers::kAll));
   // A tile changed by code is synced before the probe looks, and the probe sees it.
   Tile& open = *planet->tiles[22];
   const glm::vec3 before = open.FaceCenter();

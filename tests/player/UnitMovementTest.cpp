@@ -233,3 +233,65 @@ TEST_F(PlanetWalk, TheCharacterRevivesStandingOnItsSpawnTileFarFromWhereItDied) 
   EXPECT_LT(glm::distance(glm::normalize(p), Radial(spawn->FaceCenter())), 0.02f);
   EXPECT_LT(engine::math::Angle(hero->unit.root->GetTransform().Up(), Radial(p)), 0.5f);
 }
+
+namespace {
+/// Steering held by the test: the second unit's own input, not the shared joystick.
+struct HeldInput : IInput {
+  float h = 0.0f, v = 0.0f;
+  float Horizontal() const override { return h; }
+  float Vertical() const override { return v; }
+};
+}  // namespace
+
+TEST_F(PlanetWalk, AUnitStandingStillSleepsAndWakesToWalkToFallOrWhenWalkedInto) {
+  Make({0, 1, 0});
+  Advance(scene, 3.0);
+  ASSERT_TRUE(unit.rb->IsSleeping());  // its own moves in place keep it awake no longer
+  const glm::vec3 rest = Position();
+  Advance(scene, 1.0);
+  EXPECT_EQ(Position(), rest);
+
+  stick->SetAxes(0.0f, 1.0f);
+  scene.Frame(0.02f);
+  EXPECT_FALSE(unit.rb->IsSleeping());
+  Advance(scene, 0.5);
+  EXPECT_GT(glm::distance(Position(), rest), 0.8f);
+  stick->Release();
+  Advance(scene, 3.0);
+  ASSERT_TRUE(unit.rb->IsSleeping());
+
+  // The tile under it sinks: it falls with it.
+  Tile* under = Below();
+  ASSERT_NE(under, nullptr);
+  const float standing = glm::length(Position());
+  under->SetExtrusionHeight(under->ExtrudedHeight - 0.2f / kScale);
+  Advance(scene, 1.0);
+  EXPECT_NEAR(glm::length(Position()), standing - 0.2f, 0.05f);
+  Advance(scene, 3.0);
+  ASSERT_TRUE(unit.rb->IsSleeping());
+
+  // Another unit walks into it: it is pushed aside.
+  HeldInput steering;
+  Unit other;
+  const glm::vec3 asleep = Position();
+  const glm::vec3 from = asleep + 0.6f * glm::normalize(engine::math::ProjectOnPlane({1, 0, 0}, Radial(asleep)));
+  scene.Build([&] {
+    other = BuildUnit(scene, "Other", glm::normalize(from) * (glm::length(asleep) - 1.0f), Radial(from));
+    other.movement->planetScale = kScale;
+    other.movement->InitInput(&steering);
+  });
+  const engine::Transform& o = other.root->GetTransform();
+  const glm::vec3 toward = o.InverseTransformDirection(asleep - o.Position());
+  steering.h = toward.x;
+  steering.v = toward.z;
+  const float h = std::hypot(steering.h, steering.v);
+  steering.h /= h, steering.v /= h;
+  bool woke = false;
+  for (int i = 0; i < 50 && !woke; ++i) {
+    scene.Frame(0.02f);
+    woke = !unit.rb->IsSleeping();
+  }
+  EXPECT_TRUE(woke);
+  Advance(scene, 0.5);
+  EXPECT_GT(glm::distance(Position(), asleep), 0.05f);
+}

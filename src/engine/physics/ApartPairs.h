@@ -3,9 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
-#include <unordered_map>
-#include <utility>
+#include <vector>
 
 #include <BulletCollision/BroadphaseCollision/btBroadphaseProxy.h>
 #include <BulletCollision/BroadphaseCollision/btCollisionAlgorithm.h>
@@ -35,22 +33,30 @@ class ApartPairs {
   static btScalar Gap(const btCollisionObject& a, const btCollisionObject& b, const btVector3& normal);
 
  private:
-  struct Key {
-    const void* a;
-    const void* b;
-    bool operator==(const Key& o) const { return a == o.a && b == o.b; }
-  };
-  struct KeyHash {
-    std::size_t operator()(const Key& k) const {
-      return std::hash<const void*>()(k.a) * 31u ^ std::hash<const void*>()(k.b);
-    }
-  };
   struct Entry {
+    const void* a = nullptr;    // the pair's objects; null: a free slot
+    const void* b = nullptr;
     btVector3 normal{0, 1, 0};  // from the pair's second object towards its first
     std::uint64_t used = 0;     // the last step it was looked at
     std::uint64_t retry = 0;    // no new query before this step (the shapes were too close)
+    // The room last measured along `normal` and the poses it was measured at: while the objects
+    // have moved less than that room since, the pair stays apart without measuring again.
+    btScalar room = -1;         // negative: nothing measured to go by
+    btTransform atA = btTransform::getIdentity(), atB = btTransform::getIdentity();
+    btScalar reachA = 0, reachB = 0;  // how far the shapes reach from their objects' origins
+    const void* shapeA = nullptr;
+    const void* shapeB = nullptr;
   };
-  std::unordered_map<Key, Entry, KeyHash> entries_;
+  /// The pair's entry, made when it has none. Open addressing: a pair's lookup every step is
+  /// most of what a skipped test costs.
+  Entry& Find(const void* a, const void* b);
+  static std::size_t Hash(const void* a, const void* b);
+  /// Remembers the room `room` measured along the entry's normal at the objects' current poses.
+  static void Measured(Entry& e, const btCollisionObject& a, const btCollisionObject& b, btScalar room);
+  /// At most how much nearer the two shapes can be now than when the room was measured.
+  static btScalar Drift(const Entry& e, const btCollisionObject& a, const btCollisionObject& b);
+  std::vector<Entry> slots_;  // a power of two long, at most half full
+  std::size_t count_ = 0;
   btManifoldArray manifolds_;
 };
 

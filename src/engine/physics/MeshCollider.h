@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 
 #include "engine/physics/Collider.h"
 
@@ -21,6 +22,9 @@ class MeshCollider : public Collider {
   /// one shape for a moving body to meet instead of each triangle near it. Empty: the triangles.
   void SetSolidHull(std::vector<glm::vec3> points);
   const std::vector<glm::vec3>& SolidHull() const { return hull_; }
+  /// The solid hull's outward faces in its own space (unit normal, offset along it), worked out
+  /// on first use and kept until the hull changes. Empty without a hull.
+  const std::vector<glm::vec4>& SolidHullFaces() const;
 
   /// Empty (no shape) without a mesh or without triangles.
   std::unique_ptr<ColliderShape> CreateShape(const glm::vec3& scale) const override;
@@ -31,6 +35,8 @@ class MeshCollider : public Collider {
  private:
   std::shared_ptr<const Mesh> mesh_;
   std::vector<glm::vec3> hull_;
+  mutable std::vector<glm::vec4> faces_;
+  mutable bool facesMade_ = false;
 };
 
 }  // namespace engine

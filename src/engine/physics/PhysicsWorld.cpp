@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <unordered_map>
 #include <utility>
 
@@ -108,6 +107,12 @@ struct RestingPairDispatcher : btCollisionDispatcher {
   const std::uint64_t* step = nullptr;
   ApartPairs apart;
 
+  /// Triggers sleep (see Rebuild) yet meet what they overlap as if awake.
+  bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+    if (a->hasContactResponse() && b->hasContactResponse()) return btCollisionDispatcher::needsCollision(a, b);
+    return a->checkCollideWith(b) && b->checkCollideWith(a);
+  }
+
   static void Near(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
     auto& self = static_cast<RestingPairDispatcher&>(dispatcher);
     if (pair.m_algorithm && self.step) {
@@ -149,7 +154,10 @@ struct PhysicsWorld::Impl {
   PairFilter filter;
   std::vector<std::unique_ptr<ColliderProxy>> colliders;
   std::vector<std::unique_ptr<BodyProxy>> bodies;
-  std::map<PairKey, Contact> contacts;
+  // Trigger contacts of the last step, by key (sorted); `found` is reused to gather the next.
+  std::vector<std::pair<PairKey, Contact>> contacts, found;
+  std::vector<char> wasAwake;
+  btManifoldArray triggerManifolds;
   // What follows each watched placement, and the records to sync next (code moved or changed
   // them); everything else stayed as it was synced.
   struct Watch {
@@ -158,6 +166,16 @@ struct PhysicsWorld::Impl {
   };
   std::unordered_map<const Transform*, Watch> watches;
   std::vector<ColliderProxy*> queuedColliders;
+  // The layers of the queued colliders (now and when last filtered), so asking whether a few
+  // layers wait for a sync costs nothing however many colliders wait; bit 32 stands for a layer
+  // out of range (every query's concern).
+  std::uint64_t queuedLayers = 0;
+  static std::uint64_t LayerBit(int layer) {
+    return (layer >= 0 && layer < Layers::kCount) ? (std::uint64_t{1} << layer) : (std::uint64_t{1} << 32);
+  }
+  void NoteQueuedLayers(const ColliderProxy& p) {
+    queuedLayers |= LayerBit(p.collider->Object().Layer()) | LayerBit(p.layer);
+  }
   std::vector<BodyProxy*> queuedBodies;
   std::vector<Transform*> walk;
   std::vector<ColliderProxy*> triggers;  // colliders whose role is Trigger, with an object
@@ -179,6 +197,7 @@ struct PhysicsWorld::Impl {
   std::uint64_t matrixVersion = 0;
   bool rolesChanged = false;  // a body came or went: colliders may change owner
   bool aabbsStale = false;    // bodies moved by the last step
+  bool stillMovesLetSleep = true;
   glm::vec3 gravity = Physics::kDefaultGravity;
 
   Impl(PhysicsWorld& owner, Scene& s) : self(owner), scene(s) {
@@ -342,7 +361,9 @@ struct PhysicsWorld::Impl {
     if (want.role == ColliderRole::Trigger) {
       object = std::make_unique<btPairCachingGhostObject>();
       object->setCollisionFlags(object->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
-      object->forceActivationState(DISABLE_DEACTIVATION);
+      // Never simulated: asleep, the world does not refresh its bounds every step (the sync does
+      // when it moves); the dispatcher still looks at its pairs as an awake object's.
+      object->forceActivationState(ISLAND_SLEEPING);
     } else {
       object = std::make_unique<btCollisionObject>();
       object->forceActivationState(ISLAND_SLEEPING);  // never simulated; its AABB is updated on moves
@@ -394,6 +415,9 @@ struct PhysicsWorld::Impl {
 
   void AddBodyToWorld(BodyProxy& b) {
     b.layer = b.rigidbody->Object().Layer();
+    // A kinematic body without a shape can touch nothing and nothing pushes it: the simulation
+    // would only work out its velocity every step. It joins when it gets a shape or falls free.
+    if (b.rigidbody->kinematic_ && b.children.empty()) return;
     world.addRigidBody(b.body.get(), Group(b.layer), Mask(b.layer));
     if (b.rigidbody->kinematic_) b.body->forceActivationState(DISABLE_DEACTIVATION);
     b.inWorld = true;
@@ -491,7 +515,7 @@ struct PhysicsWorld::Impl {
     b.body->setWorldTransform(pose);
     b.body->setInterpolationWorldTransform(pose);
     if (!b.rigidbody->kinematic_) b.body->activate(true);
-    world.updateSingleAabb(b.body.get());
+    if (b.inWorld) world.updateSingleAabb(b.body.get());
   }
 
   void UpdateChildPoses(BodyProxy& b) {
@@ -510,7 +534,7 @@ struct PhysicsWorld::Impl {
     if (changed) {
       b.compound->recalculateLocalAabb();
       ChooseShape(b);
-      world.updateSingleAabb(b.body.get());
+      if (b.inWorld) world.updateSingleAabb(b.body.get());
     }
   }
 
@@ -574,6 +598,7 @@ struct PhysicsWorld::Impl {
   }
 
   void Queue(ColliderProxy& p) {
+    NoteQueuedLayers(p);  // also when queued already: its layer may have changed since
     if (p.queued) return;
     p.queued = true;
     queuedColliders.push_back(&p);
@@ -599,7 +624,11 @@ struct PhysicsWorld::Impl {
       if (it->second.colliders.empty() && !it->second.body) watches.erase(it);
     }
     t.AddPhysicsWatch(-1);
-    if (p.queued) std::erase(queuedColliders, &p);
+    if (p.queued) {
+      std::erase(queuedColliders, &p);
+      queuedLayers = 0;
+      for (const ColliderProxy* q : queuedColliders) NoteQueuedLayers(*q);
+    }
   }
 
   void Watch(BodyProxy& b) {
@@ -649,6 +678,7 @@ struct PhysicsWorld::Impl {
       syncAll = false;
       for (ColliderProxy* p : queuedColliders) p->queued = false;
       queuedColliders.clear();
+      queuedLayers = 0;
       for (std::size_t i = 0; i < colliders.size(); ++i) SyncCollider(*colliders[i], recheck);
       for (BodyProxy* b : queuedBodies) b->queued = false;
       queuedBodies.clear();
@@ -660,6 +690,7 @@ struct PhysicsWorld::Impl {
     // In the order of the full lists, so the simulation gets its objects in the same order.
     std::vector<ColliderProxy*> due;
     due.swap(queuedColliders);
+    queuedLayers = 0;
     std::sort(due.begin(), due.end(), [](const ColliderProxy* a, const ColliderProxy* b) { return a->slot < b->slot; });
     for (ColliderProxy* p : due) p->queued = false;
     for (ColliderProxy* p : due) SyncCollider(*p, false);
@@ -673,6 +704,13 @@ struct PhysicsWorld::Impl {
 
   // ---- stepping -------------------------------------------------------------------------------
 
+  /// Whether a move to `p`, `q` leaves a body at `current` where it is, to rounding.
+  static bool InPlace(const btTransform& current, const btVector3& p, const btQuaternion& q) {
+    const btVector3& at = current.getOrigin();
+    return (p - at).length2() <= btScalar(1e-12) * (btScalar(1) + at.length2()) &&
+           std::abs(q.dot(current.getRotation())) >= btScalar(1) - btScalar(1e-7);
+  }
+
   void ApplyMoves(float dt) {
     for (auto& bp : bodies) {
       BodyProxy& b = *bp;
@@ -682,17 +720,22 @@ struct PhysicsWorld::Impl {
         const btTransform current = ObjectFromBody(b);
         const btQuaternion q = rb.moveRotation_ ? bt::ToBt(glm::normalize(*rb.moveRotation_)) : current.getRotation();
         const btVector3 p = rb.movePosition_ ? bt::ToBt(*rb.movePosition_) : current.getOrigin();
-        const btTransform next = BodyPose(b, btTransform(q, p));
-        body.setWorldTransform(next);
-        // A kinematic body keeps its previous pose so the step derives the velocity that pushes others.
-        if (!rb.kinematic_) {
-          body.setInterpolationWorldTransform(next);
-          body.activate(true);
-        }
-        world.updateSingleAabb(&body);
         rb.movePosition_.reset();
         rb.moveRotation_.reset();
-        b.moved = true;
+        // A move to where the body already is (a unit standing still) neither keeps it awake nor
+        // wakes it: at rest it may sleep like any other body.
+        const bool inPlace = stillMovesLetSleep && !rb.kinematic_ && InPlace(current, p, q);
+        if (!inPlace || body.isActive()) {
+          const btTransform next = BodyPose(b, btTransform(q, p));
+          body.setWorldTransform(next);
+          // A kinematic body keeps its previous pose so the step derives the velocity that pushes others.
+          if (!rb.kinematic_) {
+            body.setInterpolationWorldTransform(next);
+            if (!inPlace) body.activate(true);
+          }
+          if (b.inWorld) world.updateSingleAabb(&body);
+          b.moved = true;
+        }
       }
       const auto differs = [](const btVector3& now, const btVector3& last) {
         return (now - last).length() > 1e-5f + 1e-4f * last.length();
@@ -736,9 +779,10 @@ struct PhysicsWorld::Impl {
     return nullptr;
   }
 
-  std::map<PairKey, Contact> FindTriggerContacts() {
-    std::map<PairKey, Contact> found;
-    btManifoldArray manifolds;
+  /// Fills `found` with this step's trigger contacts, sorted by key, each once (the first seen).
+  void FindTriggerContacts() {
+    found.clear();
+    btManifoldArray& manifolds = triggerManifolds;
     for (ColliderProxy* pp : triggers) {
       ColliderProxy& p = *pp;
       if (p.role != ColliderRole::Trigger || !p.object) continue;
@@ -763,14 +807,16 @@ struct PhysicsWorld::Impl {
               const bool pFirst = p.serial < q->serial;
               const ColliderProxy& lo = pFirst ? p : *q;
               const ColliderProxy& hi = pFirst ? *q : p;
-              found.emplace(PairKey{lo.serial, hi.serial}, Contact{lo.ref, hi.ref});
+              found.emplace_back(PairKey{lo.serial, hi.serial}, Contact{lo.ref, hi.ref});
             }
             break;
           }
         }
       }
     }
-    return found;
+    std::stable_sort(found.begin(), found.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    found.erase(std::unique(found.begin(), found.end(), [](const auto& x, const auto& y) { return x.first == y.first; }),
+                found.end());
   }
 
   bool Registered(const Collider* c) const { return c && c->world_ == &self; }
@@ -789,7 +835,7 @@ struct PhysicsWorld::Impl {
   void Step(float dt) {
     Sync();
     ApplyMoves(dt);
-    std::vector<char> wasAwake(bodies.size());
+    wasAwake.resize(bodies.size());
     for (std::size_t i = 0; i < bodies.size(); ++i) wasAwake[i] = bodies[i]->body->isActive();
     world.stepSimulation(dt, 0, dt);
     dispatcher.apart.Prune(stepIndex);
@@ -797,17 +843,19 @@ struct PhysicsWorld::Impl {
     aabbsStale = true;
     WriteBack(wasAwake);
 
-    std::map<PairKey, Contact> now = FindTriggerContacts();
+    FindTriggerContacts();
     struct Event {
       bool enter;
       Contact pair;
     };
+    // Both lists are sorted by key: the contacts that began, then those that ended, each in key order.
     std::vector<Event> events;
-    for (const auto& [key, contact] : now)
-      if (!contacts.count(key)) events.push_back({true, contact});
-    for (const auto& [key, contact] : contacts)
-      if (!now.count(key)) events.push_back({false, contact});
-    contacts = std::move(now);
+    const auto before = [](const auto& x, const auto& y) { return x.first < y.first; };
+    for (const auto& entry : found)
+      if (!std::binary_search(contacts.begin(), contacts.end(), entry, before)) events.push_back({true, entry.second});
+    for (const auto& entry : contacts)
+      if (!std::binary_search(found.begin(), found.end(), entry, before)) events.push_back({false, entry.second});
+    contacts.swap(found);
     for (const Event& e : events) {
       Deliver(e.enter, e.pair.a, e.pair.b);
       Deliver(e.enter, e.pair.b, e.pair.a);
@@ -927,12 +975,9 @@ void PhysicsWorld::RemoveCollider(Collider& collider) {
   ColliderProxy* p = collider.proxy_;
   impl_->Detach(*p);
   impl_->Unwatch(*p);
-  for (auto it = impl_->contacts.begin(); it != impl_->contacts.end();) {
-    if (it->first.first == p->serial || it->first.second == p->serial)
-      it = impl_->contacts.erase(it);
-    else
-      ++it;
-  }
+  std::erase_if(impl_->contacts, [p](const auto& entry) {
+    return entry.first.first == p->serial || entry.first.second == p->serial;
+  });
   auto& list = impl_->colliders;
   const std::size_t slot = p->slot;
   if (slot != list.size() - 1) {
@@ -1044,10 +1089,7 @@ void PhysicsWorld::SyncTransforms() { impl_->Sync(); }
 bool PhysicsWorld::SyncPendingOn(std::uint32_t layerMask) const {
   const Impl& w = *impl_;
   if (w.syncAll || w.rolesChanged || Layers::MatrixVersion() != w.matrixVersion) return true;
-  const auto on = [layerMask](int l) { return l < 0 || l >= Layers::kCount || (layerMask & (1u << l)); };
-  for (const ColliderProxy* p : w.queuedColliders)
-    if (on(p->collider->Object().Layer()) || on(p->layer)) return true;
-  return false;
+  return (w.queuedLayers & (std::uint64_t{layerMask} | (std::uint64_t{1} << 32))) != 0;
 }
 
 std::size_t PhysicsWorld::TriggerContactCount() const { return impl_->contacts.size(); }
@@ -1066,5 +1108,7 @@ PhysicsWorld::PairTests PhysicsWorld::PairTestCounts() const {
 }
 
 void PhysicsWorld::SetSkipApartPairs(bool skip) { impl_->dispatcher.apart.enabled = skip; }
+
+void PhysicsWorld::SetStillMovesLetSleep(bool let) { impl_->stillMovesLetSleep = let; }
 
 }  // namespace engine

@@ -72,6 +72,10 @@ class PhysicsWorld {
   /// On by default. Off runs every test: the steps come out the same either way (benchmarks, tests).
   void SetSkipApartPairs(bool skip);
 
+  /// On by default: a body moved by code to where it already is (a unit standing still) may fall
+  /// asleep, and such a move leaves it asleep. Off keeps every moved body awake (benchmarks).
+  void SetStillMovesLetSleep(bool let);
+
   /// Collider pairs currently overlapping with at least one trigger (tests and tools).
   std::size_t TriggerContactCount() const;
 

@@ -112,5 +112,41 @@ TEST_F(PhysicsApartPairs, StepsComeOutTheSameToTheBitWithOrWithoutTheSkipping) {
   EXPECT_TRUE(skipping.poses == full.poses) << "the steps differ";
 }
 
+/// A long bar spinning in place beside a wall: its middle never moves, its end sweeps into the
+/// wall. Returns the bar's middle and turn after each step.
+std::vector<float> SpinBesideAWall(bool skip) {
+  Layers::Reset();
+  Scene scene("Spin");
+  scene.Physics().SetSkipApartPairs(skip);
+  SceneObject* wall = scene.CreateObject("Wall");
+  wall->GetTransform().SetPosition({1.0f, 0.5f, 0.0f});
+  wall->AddComponent<MeshCollider>()->SetSolidHull(Prism(0.3f, 1.0f));
+  SceneObject* bar = scene.CreateObject("Bar");
+  bar->GetTransform().SetRotation(glm::angleAxis(1.5707964f, glm::vec3(1, 0, 0)));  // lying along z
+  auto* shape = bar->AddComponent<CapsuleCollider>();
+  shape->SetRadius(0.05f);
+  shape->SetHeight(2.0f);
+  auto* body = bar->AddComponent<Rigidbody>();
+  body->SetUseGravity(false);
+  body->SetAngularVelocity({0.0f, 1.5f, 0.0f});
+  std::vector<float> track;
+  for (int step = 0; step < 120; ++step) {
+    scene.Frame(Time::kFixedStep);
+    const glm::vec3 at = bar->GetTransform().Position();
+    const glm::vec3 along = bar->GetTransform().Rotation() * glm::vec3(0, 1, 0);
+    track.insert(track.end(), {at.x, at.y, at.z, std::atan2(along.x, along.z)});
+  }
+  return track;
+}
+
+TEST_F(PhysicsApartPairs, ABodyTurningInPlaceIntoAWallIsNotSkippedPastIt) {
+  const std::vector<float> full = SpinBesideAWall(false);
+  const std::vector<float> skipping = SpinBesideAWall(true);
+  // The wall's push moves the middle away from it.
+  ASSERT_EQ(full.size(), 480u);
+  EXPECT_LT(full[full.size() - 4], -0.05f);
+  EXPECT_EQ(skipping, full);
+}
+
 }  // namespace
 }  // namespace physics_test

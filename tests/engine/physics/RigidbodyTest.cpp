@@ -314,5 +314,33 @@ TEST_F(PhysicsRigidbody, ASteadyPullLetsABodySleepAndAChangeOrLostFloorWakesIt) 
   EXPECT_LT(ball->GetTransform().Position().y, 0.0f);
 }
 
+TEST_F(PhysicsRigidbody, AKinematicBodyWithoutAShapeFollowsItsMovesAndCollidesOnceItHasOne) {
+  SceneObject* floor = Make("Floor", {0, -0.5f, 0});
+  Box(floor, {20, 1, 20});
+  SceneObject* piece = Make("Piece", {0, 2, 0});
+  Rigidbody* body = Body(piece);
+  body->SetKinematic(true);
+  piece->AddComponent<MeshCollider>();  // no mesh: no shape, as a source's loose pieces
+  Steps(1);
+  body->MovePosition({1, 2, 0});
+  Steps(1);
+  EXPECT_NEAR(glm::distance(piece->GetTransform().Position(), glm::vec3(1, 2, 0)), 0.0f, 1e-5f);
+  piece->GetTransform().SetPosition({2, 2, 0});
+  Steps(1);
+  EXPECT_NEAR(glm::distance(body->Position(), glm::vec3(2, 2, 0)), 0.0f, 1e-5f);
+
+  // Given a shape it stands in the world: a ball dropped on it stays on top.
+  Box(piece, {1, 1, 1});
+  SceneObject* ball = Make("Ball", {2, 4, 0});
+  Sphere(ball, 0.25f);
+  Body(ball);
+  Steps(100);
+  EXPECT_NEAR(ball->GetTransform().Position().y, 2.75f, 0.05f);
+  // Set free, it falls to the floor.
+  body->SetKinematic(false);
+  Steps(150);
+  EXPECT_NEAR(piece->GetTransform().Position().y, 0.5f, 0.05f);
+}
+
 }  // namespace
 }  // namespace physics_test
