@@ -18,7 +18,6 @@
 #include "app/DisplayModule.h"
 #include "app/InstallDir.h"
 #include "app/LevelLoader.h"
-#include "app/LevelModels.h"
 #include "app/LevelNpcs.h"
 #include "app/LevelOpening.h"
 #include "app/NewPlanet.h"
@@ -163,7 +162,6 @@ std::string SummaryJson(const RunSummary& s) {
 
 int RunGame(const CommandLine& cl) {
   Signals::InstallQuitHandlers();  // SIGINT and SIGTERM quit (and save) like closing the window
-  const ModelsInAdvance models;    // made while the files are read; the level's build uses them
   std::string error, dirWarning;
   // Levels and weapon configurations both come from here; playing without them is never silent.
   const std::optional<std::string> installDir = FindInstallDir(error);

@@ -8,8 +8,6 @@
 #include <string>
 #include <map>
 #include <memory>
-#include <mutex>
-#include <system_error>
 #include <utility>
 
 #include <glm/gtc/constants.hpp>
@@ -82,12 +80,9 @@ engine::SceneObject* AddModelPart(engine::SceneObject& parent, const std::string
   return Primitives::AddPart(parent, name, std::move(mesh), Color::White(), at);
 }
 
-/// Builds each model once; every source, unit and machine of its kind shares the mesh. Models may
-/// be made in advance on another thread (ModelsInAdvance), hence the lock.
+/// Builds each model once; every source, unit and machine of its kind shares the mesh.
 std::shared_ptr<engine::Mesh> Cached(const std::string& key, const std::function<void(MeshBuilder&)>& build) {
-  static std::mutex lock;
   static std::map<std::string, std::shared_ptr<engine::Mesh>> cache;
-  const std::lock_guard<std::mutex> hold(lock);
   auto& slot = cache[key];
   if (!slot) {
     MeshBuilder b;
@@ -414,25 +409,11 @@ struct Rig {
   engine::SceneObject* grip;
 };
 
-struct FigureMeshes {
-  std::shared_ptr<engine::Mesh> body, arm, leg;
-};
-
-FigureMeshes MeshesOf(const Figure& f, const std::string& key) {
-  const float legLength = 1.0f + f.hip;
-  return {Cached(key + "/body", [&](MeshBuilder& b) { Body(b, f); }), Cached(key + "/arm", [&](MeshBuilder& b) { Arm(b, f); }),
-          Cached(key + "/leg", [&](MeshBuilder& b) { Leg(b, f, legLength); })};
-}
-
-std::shared_ptr<engine::Mesh> ToolMesh(const std::string& name, void (*build)(MeshBuilder&)) {
-  return Cached("tool/" + name, [&](MeshBuilder& b) { build(b); });
-}
-
 Rig AddFigure(engine::SceneObject& model, const Figure& f, const std::string& key) {
-  const FigureMeshes meshes = MeshesOf(f, key);
-  AddModelPart(model, "Body", meshes.body);
-  const auto& arm = meshes.arm;
-  const auto& leg = meshes.leg;
+  AddModelPart(model, "Body", Cached(key + "/body", [&](MeshBuilder& b) { Body(b, f); }));
+  const auto arm = Cached(key + "/arm", [&](MeshBuilder& b) { Arm(b, f); });
+  const float legLength = 1.0f + f.hip;
+  const auto leg = Cached(key + "/leg", [&](MeshBuilder& b) { Leg(b, f, legLength); });
   Rig rig{};
   const float shoulderX = f.width * 0.5f + 0.06f;
   rig.leftArm = AddModelPart(model, "Left arm", arm, {-shoulderX, f.shoulder, 0});
@@ -445,7 +426,7 @@ Rig AddFigure(engine::SceneObject& model, const Figure& f, const std::string& ke
 }
 
 engine::SceneObject* AddTool(engine::SceneObject& grip, const std::string& name, void (*build)(MeshBuilder&)) {
-  engine::SceneObject* tool = AddModelPart(grip, name, ToolMesh(name, build));
+  engine::SceneObject* tool = AddModelPart(grip, name, Cached("tool/" + name, [&](MeshBuilder& b) { build(b); }));
   tool->SetActive(false);
   return tool;
 }
@@ -676,16 +657,12 @@ void Forge(MeshBuilder& b) {
   b.Add(*m.prism, kRockDark, {-0.1f, 1.45f, -0.45f}, {0.2f, 0.4f, 0.2f});
 }
 
-
-std::shared_ptr<engine::Mesh> NpcMesh(NpcModel model) {
-  const bool trader = model == NpcModel::Trader;
-  return Cached(trader ? "npc/trader" : "npc/scientist", [&](MeshBuilder& b) { trader ? Trader(b) : Scientist(b); });
-}
-
 }  // namespace
 
 void AddNpcModel(engine::SceneObject& root, NpcModel model) {
-  AddModelPart(root, model == NpcModel::Trader ? "Trader model" : "Scientist model", NpcMesh(model));
+  const bool trader = model == NpcModel::Trader;
+  AddModelPart(root, trader ? "Trader model" : "Scientist model",
+               Cached(trader ? "npc/trader" : "npc/scientist", [&](MeshBuilder& b) { trader ? Trader(b) : Scientist(b); }));
 }
 
 void AddMachineModel(engine::SceneObject& root, MachineModel model) {
@@ -703,29 +680,6 @@ void AddMachineModel(engine::SceneObject& root, MachineModel model) {
       AddModelPart(root, "Forge model", Cached("machine/forge", Forge));
       break;
   }
-}
-
-ModelsInAdvance::ModelsInAdvance() {
-  try {
-    worker_ = std::thread([] {
-      for (const auto& [figure, key] : {std::pair{CharacterFigure(), "character"}, std::pair{EnemyFigure(), "enemy"}})
-        MeshesOf(figure, key);
-      ToolMesh("Axe", Axe);
-      ToolMesh("Pick", Pick);
-      ToolMesh("Sword", Sword);
-      NpcMesh(NpcModel::Trader);
-      NpcMesh(NpcModel::Scientist);
-      for (const auto& [key, build] : {std::pair{"machine/sawmill", &Sawmill}, std::pair{"machine/blade", &SawBlade},
-                                        std::pair{"machine/kiln", &Kiln}, std::pair{"machine/forge", &Forge}})
-        Cached(key, build);
-    });
-  } catch (const std::system_error&) {
-    // No thread: each model is made when first shown, as without this.
-  }
-}
-
-ModelsInAdvance::~ModelsInAdvance() {
-  if (worker_.joinable()) worker_.join();
 }
 
 void SetWorldScale(engine::SceneObject& object, float worldScale) {

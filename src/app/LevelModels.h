@@ -4,7 +4,6 @@
 #pragma once
 
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -78,20 +77,6 @@ void AddCharacterModel(engine::SceneObject& model, engine::Animator* animator = 
 void AddEnemyModel(engine::SceneObject& model, engine::Animator* animator = nullptr, Weapon* sword = nullptr);
 /// An NPC standing with its feet at the origin of `root`.
 void AddNpcModel(engine::SceneObject& root, NpcModel model);
-/// Makes the meshes of the character, the enemies, their tools, the NPCs and the machines on a
-/// helper thread while a game's start reads its files, so the level's build finds them made (it
-/// makes any that are not yet itself). Waits for the thread as it goes.
-class ModelsInAdvance {
- public:
-  ModelsInAdvance();
-  ~ModelsInAdvance();
-  ModelsInAdvance(const ModelsInAdvance&) = delete;
-  ModelsInAdvance& operator=(const ModelsInAdvance&) = delete;
-
- private:
-  std::thread worker_;
-};
-
 /// A craft machine standing on the origin of `root`.
 void AddMachineModel(engine::SceneObject& root, MachineModel model);
 
