@@ -61,7 +61,30 @@ void BM_HeadlessFrame(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * objects);
 }
 
+class Sleeper : public engine::Component {
+ protected:
+  void OnStart() override { StartRoutine(Nap()); }
+
+ private:
+  engine::Routine Nap() {
+    for (;;) co_await engine::Wait(1000.0);
+  }
+};
+
+// A frame in which none of the routines is due: what the scheduler costs just to look at them.
+void BM_SleepingRoutines(benchmark::State& state) {
+  const int objects = static_cast<int>(state.range(0));
+  engine::Scene scene("bench");
+  scene.Build([&] {
+    for (int i = 0; i < objects; ++i) scene.CreateObject("o")->AddComponent<Sleeper>();
+  });
+  scene.Frame(1.0f / 60.0f);
+  for (auto _ : state) scene.Frame(1.0f / 60.0f);
+  state.SetItemsProcessed(state.iterations() * objects);
+}
+
 }  // namespace
 
 BENCHMARK(BM_HeadlessFrame)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SleepingRoutines)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -7,7 +7,7 @@ namespace engine {
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
-  if (enabled) object_->GetScene().MayRunAgain();
+  object_->GetScene().RunStateChanged(*this);
   if (!object_->ActiveInHierarchy() || destroyed_) return;
   if (enabled) {
     object_->GetScene().ActivateComponent(*this);
@@ -21,7 +21,13 @@ RoutineHandle Component::StartRoutine(Routine routine) {
   // Forget handles of routines that already ended so the list stays short.
   std::erase_if(routines_, [](const RoutineHandle& h) { return !h.IsRunning(); });
   RoutineHandle handle = scheduler.Start(this, std::move(routine), LifeToken());
-  if (handle.IsRunning()) routines_.push_back(handle);
+  if (!handle.IsRunning()) return handle;
+  // Started from the component's own last hooks: nothing would stop it later.
+  if (destroyed_) {
+    scheduler.Stop(handle);
+    return handle;
+  }
+  routines_.push_back(handle);
   return handle;
 }
 

@@ -18,6 +18,7 @@
 // calling that hook on the component, so overrides must not call these base versions.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -78,17 +79,24 @@ class Component : public Tracked {
   // The per-step hooks the scene keeps a list for, and this component's place in each list.
   enum : unsigned { kPhysicsStepHook = 1u << 0, kFrameHook = 1u << 1, kAfterFrameHook = 1u << 2 };
   static constexpr int kHookLists = 3;
+  // What the hook walks need to know, kept in their lists so they need not read the component
+  // (or its object) to pass over one that cannot run.
+  enum class RunState : std::uint8_t { kIdle, kNeedsStart, kReady };
+  RunState CurrentRunState() const {
+    if (!IsActiveAndEnabled()) return RunState::kIdle;
+    return started_ ? RunState::kReady : RunState::kNeedsStart;
+  }
 
   SceneObject* object_ = nullptr;
   unsigned unusedHooks_ = 0;  // hooks found to run only the base version
-  std::size_t hookSlot_[kHookLists] = {0, 0, 0};
+  std::uint32_t hookSlot_[kHookLists] = {0, 0, 0};
   bool enabled_ = true;
   bool created_ = false;
   bool started_ = false;
   bool startQueued_ = false;
   bool activeNotified_ = false;  // OnActivated sent and not yet matched by OnDeactivated
   bool destroyed_ = false;
-  std::size_t slot_ = 0;  // index in the scene's component list
+  std::uint32_t slot_ = 0;  // index in the scene's component list
   std::vector<RoutineHandle> routines_;
 };
 

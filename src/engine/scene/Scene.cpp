@@ -81,12 +81,11 @@ SceneObject* Scene::Instantiate(const Template& tmpl, const glm::vec3& position,
 }
 
 void Scene::Register(Component* component) {
-  component->slot_ = components_.size();
+  component->slot_ = static_cast<std::uint32_t>(components_.size());
   components_.push_back(component);
   for (int h = 0; h < Component::kHookLists; ++h) {
-    component->hookSlot_[h] = hookLists_[h].size();
-    hookLists_[h].push_back(component);
-    hookIdle_[h].push_back(0);
+    component->hookSlot_[h] = static_cast<std::uint32_t>(hookLists_[h].size());
+    hookLists_[h].push_back({component, component->CurrentRunState()});
   }
   ++generation_;
   if (constructing_ > 0) {
@@ -110,7 +109,7 @@ void Scene::ActivateComponent(Component& c) {
   if (c.destroyed_ || c.Object().IsDestroying()) return;
   if (!c.created_) {
     c.created_ = true;
-    MayRunAgain();
+    RunStateChanged(c);
     c.OnCreate();
     if (!c.IsAlive() || !c.Object().ActiveInHierarchy()) return;
   }
@@ -158,6 +157,7 @@ void Scene::HierarchyActiveChanged(SceneObject& root, bool active) {
 void Scene::EnsureStarted(Component& c) {
   if (c.started_) return;
   c.started_ = true;
+  RunStateChanged(c);
   c.OnStart();
 }
 
@@ -177,25 +177,44 @@ void Scene::RunPendingStarts() {
 }
 
 template <class F>
-void Scene::Walk(std::vector<Component*>& components, unsigned unusedBit, F&& hook, std::vector<std::uint64_t>* idle) {
-  const std::size_t count = components.size();
+void Scene::WalkHook(int h, unsigned unusedBit, F&& hook) {
+  // Hooks may add components (the list grows and may move) or finish any: index afresh each time.
+  auto& list = hookLists_[h];
+  const std::size_t count = list.size();
+  // The walk itself reads only the list; what the hooks read is fetched ahead.
+  constexpr std::size_t kAhead = 16;
   for (std::size_t i = 0; i < count; ++i) {
-    // Found unable to run since the last change that could let anything run again: skipped
-    // without touching the component (most listed components sit on inactive objects).
-    if (idle && (*idle)[i] == runEpoch_) continue;
-    Component* c = components[i];
-    if (!c || !c->IsActiveAndEnabled()) {
-      if (idle) (*idle)[i] = runEpoch_;
-      continue;
+    if (i + kAhead < count) {
+      // A component's own members follow the base's, mostly in its second cache line.
+      const char* ahead = reinterpret_cast<const char*>(list[i + kAhead].component);
+      __builtin_prefetch(ahead);
+      __builtin_prefetch(ahead + 64);
     }
-    EnsureStarted(*c);
-    if (components[i] != c || !c->IsActiveAndEnabled()) continue;
+    const Component::RunState state = list[i].state;
+    if (state == Component::RunState::kIdle) continue;
+    Component* c = list[i].component;
+    if (state == Component::RunState::kNeedsStart) {
+      EnsureStarted(*c);
+      if (list[i].component != c || list[i].state != Component::RunState::kReady) continue;
+    }
     hook(*c);
     // A component finished by the hook has already left the list.
-    if (components[i] == c && (c->unusedHooks_ & unusedBit)) {
-      components[i] = nullptr;
+    if (list[i].component == c && (c->unusedHooks_ & unusedBit)) {
+      list[i] = {nullptr, Component::RunState::kIdle};
       needsCompact_ = true;
     }
+  }
+}
+
+template <class F>
+void Scene::WalkAll(F&& hook) {
+  const std::size_t count = components_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    Component* c = components_[i];
+    if (!c || !c->IsActiveAndEnabled()) continue;
+    EnsureStarted(*c);
+    if (components_[i] != c || !c->IsActiveAndEnabled()) continue;
+    hook(*c);
   }
 }
 
@@ -203,7 +222,7 @@ void Scene::Frame(float deltaSeconds) {
   Time::BeginFrame(deltaSeconds);
   inputPhase_.Raise();
   RunPendingStarts();
-  Walk(hookLists_[1], Component::kFrameHook, [](Component& c) { c.OnFrame(); }, &hookIdle_[1]);
+  WalkHook(1, Component::kFrameHook, [](Component& c) { c.OnFrame(); });
   routines_.ResumeDue();
 
   physicsAccumulator_ += Time::DeltaTime();
@@ -216,12 +235,12 @@ void Scene::Frame(float deltaSeconds) {
   }
   for (int i = 0; i < steps; ++i) {
     Time::EnterPhysicsStep();
-    Walk(hookLists_[0], Component::kPhysicsStepHook, [](Component& c) { c.OnPhysicsStep(); }, &hookIdle_[0]);
+    WalkHook(0, Component::kPhysicsStepHook, [](Component& c) { c.OnPhysicsStep(); });
     if (physics_) physics_->Step(Time::kFixedStep);
     Time::LeavePhysicsStep();
   }
 
-  Walk(hookLists_[2], Component::kAfterFrameHook, [](Component& c) { c.OnAfterFrame(); }, &hookIdle_[2]);
+  WalkHook(2, Component::kAfterFrameHook, [](Component& c) { c.OnAfterFrame(); });
   if (tweens_) tweens_->Update(Time::DeltaTime(), Time::UnscaledDeltaTime());
 
   auto queue = std::move(destroyQueue_);
@@ -232,11 +251,11 @@ void Scene::Frame(float deltaSeconds) {
 }
 
 void Scene::ApplicationPause(bool paused) {
-  Walk(components_, 0, [paused](Component& c) { c.OnApplicationPause(paused); });
+  WalkAll([paused](Component& c) { c.OnApplicationPause(paused); });
 }
 
 void Scene::ApplicationQuit() {
-  Walk(components_, 0, [](Component& c) { c.OnApplicationQuit(); });
+  WalkAll([](Component& c) { c.OnApplicationQuit(); });
 }
 
 void Scene::SendPointerPress(SceneObject& target) {
@@ -270,6 +289,7 @@ void Scene::Destroy(SceneObject* object) {
     for (Transform* child : o->GetTransform().Children()) stack.push_back(&child->Object());
   }
   destroyQueue_.emplace_back(object);
+  if (tweens_) tweens_->OwnerMayHaveDied();
 }
 
 void Scene::Destroy(Component* component) {
@@ -291,7 +311,8 @@ void Scene::FinishComponent(Component& c) {
   if (c.slot_ < components_.size() && components_[c.slot_] == &c) components_[c.slot_] = nullptr;
   for (int h = 0; h < Component::kHookLists; ++h) {
     auto& list = hookLists_[h];
-    if (c.hookSlot_[h] < list.size() && list[c.hookSlot_[h]] == &c) list[c.hookSlot_[h]] = nullptr;
+    if (c.hookSlot_[h] < list.size() && list[c.hookSlot_[h]].component == &c)
+      list[c.hookSlot_[h]] = {nullptr, Component::RunState::kIdle};
   }
   ++generation_;
   needsCompact_ = true;
@@ -300,6 +321,7 @@ void Scene::FinishComponent(Component& c) {
 void Scene::FinishObject(SceneObject& object) {
   object.finishing_ = true;
   object.destroying_ = true;
+  if (tweens_) tweens_->OwnerMayHaveDied();
   for (auto& c : object.components_) FinishComponent(*c);
   std::vector<Transform*> children = object.GetTransform().Children();
   for (Transform* child : children) FinishObject(child->Object());
@@ -347,23 +369,20 @@ void Scene::Compact() {
   for (std::size_t i = 0; i < components_.size(); ++i) {
     if (!components_[i]) continue;
     components_[n] = components_[i];
-    components_[n]->slot_ = n;
+    components_[n]->slot_ = static_cast<std::uint32_t>(n);
     ++n;
   }
   components_.resize(n);
   for (int h = 0; h < Component::kHookLists; ++h) {
     auto& list = hookLists_[h];
-    auto& idle = hookIdle_[h];
     n = 0;
     for (std::size_t i = 0; i < list.size(); ++i) {
-      if (!list[i]) continue;
+      if (!list[i].component) continue;
       list[n] = list[i];
-      idle[n] = idle[i];
-      list[n]->hookSlot_[h] = n;
+      list[n].component->hookSlot_[h] = static_cast<std::uint32_t>(n);
       ++n;
     }
     list.resize(n);
-    idle.resize(n);
   }
 }
 

@@ -143,14 +143,27 @@ class Scene {
   void HierarchyActiveChanged(SceneObject& root, bool active);
   void RunPendingStarts();
   void EnsureStarted(Component& c);
-  /// Runs `hook` on every active component of `components` (starting it first); one whose hook
-  /// turns out to be the base version (its `unusedBit` set) leaves the list.
+  struct HookEntry {
+    Component* component;
+    Component::RunState state;
+  };
+  /// Runs `hook` on every component of hook list `list` that can run (starting it first); one
+  /// whose hook turns out to be the base version (its `unusedBit` set) leaves the list.
   template <class F>
-  void Walk(std::vector<Component*>& components, unsigned unusedBit, F&& hook,
-            std::vector<std::uint64_t>* idle = nullptr);
-  /// Something may have become able to run (an object active, a component enabled or created):
-  /// every component found idle since must be looked at again.
-  void MayRunAgain() { ++runEpoch_; }
+  void WalkHook(int list, unsigned unusedBit, F&& hook);
+  /// Runs `hook` on every active and enabled component (starting it first).
+  template <class F>
+  void WalkAll(F&& hook);
+  /// One of what decides whether `c` can run changed (enabled, created, started, its object's
+  /// activity): its hook list entries follow.
+  void RunStateChanged(Component& c) {
+    const Component::RunState state = c.CurrentRunState();
+    for (int h = 0; h < Component::kHookLists; ++h) {
+      auto& list = hookLists_[h];
+      const std::uint32_t slot = c.hookSlot_[h];
+      if (slot < list.size() && list[slot].component == &c) list[slot].state = state;
+    }
+  }
   void FinishObject(SceneObject& object);
   void FinishComponent(Component& c);
   void FreeObject(SceneObject* object);
@@ -205,10 +218,7 @@ class Scene {
   std::vector<Component*> components_;
   // Per hook, the components that may override it, in scene order (a component leaves a list the
   // first time the base version runs): most components have no per-step hooks at all.
-  std::vector<Component*> hookLists_[Component::kHookLists];
-  // Per hook list entry: the run epoch at which it was last found unable to run (0: never).
-  std::vector<std::uint64_t> hookIdle_[Component::kHookLists];
-  std::uint64_t runEpoch_ = 1;
+  std::vector<HookEntry> hookLists_[Component::kHookLists];
   std::vector<Ref<Component>> pendingCreate_;
   std::vector<Ref<Component>> pendingStart_;
   std::vector<Ref<SceneObject>> destroyQueue_;

@@ -14,7 +14,8 @@ void SceneObject::RefreshActiveInHierarchy() {
   const Transform* parent = transform_.Parent();
   const bool was = activeInHierarchy_;
   activeInHierarchy_ = activeSelf_ && (!parent || parent->Object().activeInHierarchy_);
-  if (activeInHierarchy_ && !was) scene_.MayRunAgain();
+  if (activeInHierarchy_ != was)
+    for (auto& c : components_) scene_.RunStateChanged(*c);
   for (Transform* child : transform_.Children()) child->Object().RefreshActiveInHierarchy();
 }
 

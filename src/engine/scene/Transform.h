@@ -13,7 +13,7 @@ namespace engine {
 class SceneObject;
 
 /// Rotations are unit quaternions; the frame is left-handed with +y up and +z forward.
-class Transform {
+class alignas(64) Transform {
  public:
   explicit Transform(SceneObject& owner) : owner_(owner) {}
   Transform(const Transform&) = delete;
@@ -89,14 +89,15 @@ class Transform {
   void Touch();
   void DetachFromParent();
 
-  SceneObject& owner_;
+  // What a change of placement reads and writes shares one cache line.
   glm::vec3 localPosition_{0.0f};
   glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 localScale_{1.0f};
-  Transform* parent_ = nullptr;
-  std::vector<Transform*> children_;
   unsigned version_ = 0;
   int watchesBelow_ = 0;
+  Transform* parent_ = nullptr;
+  SceneObject& owner_;
+  std::vector<Transform*> children_;
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -33,6 +34,10 @@ class [[nodiscard]] Routine {
     FinalAwaiter final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception() { error = std::current_exception(); }
+    // Frames come from a pool of like-sized blocks: the frames a scene resumes every frame sit
+    // together instead of scattered over the heap.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* frame, std::size_t size) noexcept;
   };
   using Handle = std::coroutine_handle<promise_type>;
 
@@ -57,23 +62,21 @@ class [[nodiscard]] Routine {
 };
 
 /// What a suspended routine waits for.
-struct RoutineWait {
-  enum class Kind { Seconds, UnscaledSeconds, NextFrame, Until } kind = Kind::NextFrame;
-  double wakeTime = 0.0;
-  std::function<bool()> until;
-};
+enum class RoutineWaitKind : std::uint8_t { Seconds, UnscaledSeconds, NextFrame, Until };
 
-/// One running routine in the scheduler.
+/// One running routine in the scheduler. What the scheduler reads every frame comes first.
 struct RoutineState {
-  Routine::Handle root;
   std::coroutine_handle<> leaf;  // innermost routine currently suspended
-  Component* owner = nullptr;
-  std::weak_ptr<char> ownerToken;
-  RoutineWait wait;
+  double wakeTime = 0.0;
   std::int64_t registeredFrame = 0;
+  RoutineWaitKind wait = RoutineWaitKind::NextFrame;
   bool running = false;
   bool done = false;
   bool stopRequested = false;
+  Routine::Handle root;
+  Component* owner = nullptr;
+  std::weak_ptr<char> ownerToken;
+  std::function<bool()> until;
   ~RoutineState();
 };
 
@@ -92,7 +95,7 @@ class RoutineHandle {
 namespace detail {
 template <class P>
 RoutineState* StateOf(std::coroutine_handle<P> h) { return h.promise().state; }
-void Suspend(RoutineState* state, RoutineWait wait);
+void Suspend(RoutineState* state, RoutineWaitKind kind, double wakeTime);
 }  // namespace detail
 
 /// Resumes in the first frame whose game time has reached now + seconds (never the same frame).
@@ -144,7 +147,11 @@ class RoutineScheduler {
  private:
   void Resume(RoutineState& state);
   void Finish(RoutineState& state);
+  void DropDone();
   std::vector<std::shared_ptr<RoutineState>> states_;
+  RoutineState* current_ = nullptr;  // the state the walk is at
+  bool walking_ = false;
+  bool finishedInWalk_ = false;  // a routine other than the one resumed ended during the walk
 };
 
 }  // namespace engine

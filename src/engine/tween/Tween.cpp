@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/scene/Transform.h"
+#include "engine/time/BlockPool.h"
+
 namespace engine {
 namespace {
 
@@ -14,7 +17,7 @@ constexpr float kTimeSlack = 1e-5f;
 }  // namespace
 
 Tween::Tween(SceneObject& owner, float duration, Starter starter)
-    : owner_(&owner), starter_(std::move(starter)), duration_(std::max(0.0f, duration)) {}
+    : duration_(std::max(0.0f, duration)), owner_(&owner), starter_(std::move(starter)) {}
 
 Tween& Tween::SetEase(Ease ease) {
   ease_ = ease;
@@ -57,14 +60,17 @@ void Tween::Kill(bool complete) {
   Finish();
 }
 
+void* Tween::operator new(std::size_t size) { return detail::PoolAllocate(size); }
+void Tween::operator delete(void* tween, std::size_t size) noexcept { detail::PoolFree(tween, size); }
+
 bool Tween::Alive() const {
   SceneObject* owner = owner_.Get();
   return owner && !owner->IsDestroying() && !(watching_ && watched_.expired());
 }
 
-bool Tween::Advance(float dt, float unscaledDt) {
+bool Tween::Advance(float dt, float unscaledDt, bool checkOwner) {
   if (!IsActive()) return false;
-  if (!Alive()) {
+  if ((checkOwner || watching_) && !Alive()) {
     Expire();
     return false;
   }
@@ -77,7 +83,7 @@ bool Tween::Advance(float dt, float unscaledDt) {
   }
   elapsed_ += step;
   if (elapsed_ + kTimeSlack < duration_) {
-    if (motion_.apply) motion_.apply(Evaluate(ease_, elapsed_ / duration_));
+    Apply(Evaluate(ease_, elapsed_ / duration_));
     return true;
   }
   Finish();
@@ -86,16 +92,35 @@ bool Tween::Advance(float dt, float unscaledDt) {
 
 void Tween::Begin() {
   begun_ = true;
-  if (starter_) motion_ = starter_();
+  Motion motion;
+  if (starter_) motion = starter_();
   starter_ = nullptr;
-  if (!speedBased_ || motion_.distance < 0.0f) return;
+  channel_ = motion.channel;
+  transform_ = motion.transform;
+  from_ = motion.from;
+  to_ = motion.to;
+  apply_ = std::move(motion.apply);
+  if (!speedBased_ || motion.distance < 0.0f) return;
   float speed = duration_;
   // A zero speed would never arrive; landing at once is kinder than a tween stuck forever.
-  duration_ = speed > 0.0f ? motion_.distance / speed : 0.0f;
+  duration_ = speed > 0.0f ? motion.distance / speed : 0.0f;
+}
+
+void Tween::Apply(float k) {
+  // a + (b - a) * k is not always b at k = 1 in float; a tween must end exactly on its target.
+  const auto blend = [&] { return k == 1.0f ? to_ : from_ + (to_ - from_) * k; };
+  switch (channel_) {
+    case Motion::Channel::None:
+      if (apply_) apply_(k);
+      break;
+    case Motion::Channel::Position: transform_->SetPosition(blend()); break;
+    case Motion::Channel::LocalPosition: transform_->SetLocalPosition(blend()); break;
+    case Motion::Channel::LocalScale: transform_->SetLocalScale(blend()); break;
+  }
 }
 
 void Tween::Finish() {
-  if (motion_.apply) motion_.apply(1.0f);
+  Apply(1.0f);
   Expire();
   // The callback may end the scene's tweens (and free this one), so nothing of `this` is used
   // after it starts.

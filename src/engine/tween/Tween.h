@@ -1,8 +1,12 @@
 // One timed change of a value (a position, a scale, a colour...), run by its scene's TweenManager.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
+
+#include <glm/vec3.hpp>
 
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Tracked.h"
@@ -23,6 +27,11 @@ class Tween : public Tracked {
     std::function<void(float)> apply;
     /// Length of the change, used when the tween is speed-based; negative when not a distance.
     float distance = -1.0f;
+    /// Instead of `apply`: blends one vector of `transform` from `from` to `to` (the common
+    /// tweens, run without a call through a std::function each update).
+    enum class Channel : std::uint8_t { None, Position, LocalPosition, LocalScale } channel = Channel::None;
+    Transform* transform = nullptr;
+    glm::vec3 from{0.0f}, to{0.0f};
   };
   /// Reads the start values when the tween begins and returns its motion.
   using Starter = std::function<Motion()>;
@@ -55,28 +64,38 @@ class Tween : public Tracked {
   /// Seconds of running time (after the delay); the computed one for a speed-based tween that began.
   float Duration() const { return duration_; }
 
+  // Tweens come from a pool so a scene's sit together in the order they were made.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* tween, std::size_t size) noexcept;
+
  private:
   friend class TweenManager;
 
-  /// Advances by one update; false once the tween has ended.
-  bool Advance(float dt, float unscaledDt);
+  /// Advances by one update; false once the tween has ended. `checkOwner`: an object may have
+  /// been destroyed since this tween last looked (otherwise the owner is known to be alive).
+  bool Advance(float dt, float unscaledDt, bool checkOwner);
   bool Alive() const;
   void Begin();
+  void Apply(float k);
   void Finish();
 
-  Ref<SceneObject> owner_;
-  std::weak_ptr<char> watched_;
-  bool watching_ = false;
-  Starter starter_;
-  Motion motion_;
-  std::function<void()> onComplete_;
-  Ease ease_ = Ease::OutQuad;
+  // What every update reads comes first (next to Tracked's life token).
   float duration_;
   float delayLeft_ = 0.0f;
   float elapsed_ = 0.0f;
+  Ease ease_ = Ease::OutQuad;
   bool unscaled_ = false;
   bool speedBased_ = false;
   bool begun_ = false;
+  bool watching_ = false;
+  Motion::Channel channel_ = Motion::Channel::None;
+  Transform* transform_ = nullptr;
+  glm::vec3 from_{0.0f}, to_{0.0f};
+  std::function<void(float)> apply_;
+  Ref<SceneObject> owner_;
+  std::weak_ptr<char> watched_;
+  Starter starter_;
+  std::function<void()> onComplete_;
 };
 
 }  // namespace engine

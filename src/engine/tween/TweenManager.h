@@ -34,10 +34,17 @@ class TweenManager {
   /// Tweens waiting or running.
   std::size_t ActiveCount() const;
 
+  /// An object was marked for destruction or finished (called by the scene): every tween looks
+  /// at its owner again in the next update. Until then updates trust that owners are alive.
+  void OwnerMayHaveDied() { ownerMayHaveDied_ = true; }
+
  private:
+  // Null entries: the update moving the list together is under way.
   std::vector<std::unique_ptr<Tween>> running_;
   std::vector<std::unique_ptr<Tween>> incoming_;  // added since the last Update began
+  std::vector<std::unique_ptr<Tween>> ended_;     // left the list during this Update
   bool updating_ = false;
+  bool ownerMayHaveDied_ = false;
 };
 
 }  // namespace engine

@@ -13,7 +13,6 @@ namespace engine::tweens {
 namespace {
 
 // a + (b - a) * k is not always b at k = 1 in float; a tween must end exactly on its target.
-glm::vec3 Blend(const glm::vec3& a, const glm::vec3& b, float k) { return k == 1.0f ? b : a + (b - a) * k; }
 float Blend(float a, float b, float k) { return k == 1.0f ? b : a + (b - a) * k; }
 
 TweenManager& ManagerOf(SceneObject& owner) { return owner.GetScene().Tweens(); }
@@ -25,29 +24,36 @@ Tween& WatchIfTracked(Tween& tween, const Colored& target) {
 
 }  // namespace
 
-Tween& MoveTo(Transform& transform, const glm::vec3& worldTarget, float duration) {
-  return ManagerOf(transform.Object()).Add(transform.Object(), duration, [&transform, worldTarget] {
-    const glm::vec3 from = transform.Position();
-    return Tween::Motion{[&transform, from, worldTarget](float k) { transform.SetPosition(Blend(from, worldTarget, k)); },
-                         glm::distance(from, worldTarget)};
+namespace {
+// A tween of one vector of `transform`, started from `read()` when it begins.
+template <class Read>
+Tween& VectorTween(Transform& transform, const glm::vec3& target, float duration, Tween::Motion::Channel channel,
+                   Read read) {
+  return ManagerOf(transform.Object()).Add(transform.Object(), duration, [&transform, target, channel, read] {
+    Tween::Motion motion;
+    motion.channel = channel;
+    motion.transform = &transform;
+    motion.from = read(transform);
+    motion.to = target;
+    motion.distance = glm::distance(motion.from, target);
+    return motion;
   });
+}
+}  // namespace
+
+Tween& MoveTo(Transform& transform, const glm::vec3& worldTarget, float duration) {
+  return VectorTween(transform, worldTarget, duration, Tween::Motion::Channel::Position,
+                     [](const Transform& t) { return t.Position(); });
 }
 
 Tween& LocalMoveTo(Transform& transform, const glm::vec3& localTarget, float duration) {
-  return ManagerOf(transform.Object()).Add(transform.Object(), duration, [&transform, localTarget] {
-    const glm::vec3 from = transform.LocalPosition();
-    return Tween::Motion{
-        [&transform, from, localTarget](float k) { transform.SetLocalPosition(Blend(from, localTarget, k)); },
-        glm::distance(from, localTarget)};
-  });
+  return VectorTween(transform, localTarget, duration, Tween::Motion::Channel::LocalPosition,
+                     [](const Transform& t) { return t.LocalPosition(); });
 }
 
 Tween& ScaleTo(Transform& transform, const glm::vec3& localScale, float duration) {
-  return ManagerOf(transform.Object()).Add(transform.Object(), duration, [&transform, localScale] {
-    const glm::vec3 from = transform.LocalScale();
-    return Tween::Motion{[&transform, from, localScale](float k) { transform.SetLocalScale(Blend(from, localScale, k)); },
-                         glm::distance(from, localScale)};
-  });
+  return VectorTween(transform, localScale, duration, Tween::Motion::Channel::LocalScale,
+                     [](const Transform& t) { return t.LocalScale(); });
 }
 
 Tween& DrawScaleTo(MeshRenderer& renderer, float scale, float duration) {

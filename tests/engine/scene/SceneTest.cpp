@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/time/Time.h"
@@ -251,4 +253,68 @@ TEST_F(SceneTest, AComponentPassedOverWhileItCouldNotRunRunsAgainAsSoonAsItCan) 
   enabler->target = ticker;
   local.Frame(0.02f);
   EXPECT_EQ(ticker->frames, 2);
+}
+
+namespace {
+
+/// Counts its frame and after-frame hooks into counters that outlive it.
+class Counter : public Component {
+ public:
+  int* frames = nullptr;
+  int* afters = nullptr;
+
+ protected:
+  void OnFrame() override { ++*frames; }
+  void OnAfterFrame() override { ++*afters; }
+};
+
+/// Runs `act` once, from its frame hook.
+class Actor : public Component {
+ public:
+  std::function<void()> act;
+
+ protected:
+  void OnFrame() override {
+    if (act) std::exchange(act, nullptr)();
+  }
+};
+
+}  // namespace
+
+TEST_F(SceneTest, AComponentMadeUnableToRunByAnEarlierHookIsPassedOverInTheSameWalk) {
+  struct Way {
+    const char* name;
+    void (*act)(Scene& scene, SceneObject& parent, SceneObject& self, Counter& counter);
+  };
+  const Way ways[] = {
+      {"component disabled", [](Scene&, SceneObject&, SceneObject&, Counter& c) { c.SetEnabled(false); }},
+      {"object deactivated", [](Scene&, SceneObject&, SceneObject& s, Counter&) { s.SetActive(false); }},
+      {"parent deactivated", [](Scene&, SceneObject& p, SceneObject&, Counter&) { p.SetActive(false); }},
+      {"moved under an inactive object",
+       [](Scene& scene, SceneObject&, SceneObject& s, Counter&) {
+         SceneObject* hidden = scene.CreateObject("hidden");
+         hidden->SetActive(false);
+         s.GetTransform().SetParent(&hidden->GetTransform());
+       }},
+      {"component destroyed", [](Scene& scene, SceneObject&, SceneObject&, Counter& c) { scene.Destroy(&c); }},
+      {"object destroyed at once", [](Scene& scene, SceneObject&, SceneObject& s, Counter&) { scene.DestroyImmediate(&s); }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    Scene local("ways");
+    auto* actor = local.CreateObject("actor")->AddComponent<Actor>();
+    SceneObject* parent = local.CreateObject("parent");
+    SceneObject* self = local.CreateObject("self", &parent->GetTransform());
+    int frames = 0, afters = 0;
+    auto* counter = self->AddComponent<Counter>();
+    counter->frames = &frames;
+    counter->afters = &afters;
+    local.Frame(0.02f);
+    ASSERT_EQ(frames, 1);
+    actor->act = [&] { way.act(local, *parent, *self, *counter); };
+    local.Frame(0.02f);
+    local.Frame(0.02f);
+    EXPECT_EQ(frames, 1);
+    EXPECT_EQ(afters, 1);
+  }
 }

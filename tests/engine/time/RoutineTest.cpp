@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -121,4 +123,97 @@ TEST_F(RoutineTest, StopRoutineEndsOnlyThatRoutine) {
   scene.Frame(0.02f);
   EXPECT_EQ(a, 0);
   EXPECT_EQ(b, 1);
+}
+
+namespace {
+
+// Logs `name@start` when started, then `name` at every resume, doing `each` after logging.
+Routine Marker(std::vector<std::string>& log, std::string name, std::function<void()> each = {}) {
+  log.push_back(name + "@start");
+  for (;;) {
+    co_await engine::NextFrame();
+    log.push_back(name);
+    if (each) each();
+  }
+}
+
+}  // namespace
+
+TEST_F(RoutineTest, ARoutineThatStopsStartsOrDestroysOthersChangesTheRestOfTheSameWalk) {
+  std::vector<std::string> log;
+  Runner* other = scene.CreateObject("other")->AddComponent<Runner>();
+  engine::RoutineHandle first, third;
+  bool once = true;
+  first = runner->StartRoutine(Marker(log, "first"));
+  runner->StartRoutine(Marker(log, "editor", [&] {
+    if (!once) return;
+    once = false;
+    runner->StopRoutine(first);  // already resumed this frame
+    runner->StopRoutine(third);  // not yet
+    runner->StartRoutine(Marker(log, "late"));
+    scene.DestroyImmediate(&other->Object());
+  }));
+  third = runner->StartRoutine(Marker(log, "third"));
+  other->StartRoutine(Marker(log, "other's"));
+  runner->StartRoutine(Marker(log, "last"));
+  EXPECT_EQ(scene.Routines().Count(), 5u);
+  log.clear();
+
+  scene.Frame(0.02f);
+  // The started one ran eagerly inside the walk but resumes only from the next frame; the
+  // stopped and the destroyed owner's never resume again.
+  EXPECT_EQ(log, (std::vector<std::string>{"first", "editor", "late@start", "last"}));
+  EXPECT_EQ(scene.Routines().Count(), 3u);
+  EXPECT_FALSE(first.IsRunning());
+  EXPECT_FALSE(third.IsRunning());
+  log.clear();
+  scene.Frame(0.02f);
+  EXPECT_EQ(log, (std::vector<std::string>{"editor", "last", "late"}));
+}
+
+TEST_F(RoutineTest, AThrowingRoutineEndsAndTheOthersRunOn) {
+  std::vector<std::string> log;
+  int frames = 0;
+  runner->StartRoutine(Marker(log, "before"));
+  runner->StartRoutine(Marker(log, "thrower", [&] {
+    if (++frames == 2) throw std::runtime_error("boom");
+  }));
+  runner->StartRoutine(Marker(log, "after"));
+  scene.Frame(0.02f);
+  EXPECT_THROW(scene.Frame(0.02f), std::runtime_error);
+  EXPECT_EQ(scene.Routines().Count(), 3u);  // the thrower is ended, its state leaves next walk
+  log.clear();
+  scene.Frame(0.02f);
+  EXPECT_EQ(log, (std::vector<std::string>{"before", "after"}));
+  EXPECT_EQ(scene.Routines().Count(), 2u);
+}
+
+TEST(RoutinePool, FramesAndStatesAreReusedCleanlyAndHandlesOutliveTheirScene) {
+  // Frames and states come from a pool: ones freed by ended routines are handed out again, and a
+  // handle may outlive its routine, its scene and the pool block of its routine's frame.
+  engine::RoutineHandle survivor;
+  {
+    Scene scene("pool");
+    auto* runner = scene.CreateObject("r")->AddComponent<Runner>();
+    std::vector<int> ticks(300, 0);
+    for (int round = 0; round < 3; ++round) {
+      std::vector<engine::RoutineHandle> handles;
+      for (int& t : ticks) {
+        t = 0;
+        handles.push_back(runner->StartRoutine(runner->Forever(t)));
+      }
+      for (int f = 0; f <= round; ++f) scene.Frame(0.02f);
+      for (std::size_t i = 0; i < handles.size(); i += 2) runner->StopRoutine(handles[i]);
+      scene.Frame(0.02f);
+      for (std::size_t i = 0; i < ticks.size(); ++i) {
+        ASSERT_EQ(ticks[i], i % 2 ? round + 2 : round + 1) << "round " << round << " routine " << i;
+      }
+      runner->StopAllRoutines();
+      scene.Frame(0.02f);
+      EXPECT_EQ(scene.Routines().Count(), 0u);
+    }
+    survivor = runner->StartRoutine(runner->Forever(ticks[0]));
+    EXPECT_TRUE(survivor.IsRunning());
+  }
+  EXPECT_FALSE(survivor.IsRunning());
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -11,6 +13,7 @@
 #include "engine/tween/Tweens.h"
 
 using engine::Ease;
+using engine::Ref;
 using engine::Scene;
 using engine::SceneObject;
 using engine::TweenHandle;
@@ -185,4 +188,106 @@ TEST_F(TweenTest, ASpeedBasedMoveTakesItsDistanceOverTheSpeed) {
   });
   for (frame = 1; frame <= 60; ++frame) scene.Frame(kFrame);
   EXPECT_EQ(frameOfCall, 30);
+}
+
+TEST_F(TweenTest, ACallbackThatEndsOrDestroysOthersChangesTheRestOfTheSameUpdate) {
+  // A timer's callback acts on a tween before it in the list (already advanced in that update)
+  // and one after it (not yet): what it ends must not move again, from that very update on.
+  struct Case {
+    const char* name;
+    void (*act)(Scene& scene, SceneObject& earlier, SceneObject& later, TweenHandle& laterTween);
+    bool earlierRunsOn, laterRunsOn;
+  };
+  const Case cases[] = {
+      {"kill the later one", [](Scene&, SceneObject&, SceneObject&, TweenHandle& t) { t.Kill(); }, true, false},
+      {"kill all of the later owner's",
+       [](Scene&, SceneObject&, SceneObject& later, TweenHandle&) { tweens::KillAll(later); }, true, false},
+      {"destroy the later owner at once",
+       [](Scene& s, SceneObject&, SceneObject& later, TweenHandle&) { s.DestroyImmediate(&later); }, true, false},
+      {"destroy the earlier owner at once",
+       [](Scene& s, SceneObject& earlier, SceneObject&, TweenHandle&) { s.DestroyImmediate(&earlier); }, false, true},
+      {"mark both owners for destruction",
+       [](Scene& s, SceneObject& earlier, SceneObject& later, TweenHandle&) {
+         s.Destroy(&earlier);
+         s.Destroy(&later);
+       },
+       false, false},
+      {"clear every tween", [](Scene& s, SceneObject&, SceneObject&, TweenHandle&) { s.Tweens().Clear(); }, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scene local("edits");
+    SceneObject* earlier = local.CreateObject("earlier");
+    SceneObject* later = local.CreateObject("later");
+    Ref<SceneObject> earlierRef = earlier, laterRef = later;
+    TweenHandle earlierTween = tweens::MoveTo(earlier->GetTransform(), glm::vec3(1.0f), 1.0f);
+    tweens::Delay(*earlier, 0.05f);  // ends in the same update just before the timer
+    TweenHandle laterTween;
+    glm::vec3 laterAtCallback(-1.0f);
+    tweens::Delay(*local.CreateObject("timer"), 0.05f).OnComplete([&] {
+      laterAtCallback = later->GetTransform().Position();
+      c.act(local, *earlier, *later, laterTween);
+    });
+    laterTween = tweens::MoveTo(later->GetTransform(), glm::vec3(1.0f), 1.0f);
+    // Updates alone, so objects marked for destruction are still there to look at.
+    for (int i = 0; i < 10; ++i) local.Tweens().Update(kFrame, kFrame);
+    ASSERT_NE(laterAtCallback, glm::vec3(-1.0f));
+    EXPECT_EQ(earlierTween.IsActive(), c.earlierRunsOn);
+    EXPECT_EQ(laterTween.IsActive(), c.laterRunsOn);
+    if (laterRef) {
+      if (c.laterRunsOn) {
+        EXPECT_GT(later->GetTransform().Position().x, laterAtCallback.x);
+      } else {
+        EXPECT_EQ(later->GetTransform().Position(), laterAtCallback);
+      }
+    }
+    if (earlierRef && !c.earlierRunsOn) {
+      const glm::vec3 at = earlier->GetTransform().Position();
+      local.Tweens().Update(kFrame, kFrame);
+      EXPECT_EQ(earlier->GetTransform().Position(), at);
+    }
+    local.Frame(kFrame);
+    EXPECT_EQ(local.Tweens().ActiveCount(), (c.earlierRunsOn ? 1u : 0u) + (c.laterRunsOn ? 1u : 0u));
+  }
+}
+
+TEST_F(TweenTest, AThrowingCallbackLeavesTheOtherTweensRunning) {
+  tweens::Delay(*object, 0.0f).OnComplete([] { throw std::runtime_error("boom"); });
+  SceneObject* other = scene.CreateObject("other");
+  TweenHandle after = tweens::MoveTo(other->GetTransform(), glm::vec3(1.0f), 0.1f);
+  EXPECT_THROW(scene.Tweens().Update(kFrame, kFrame), std::runtime_error);
+  EXPECT_TRUE(after.IsActive());
+  for (int i = 0; i < 6; ++i) scene.Tweens().Update(kFrame, kFrame);
+  EXPECT_EQ(other->GetTransform().Position(), glm::vec3(1.0f));
+  EXPECT_EQ(scene.Tweens().ActiveCount(), 0u);
+}
+
+TEST(TweenPool, TweensAreReusedCleanlyAndHandlesOutliveTheirScene) {
+  TweenHandle survivor;
+  {
+    Scene scene("pool");
+    std::vector<SceneObject*> objects;
+    for (int i = 0; i < 200; ++i) objects.push_back(scene.CreateObject("o"));
+    for (int round = 0; round < 3; ++round) {
+      // Every other object is destroyed with its tweens running; the pool hands their blocks out
+      // again in the next round.
+      std::vector<TweenHandle> handles;
+      for (SceneObject* o : objects) handles.push_back(tweens::ScaleTo(o->GetTransform(), glm::vec3(3.0f), 0.1f));
+      scene.Frame(kFrame);
+      for (std::size_t i = 0; i < objects.size(); i += 2) {
+        scene.Destroy(objects[i]);
+        objects[i] = scene.CreateObject("fresh");
+      }
+      for (int f = 0; f < 6; ++f) scene.Frame(kFrame);
+      for (std::size_t i = 0; i < objects.size(); ++i) {
+        EXPECT_FALSE(handles[i].IsActive());
+        ASSERT_EQ(objects[i]->GetTransform().LocalScale(), glm::vec3(i % 2 ? 3.0f : 1.0f)) << round << " " << i;
+        objects[i]->GetTransform().SetLocalScale(glm::vec3(1.0f));
+      }
+    }
+    survivor = tweens::Delay(*objects[0], 10.0f);
+    scene.Frame(kFrame);
+    EXPECT_TRUE(survivor.IsActive());
+  }
+  EXPECT_FALSE(survivor.IsActive());
 }
