@@ -304,8 +304,9 @@ int RunGame(const CommandLine& cl) {
         while (!Signals::QuitRequested() && engine::Time::GameTime() + 1e-9 < limit && !(bot && bot->Won()) &&
                !NewGameStarted(*scene) && !NewPlanetRequested(*scene)) {
           scene->Frame(kHeadlessFrameTime);
-          commitStartWrites();
+          // The start's commit is not part of the frame: the figure is taken before it.
           if (!summary.firstFrameMs) NoteFirstFrame(summary);
+          commitStartWrites();
         }
         commitStartWrites();
       } while (reloadIfNewGame());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <glm/geometric.hpp>
 
@@ -54,7 +55,13 @@ glm::vec3 Tile::center() const {
   return GetTransform().Position();
 }
 
-void Tile::OnCreate() { tileRenderer = GetComponent<engine::MeshRenderer>(); }
+void Tile::OnCreate() {
+  tileRenderer = GetComponent<engine::MeshRenderer>();
+  tileCreated_ = true;
+  // Before the collider joins the physics world: its components come after the tile's.
+  if (std::exchange(wallsStale_, false)) RefreshWalls();
+  if (std::exchange(colliderStale_, false)) UpdateCollider();
+}
 
 void Tile::OnDestroyed() { ++graphVersion; }
 
@@ -194,6 +201,10 @@ std::vector<int> Tile::VisibleTriangles() {
 bool Tile::RefreshWalls() {
   engine::MeshFilter* filter = Filter();
   if (!hasBeenExtruded || !filter || !filter->GetMesh()) return false;
+  if (!tileCreated_) {
+    wallsStale_ = true;
+    return false;
+  }
   engine::Mesh& mesh = *filter->GetMesh();
   std::vector<int> triangles = VisibleTriangles();
   if (triangles == mesh.triangles) return false;
@@ -251,6 +262,10 @@ void Tile::MeshChanged() {
 }
 
 void Tile::UpdateCollider() {
+  if (!tileCreated_) {
+    colliderStale_ = true;
+    return;
+  }
   auto* collider = GetComponent<engine::MeshCollider>();
   engine::MeshFilter* filter = Filter();
   if (!collider || !filter || !filter->GetMesh()) return;

@@ -157,6 +157,12 @@ class Tile : public engine::Component {
 
   static engine::Ref<Tile> selectedTile;
   bool hasBeenExtruded = false;
+  // A tile made in a scene build is created when the build ends: until then its collider and its
+  // walls are worked out once, as it is created, instead of at each height change of it and of its
+  // neighbours while the level sets them.
+  bool tileCreated_ = false;
+  bool colliderStale_ = false;
+  bool wallsStale_ = false;
   std::array<int, 6> across_{};            // per side, an index into neighborTiles or -1
   std::uint64_t acrossFor_ = ~0ull;        // the graph version `across_` was worked out for
   std::shared_ptr<engine::Material> TileMaterial;

@@ -4,11 +4,16 @@
 
 #include <glm/geometric.hpp>
 
+#include "app/LevelContext.h"
+#include "app/LevelNode.h"
+#include "app/LevelPlanet.h"
 #include "core/Constants.h"
 #include "engine/assets/Assets.h"
 #include "engine/controls/Joystick.h"
 #include "engine/math/MathUtil.h"
+#include "engine/physics/MeshCollider.h"
 #include "engine/storage/SettingsStore.h"
+#include "engine/visual/MeshFilter.h"
 #include "engine/visual/Sprite.h"
 #include "inventory/ResourceController.h"
 #include "inventory/ResourceSpawner.h"
@@ -18,6 +23,7 @@
 #include "planet/Tile.h"
 #include "player/PlanetGrav.h"
 #include "player/Player.h"
+#include "player/UnitFixture.h"
 #include "player/UnitMovementAsTransformVelocity.h"
 #include "support/RunProgram.h"
 #include "ui/GameUI.h"
@@ -256,6 +262,42 @@ TEST_F(LevelLoaderTest, PlanetIsBuiltWithItsTileSettings) {
   EXPECT_FALSE(tile->navigable);
   EXPECT_EQ(tile->pathCost, 3);
   EXPECT_EQ(planet->GroupMaterials[1]->GetColor(), (engine::Color{1, 1, 1, 128.0f / 255.0f}));
+}
+
+// A level's tiles work out their walls and colliders once, as the build ends, instead of at every
+// height the level sets: they must end as when each height takes effect at once (the planet built
+// outside a scene build), for every tile of the demo.
+TEST_F(LevelLoaderTest, TilesOfABuiltLevelEndAsWhenEachHeightTakesEffectAtOnce) {
+  unitfixture::GameAssets assets;  // the demo's weapon configurations
+  const LevelFile level = ReadLevelFile(std::string(HEXPLANET_SOURCE_DIR) + "/levels/demo.json");
+  engine::Scene built(level.sceneName);
+  BuildLevel(built, level);
+  Hexsphere::planetInstances.clear();
+  engine::Scene direct(level.sceneName);
+  LevelContext context{direct};
+  BuildLevelPlanet(context, LevelNode(level.json, "")["planet"]);
+
+  const std::vector<engine::Ref<Tile>>& tiles = built.FindFirst<Hexsphere>()->tiles;
+  const std::vector<engine::Ref<Tile>>& expected = context.planet->tiles;
+  ASSERT_EQ(tiles.size(), expected.size());
+  int walled = 0;
+  for (std::size_t i = 0; i < tiles.size(); ++i) {
+    SCOPED_TRACE(i);
+    const engine::Mesh& mesh = *tiles[i]->GetComponent<engine::MeshFilter>()->GetMesh();
+    const engine::Mesh& want = *expected[i]->GetComponent<engine::MeshFilter>()->GetMesh();
+    EXPECT_EQ(mesh.vertices, want.vertices);
+    EXPECT_EQ(mesh.triangles, want.triangles);
+    ASSERT_EQ(mesh.normals.size(), want.normals.size());
+    for (std::size_t v = 0; v < mesh.normals.size(); ++v) EXPECT_LT(glm::length(mesh.normals[v] - want.normals[v]), 1e-5f);
+    const auto* collider = tiles[i]->GetComponent<engine::MeshCollider>();
+    const auto* wantCollider = expected[i]->GetComponent<engine::MeshCollider>();
+    EXPECT_EQ(collider->GetMesh().get(), &mesh);
+    ASSERT_EQ(collider->SolidHull().size(), wantCollider->SolidHull().size());
+    for (std::size_t p = 0; p < collider->SolidHull().size(); ++p)
+      EXPECT_LT(glm::length(collider->SolidHull()[p] - wantCollider->SolidHull()[p]), 1e-5f);
+    walled += mesh.triangles.size() > 3 * (mesh.vertices.size() / 5 - 2);
+  }
+  EXPECT_GT(walled, 10);  // the demo's tiles stand at many heights: walls show between them
 }
 
 TEST_F(LevelLoaderTest, TheSceneIsNamedAfterTheFileUnlessTheLevelNamesIt) {

@@ -259,10 +259,20 @@ std::string FormatFloat(float value) {
   return std::string(buffer, result.ptr);
 }
 
+// Once, before SQLite starts: no page cache is made in bulk. By default every connection lays out
+// room for 20 pages (86 KB) at once and writes into all of it, although a settings store reads a
+// handful; pages are allocated as they are used instead. Too late (SQLite already started by
+// someone else) changes nothing.
+void ConfigureLibrary() {
+  static const bool configured = sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0) == SQLITE_OK;
+  (void)configured;
+}
+
 }  // namespace
 
 std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::OpenFile(const std::string& path,
                                                                    int busyTimeoutMs) {
+  ConfigureLibrary();
   if (path.empty()) Fail(path, "no path given");
   std::filesystem::path dirPath = std::filesystem::path(path).parent_path();
   MakeDirectories(path, dirPath);
@@ -300,6 +310,7 @@ std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::OpenFile(const std::st
 }
 
 std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::OpenMemory() {
+  ConfigureLibrary();
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE |
                                                 SQLITE_OPEN_NOMUTEX, nullptr);
