@@ -51,6 +51,18 @@ std::map<std::string, std::string> GameSave(const TempDir& data) {
   return save;
 }
 
+/// Tasks still queued at the stations. The clock runs on between a quit and the next start, and a
+/// station whose task time ran out meanwhile hands its outputs out at that load.
+int TasksLeft(const std::map<std::string, std::string>& save) {
+  int left = 0;
+  for (const auto& [key, value] : save)
+    if (key.rfind("resource_machines", 0) == 0 || key.rfind("weapon_machines", 0) == 0) {
+      const auto records = nlohmann::json::parse(value);
+      for (const auto& record : records["Items"]) left += record.value("countTasks", 0);
+    }
+  return left;
+}
+
 std::size_t OpenedCount(const std::map<std::string, std::string>& save) {
   auto it = save.find("openedTilesdemo");
   return it == save.end() ? 0 : nlohmann::json::parse(it->second)["Items"].size();
@@ -89,15 +101,21 @@ TEST(DemoLevelRun, RunsStoppedAndRestartedReachTheSameEndAndRestoreWhatWasSaved)
     won = summary["won"].get<bool>();
     // A start that only loads and quits again stores what it loaded, byte for byte; only a tile
     // paid for in full just before the quit opens at that load (and then nothing changes further).
+    // A slow machine (a loaded one, a sanitizer build) can take half a task's time between the
+    // quit and the load: what the stations finished by the clock then changes the save as well.
     const auto saved = GameSave(data);
     ASSERT_EQ(Play(data, "0.02", false).status, 0);
     const auto reloaded = GameSave(data);
-    if (reloaded != saved) {
+    if (reloaded != saved && TasksLeft(reloaded) == TasksLeft(saved)) {
       EXPECT_EQ(reloaded.at("player"), saved.at("player")) << "run " << run;
       EXPECT_GT(OpenedCount(reloaded), OpenedCount(saved)) << "run " << run;
       ASSERT_EQ(Play(data, "0.02", false).status, 0);
-      EXPECT_EQ(GameSave(data), reloaded) << "run " << run;
+      const auto again = GameSave(data);
+      if (TasksLeft(again) == TasksLeft(reloaded)) {
+        EXPECT_EQ(again, reloaded) << "run " << run;
+      }
     }
+    EXPECT_LE(TasksLeft(reloaded), TasksLeft(saved)) << "run " << run;
   }
   EXPECT_TRUE(won);
   EXPECT_EQ(opened, 15);
