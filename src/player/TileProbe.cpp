@@ -170,35 +170,7 @@ void StillGround::MakePlanes(Solid& solid) {
     }
     return;
   }
-  const glm::vec3 e = solid.hi - solid.lo;
-  const float size = std::max({e.x, e.y, e.z, 1e-6f});
-  const float eps = size * 1e-5f;
-  const std::size_t n = p.size();
-  for (std::size_t i = 0; i < n; ++i)
-    for (std::size_t j = i + 1; j < n; ++j)
-      for (std::size_t k = j + 1; k < n; ++k) {
-        glm::vec3 normal = glm::cross(p[j] - p[i], p[k] - p[i]);
-        const float len = glm::length(normal);
-        if (!(len > size * size * 1e-6f)) continue;
-        normal /= len;
-        const float w = glm::dot(normal, p[i]);
-        bool below = true, above = true;
-        for (const glm::vec3& q : p) {
-          const float d = glm::dot(normal, q) - w;
-          below = below && d <= eps;
-          above = above && d >= -eps;
-          if (!below && !above) break;  // corners on both sides: not a face (most triples)
-        }
-        if (!below && !above) continue;
-        if (!below) normal = -normal;
-        // Supporting: every corner on or under it, whatever the rounding above.
-        float top = -INFINITY;
-        for (const glm::vec3& q : p) top = std::max(top, glm::dot(normal, q));
-        const bool known = std::any_of(solid.planes.begin(), solid.planes.end(), [&](const glm::vec4& f) {
-          return glm::dot(glm::vec3(f), normal) > 0.999999f && std::abs(f.w - top) <= eps;
-        });
-        if (!known) solid.planes.emplace_back(normal, top);
-      }
+  solid.planes = engine::ConvexHullFaces(p);
 }
 
 bool StillGround::Clear(const Solid& solid, const glm::vec3& a, const glm::vec3& b) {

@@ -28,11 +28,9 @@ void MeshCollider::SetSolidHull(std::vector<glm::vec3> points) {
   ShapeChanged();
 }
 
-const std::vector<glm::vec4>& MeshCollider::SolidHullFaces() const {
-  if (facesMade_) return faces_;
-  facesMade_ = true;
-  const std::vector<glm::vec3>& p = hull_;
-  if (p.size() < 4) return faces_;
+std::vector<glm::vec4> ConvexHullFaces(const std::vector<glm::vec3>& p) {
+  std::vector<glm::vec4> faces;
+  if (p.size() < 4) return faces;
   glm::vec3 lo = p[0], hi = p[0];
   for (const glm::vec3& q : p) lo = glm::min(lo, q), hi = glm::max(hi, q);
   const glm::vec3 e = hi - lo;
@@ -59,11 +57,18 @@ const std::vector<glm::vec4>& MeshCollider::SolidHullFaces() const {
         if (!below) normal = -normal;
         float top = -INFINITY;  // supporting: every corner on or under it, whatever the rounding above
         for (const glm::vec3& q : p) top = std::max(top, glm::dot(normal, q));
-        const bool known = std::any_of(faces_.begin(), faces_.end(), [&](const glm::vec4& f) {
+        const bool known = std::any_of(faces.begin(), faces.end(), [&](const glm::vec4& f) {
           return glm::dot(glm::vec3(f), normal) > 0.999999f && std::abs(f.w - top) <= eps;
         });
-        if (!known) faces_.emplace_back(normal, top);
+        if (!known) faces.emplace_back(normal, top);
       }
+  return faces;
+}
+
+const std::vector<glm::vec4>& MeshCollider::SolidHullFaces() const {
+  if (facesMade_) return faces_;
+  facesMade_ = true;
+  faces_ = ConvexHullFaces(hull_);
   return faces_;
 }
 

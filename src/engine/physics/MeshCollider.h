@@ -13,6 +13,10 @@ namespace engine {
 
 class Mesh;
 
+/// The outward faces (unit normal, offset along it) of the convex hull of `points`, each through
+/// the farthest corner; empty for fewer than four points or a flat set.
+std::vector<glm::vec4> ConvexHullFaces(const std::vector<glm::vec3>& points);
+
 class MeshCollider : public Collider {
  public:
   /// Takes the mesh's current triangles; call again after editing the mesh to rebuild.
