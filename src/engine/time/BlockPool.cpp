@@ -12,7 +12,7 @@ namespace engine::detail {
 namespace {
 
 // Free lists per thread. Slabs are never given back: what a game pools comes and goes at a steady
-// count, and freed blocks are reused first, most recently freed first.
+// count, and freed blocks are reused first, most recently freed first, before fresh ones.
 class BlockPool {
  public:
   static constexpr std::size_t kGrain = 64;
@@ -27,12 +27,22 @@ class BlockPool {
   void* Allocate(std::size_t size) {
     const std::size_t cls = (size + kGrain - 1) / kGrain - 1;
     if (cls >= kClasses) return ::operator new(size);
+    const std::size_t bytes = (cls + 1) * kGrain;
     FreeBlock*& head = free_[cls];
-    if (!head) Refill(cls);
-    FreeBlock* block = head;
-    Unpoison(block, sizeof(FreeBlock));
-    head = block->next;
-    Unpoison(block, (cls + 1) * kGrain);
+    if (head) {
+      FreeBlock* block = head;
+      Unpoison(block, sizeof(FreeBlock));
+      head = block->next;
+      Unpoison(block, bytes);
+      return block;
+    }
+    // Fresh blocks are cut from the slab in address order only when wanted: threading a whole
+    // slab up front would touch all of its pages, most of which a short game never uses.
+    Slab& slab = slabs_[cls];
+    if (slab.next == slab.end) NewSlab(cls);
+    char* block = slab.next;
+    slab.next += bytes;
+    Unpoison(block, bytes);
     return block;
   }
 
@@ -53,7 +63,12 @@ class BlockPool {
     FreeBlock* next;
   };
 
-  void Refill(std::size_t cls) {
+  struct Slab {
+    char* next = nullptr;
+    char* end = nullptr;
+  };
+
+  void NewSlab(std::size_t cls) {
     const std::size_t block = (cls + 1) * kGrain;
     const std::size_t count = kSlabBytes / block;
     char* slab = static_cast<char*>(::operator new(count * block, std::align_val_t{kGrain}));
@@ -64,13 +79,8 @@ class BlockPool {
       std::lock_guard lock(mutex);
       slabs->push_back(slab);
     }
-    // Threaded in address order, so frames made one after another sit one after another.
-    for (std::size_t i = count; i-- > 0;) {
-      auto* b = reinterpret_cast<FreeBlock*>(slab + i * block);
-      b->next = free_[cls];
-      free_[cls] = b;
-      Poison(b, block);
-    }
+    Poison(slab, count * block);
+    slabs_[cls] = {slab, slab + count * block};
   }
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -82,6 +92,7 @@ class BlockPool {
 #endif
 
   FreeBlock* free_[kClasses] = {};
+  Slab slabs_[kClasses] = {};  // per class, the part of its newest slab not yet handed out
 };
 
 }  // namespace
