@@ -131,13 +131,14 @@ struct RestingPairDispatcher : btCollisionDispatcher {
 };
 
 // Bullet's default pools (4,096 contact manifolds and pair algorithms, 4.5 MB) are touched in full
-// when made, 3 ms of every start; a level uses a few hundred at most and the dispatcher takes
-// more from the heap once a pool is used up.
+// when made (the library zeroes every block it allocates), 3 ms of every start. The demo level
+// holds at most 36 manifolds and 48 pair algorithms at once, a large generated planet fewer; the
+// dispatcher takes more from the heap once a pool is used up, with the same results.
 namespace {
 btDefaultCollisionConstructionInfo PoolSizes() {
   btDefaultCollisionConstructionInfo info;
-  info.m_defaultMaxPersistentManifoldPoolSize = 256;
-  info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+  info.m_defaultMaxPersistentManifoldPoolSize = 64;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 64;
   return info;
 }
 }  // namespace
@@ -175,6 +176,17 @@ struct PhysicsWorld::Impl {
   }
   void NoteQueuedLayers(const ColliderProxy& p) {
     queuedLayers |= LayerBit(p.collider->Object().Layer()) | LayerBit(p.layer);
+  }
+  // A collider that left the queue may have been the last of its layers: the layers are gathered
+  // again when next asked, not at every removal (closing many tiles at once would be quadratic).
+  bool queuedLayersStale = false;
+  std::uint64_t QueuedLayers() {
+    if (queuedLayersStale) {
+      queuedLayersStale = false;
+      queuedLayers = 0;
+      for (const ColliderProxy* q : queuedColliders) NoteQueuedLayers(*q);
+    }
+    return queuedLayers;
   }
   std::vector<BodyProxy*> queuedBodies;
   std::vector<Transform*> walk;
@@ -608,6 +620,7 @@ struct PhysicsWorld::Impl {
     NoteQueuedLayers(p);  // also when queued already: its layer may have changed since
     if (p.queued) return;
     p.queued = true;
+    p.queueSlot = queuedColliders.size();
     queuedColliders.push_back(&p);
   }
 
@@ -632,9 +645,13 @@ struct PhysicsWorld::Impl {
     }
     t.AddPhysicsWatch(-1);
     if (p.queued) {
-      std::erase(queuedColliders, &p);
-      queuedLayers = 0;
-      for (const ColliderProxy* q : queuedColliders) NoteQueuedLayers(*q);
+      // The queue's order does not matter: a sync takes it in the order of the full list.
+      ColliderProxy* last = queuedColliders.back();
+      queuedColliders[p.queueSlot] = last;
+      last->queueSlot = p.queueSlot;
+      queuedColliders.pop_back();
+      p.queued = false;
+      queuedLayersStale = true;
     }
   }
 
@@ -686,6 +703,7 @@ struct PhysicsWorld::Impl {
       for (ColliderProxy* p : queuedColliders) p->queued = false;
       queuedColliders.clear();
       queuedLayers = 0;
+      queuedLayersStale = false;
       for (std::size_t i = 0; i < colliders.size(); ++i) SyncCollider(*colliders[i], recheck);
       for (BodyProxy* b : queuedBodies) b->queued = false;
       queuedBodies.clear();
@@ -698,6 +716,7 @@ struct PhysicsWorld::Impl {
     std::vector<ColliderProxy*> due;
     due.swap(queuedColliders);
     queuedLayers = 0;
+    queuedLayersStale = false;
     std::sort(due.begin(), due.end(), [](const ColliderProxy* a, const ColliderProxy* b) { return a->slot < b->slot; });
     for (ColliderProxy* p : due) p->queued = false;
     for (ColliderProxy* p : due) SyncCollider(*p, false);
@@ -1094,9 +1113,9 @@ void PhysicsWorld::SetGravity(const glm::vec3& gravity) {
 void PhysicsWorld::SyncTransforms() { impl_->Sync(); }
 
 bool PhysicsWorld::SyncPendingOn(std::uint32_t layerMask) const {
-  const Impl& w = *impl_;
+  Impl& w = *impl_;
   if (w.syncAll || w.rolesChanged || Layers::MatrixVersion() != w.matrixVersion) return true;
-  return (w.queuedLayers & (std::uint64_t{layerMask} | (std::uint64_t{1} << 32))) != 0;
+  return (w.QueuedLayers() & (std::uint64_t{layerMask} | (std::uint64_t{1} << 32))) != 0;
 }
 
 std::size_t PhysicsWorld::TriggerContactCount() const { return impl_->contacts.size(); }
