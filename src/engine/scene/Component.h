@@ -97,6 +97,7 @@ class Component : public Tracked {
   bool activeNotified_ = false;  // OnActivated sent and not yet matched by OnDeactivated
   bool destroyed_ = false;
   std::uint32_t slot_ = 0;  // index in the scene's component list
+  std::uint32_t kind_ = 0;  // the scene's number for this component's most-derived kind
   std::vector<RoutineHandle> routines_;
 };
 

@@ -80,14 +80,24 @@ SceneObject* Scene::Instantiate(const Template& tmpl, const glm::vec3& position,
   return root;
 }
 
+std::uint32_t Scene::KindNumber(const Component& c) {
+  const std::type_info* kind = &typeid(c);
+  // A level adds many components of one kind in a row (tiles, their meshes and colliders).
+  if (kind == lastKind_) return lastKindNumber_;
+  const auto [it, fresh] = kinds_.try_emplace(kind, static_cast<std::uint32_t>(kinds_.size()));
+  lastKind_ = kind;
+  lastKindNumber_ = it->second;
+  return it->second;
+}
+
 void Scene::Register(Component* component) {
+  component->kind_ = KindNumber(*component);
   component->slot_ = static_cast<std::uint32_t>(components_.size());
   components_.push_back(component);
   for (int h = 0; h < Component::kHookLists; ++h) {
     component->hookSlot_[h] = static_cast<std::uint32_t>(hookLists_[h].size());
     hookLists_[h].push_back({component, component->CurrentRunState()});
   }
-  ++generation_;
   if (constructing_ > 0) {
     pendingCreate_.emplace_back(component);
   } else if (component->Object().ActiveInHierarchy()) {
@@ -99,6 +109,8 @@ void Scene::EndConstruction() {
   if (--constructing_ > 0) return;
   auto pending = std::move(pendingCreate_);
   pendingCreate_.clear();
+  // Most of them queue a start: one allocation instead of a chain of doublings.
+  pendingStart_.reserve(pendingStart_.size() + pending.size());
   for (auto& ref : pending) {
     Component* c = ref.Get();
     if (c && !c->created_ && c->Object().ActiveInHierarchy()) ActivateComponent(*c);
@@ -314,7 +326,7 @@ void Scene::FinishComponent(Component& c) {
     if (c.hookSlot_[h] < list.size() && list[c.hookSlot_[h]].component == &c)
       list[c.hookSlot_[h]] = {nullptr, Component::RunState::kIdle};
   }
-  ++generation_;
+  ++layout_;
   needsCompact_ = true;
 }
 
@@ -372,6 +384,7 @@ void Scene::Compact() {
     components_[n]->slot_ = static_cast<std::uint32_t>(n);
     ++n;
   }
+  if (n != components_.size()) ++layout_;
   components_.resize(n);
   for (int h = 0; h < Component::kHookLists; ++h) {
     auto& list = hookLists_[h];

@@ -169,44 +169,48 @@ class Scene {
   void FreeObject(SceneObject* object);
   void Compact();
 
-  // Components of one kind, in scene order, rebuilt only after components come or go: searching by
-  // kind every frame would otherwise cast every component of the scene.
+  // Components of one kind, in scene order: searching by kind every frame would otherwise cast
+  // every component of the scene. Components that came since the last search are added to the
+  // end; the list is made afresh only after one was finished or the scene list was compacted.
   struct TypeCache {
-    unsigned long generation = ~0ul;
+    std::uint64_t layout = ~std::uint64_t{0};  // layout_ when the list was last made afresh
+    std::size_t scanned = 0;                   // components_ entries looked at since
     std::vector<Component*> components;
     std::vector<void*> matches;  // the same components cast to the searched kind
-    // Per most-derived kind: where its components hold the searched kind (kNoMatch: they do not).
-    // The same for every component of that kind, so each kind is cast once, not each rebuild.
-    std::unordered_map<const std::type_info*, std::ptrdiff_t> offsets;
+    // Per most-derived kind (by its number, see Register): where its components hold the searched
+    // kind, kNoMatch when they do not, kUncast before the first of that kind was cast.
+    std::vector<std::ptrdiff_t> offsets;
   };
   static constexpr std::ptrdiff_t kNoMatch = PTRDIFF_MIN;
+  static constexpr std::ptrdiff_t kUncast = PTRDIFF_MIN + 1;
   template <class T>
   const TypeCache& CacheFor() const {
     TypeCache& cache = typeCache_[std::type_index(typeid(T))];
-    if (cache.generation != generation_) {
+    if (cache.layout != layout_) {
       cache.components.clear();
       cache.matches.clear();
-      const std::type_info* lastKind = nullptr;
-      std::ptrdiff_t lastOffset = kNoMatch;
-      for (Component* c : components_) {
-        if (!c) continue;
-        const std::type_info* kind = &typeid(*c);
-        if (kind != lastKind) {
-          auto [it, fresh] = cache.offsets.try_emplace(kind, kNoMatch);
-          if (fresh)
-            if (auto* t = dynamic_cast<T*>(c))
-              it->second = reinterpret_cast<char*>(static_cast<void*>(t)) - reinterpret_cast<char*>(c);
-          lastKind = kind;
-          lastOffset = it->second;
-        }
-        if (lastOffset == kNoMatch) continue;
-        cache.components.push_back(c);
-        cache.matches.push_back(reinterpret_cast<char*>(c) + lastOffset);
-      }
-      cache.generation = generation_;
+      cache.scanned = 0;
+      cache.layout = layout_;
     }
+    if (cache.scanned == components_.size()) return cache;
+    if (cache.offsets.size() < kinds_.size()) cache.offsets.resize(kinds_.size(), kUncast);
+    for (std::size_t i = cache.scanned; i < components_.size(); ++i) {
+      Component* c = components_[i];
+      if (!c) continue;
+      std::ptrdiff_t& offset = cache.offsets[c->kind_];
+      if (offset == kUncast) {
+        auto* t = dynamic_cast<T*>(c);
+        offset = t ? reinterpret_cast<char*>(static_cast<void*>(t)) - reinterpret_cast<char*>(c) : kNoMatch;
+      }
+      if (offset == kNoMatch) continue;
+      cache.components.push_back(c);
+      cache.matches.push_back(reinterpret_cast<char*>(c) + offset);
+    }
+    cache.scanned = components_.size();
     return cache;
   }
+  /// The number of a component's most-derived kind, given the first time one of that kind registers.
+  std::uint32_t KindNumber(const Component& c);
 
   // First, so it outlives the components' last hooks in the destructor.
   std::unordered_map<std::type_index, std::shared_ptr<void>> locals_;
@@ -224,8 +228,11 @@ class Scene {
   std::vector<Ref<SceneObject>> destroyQueue_;
   Event<> inputPhase_;
   mutable std::unordered_map<std::type_index, TypeCache> typeCache_;
+  std::unordered_map<const std::type_info*, std::uint32_t> kinds_;
+  const std::type_info* lastKind_ = nullptr;  // the kind registered last, and its number
+  std::uint32_t lastKindNumber_ = 0;
   mutable std::uint64_t searches_ = 0;
-  unsigned long generation_ = 0;  // bumped whenever a component is added or finished
+  std::uint64_t layout_ = 0;  // bumped when a component is finished or the component list compacted
   int constructing_ = 0;
   bool needsCompact_ = false;
   double physicsAccumulator_ = 0.0;
