@@ -159,13 +159,8 @@ struct PhysicsWorld::Impl {
   std::vector<std::pair<PairKey, Contact>> contacts, found;
   std::vector<char> wasAwake;
   btManifoldArray triggerManifolds;
-  // What follows each watched placement, and the records to sync next (code moved or changed
-  // them); everything else stayed as it was synced.
-  struct Watch {
-    std::vector<ColliderProxy*> colliders;
-    BodyProxy* body = nullptr;
-  };
-  std::unordered_map<const Transform*, Watch> watches;
+  // The records to sync next (code moved or changed them); everything else stayed as it was
+  // synced. Each placement lists the records that follow it (see Watch).
   std::vector<ColliderProxy*> queuedColliders;
   // The layers of the queued colliders (now and when last filtered), so asking whether a few
   // layers wait for a sync costs nothing however many colliders wait; bit 32 stands for a layer
@@ -630,19 +625,21 @@ struct PhysicsWorld::Impl {
     queuedBodies.push_back(&b);
   }
 
-  void Watch(ColliderProxy& p) {
+  static void Watch(ColliderProxy& p) {
     Transform& t = p.collider->GetTransform();
-    watches[&t].colliders.push_back(&p);
+    p.nextWatching = t.physicsColliders_;
+    t.physicsColliders_ = &p;
     t.AddPhysicsWatch(1);
   }
 
   void Unwatch(ColliderProxy& p) {
     Transform& t = p.collider->GetTransform();
-    auto it = watches.find(&t);
-    if (it != watches.end()) {
-      std::erase(it->second.colliders, &p);
-      if (it->second.colliders.empty() && !it->second.body) watches.erase(it);
-    }
+    for (ColliderProxy** link = &t.physicsColliders_; *link; link = &(*link)->nextWatching)
+      if (*link == &p) {
+        *link = p.nextWatching;
+        break;
+      }
+    p.nextWatching = nullptr;
     t.AddPhysicsWatch(-1);
     if (p.queued) {
       // The queue's order does not matter: a sync takes it in the order of the full list.
@@ -655,19 +652,15 @@ struct PhysicsWorld::Impl {
     }
   }
 
-  void Watch(BodyProxy& b) {
+  static void Watch(BodyProxy& b) {
     Transform& t = b.rigidbody->GetTransform();
-    watches[&t].body = &b;
+    t.physicsBody_ = &b;
     t.AddPhysicsWatch(1);
   }
 
   void Unwatch(BodyProxy& b) {
     Transform& t = b.rigidbody->GetTransform();
-    auto it = watches.find(&t);
-    if (it != watches.end()) {
-      it->second.body = nullptr;
-      if (it->second.colliders.empty()) watches.erase(it);
-    }
+    if (t.physicsBody_ == &b) t.physicsBody_ = nullptr;
     t.AddPhysicsWatch(-1);
     if (b.queued) std::erase(queuedBodies, &b);
   }
@@ -679,10 +672,8 @@ struct PhysicsWorld::Impl {
     while (!walk.empty()) {
       Transform* t = walk.back();
       walk.pop_back();
-      if (auto it = watches.find(t); it != watches.end()) {
-        for (ColliderProxy* p : it->second.colliders) Queue(*p);
-        if (it->second.body) Queue(*it->second.body);
-      }
+      for (ColliderProxy* p = t->physicsColliders_; p; p = p->nextWatching) Queue(*p);
+      if (t->physicsBody_) Queue(*t->physicsBody_);
       for (Transform* child : t->Children())
         if (child->PhysicsWatchesBelow() > 0) walk.push_back(child);
     }

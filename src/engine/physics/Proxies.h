@@ -50,6 +50,7 @@ struct ColliderProxy {
   int layer = 0;         // layer the object was filtered with
   bool queued = false;   // waits in the world's list of records to sync
   std::size_t queueSlot = 0;  // its place in that list while it waits
+  ColliderProxy* nextWatching = nullptr;  // the next record following the same placement
   bool trigger = false;  // listed among the world's triggers
   std::uint64_t movedStep = 0;  // the last step it was placed or moved for
   std::uint64_t lineage = 0;    // its placement's chain of parents when its role was last worked out

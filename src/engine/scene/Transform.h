@@ -11,6 +11,9 @@
 namespace engine {
 
 class SceneObject;
+class PhysicsWorld;
+struct ColliderProxy;
+struct BodyProxy;
 
 /// Rotations are unit quaternions; the frame is left-handed with +y up and +z forward.
 class alignas(64) Transform {
@@ -86,6 +89,7 @@ class alignas(64) Transform {
  private:
   friend class SceneObject;
   friend class Scene;
+  friend class PhysicsWorld;
   void Touch();
   void DetachFromParent();
 
@@ -98,6 +102,10 @@ class alignas(64) Transform {
   Transform* parent_ = nullptr;
   SceneObject& owner_;
   std::vector<Transform*> children_;
+  // The physics world's records that follow this placement itself (colliders linked through
+  // their own records), found without a lookup when it moves.
+  ColliderProxy* physicsColliders_ = nullptr;
+  BodyProxy* physicsBody_ = nullptr;
 };
 
 }  // namespace engine
