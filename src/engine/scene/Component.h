@@ -93,11 +93,12 @@ class Component : public Tracked {
   bool enabled_ = true;
   bool created_ = false;
   bool started_ = false;
-  bool startQueued_ = false;
+  bool startQueued_ = false;  // waits in the scene's start queue, at startSlot_
   bool activeNotified_ = false;  // OnActivated sent and not yet matched by OnDeactivated
   bool destroyed_ = false;
   std::uint32_t slot_ = 0;  // index in the scene's component list
   std::uint32_t kind_ = 0;  // the scene's number for this component's most-derived kind
+  std::uint32_t startSlot_ = 0;
   std::vector<RoutineHandle> routines_;
 };
 

@@ -109,8 +109,6 @@ void Scene::EndConstruction() {
   if (--constructing_ > 0) return;
   auto pending = std::move(pendingCreate_);
   pendingCreate_.clear();
-  // Most of them queue a start: one allocation instead of a chain of doublings.
-  pendingStart_.reserve(pendingStart_.size() + pending.size());
   for (auto& ref : pending) {
     Component* c = ref.Get();
     if (c && !c->created_ && c->Object().ActiveInHierarchy()) ActivateComponent(*c);
@@ -131,7 +129,8 @@ void Scene::ActivateComponent(Component& c) {
   }
   if (c.enabled_ && !c.started_ && !c.startQueued_) {
     c.startQueued_ = true;
-    pendingStart_.emplace_back(&c);
+    c.startSlot_ = static_cast<std::uint32_t>(pendingStart_.size());
+    pendingStart_.push_back(&c);
   }
 }
 
@@ -174,18 +173,17 @@ void Scene::EnsureStarted(Component& c) {
 }
 
 void Scene::RunPendingStarts() {
-  while (!pendingStart_.empty()) {
-    auto batch = std::move(pendingStart_);
-    pendingStart_.clear();
-    for (auto& ref : batch) {
-      Component* c = ref.Get();
-      if (!c) continue;
-      c->startQueued_ = false;
-      if (c->IsActiveAndEnabled()) {
-        EnsureStarted(*c);
-      }
+  // Starts queued by these starts run after them, in the order they were queued. A component
+  // finished while it waits leaves an empty entry (see FinishComponent).
+  for (std::size_t i = 0; i < pendingStart_.size(); ++i) {
+    Component* c = pendingStart_[i];
+    if (!c) continue;
+    c->startQueued_ = false;
+    if (c->IsActiveAndEnabled()) {
+      EnsureStarted(*c);
     }
   }
+  pendingStart_.clear();
 }
 
 template <class F>
@@ -320,6 +318,8 @@ void Scene::FinishComponent(Component& c) {
   c.destroyed_ = true;
   if (c.created_) c.OnDestroyed();
   c.Expire();
+  if (c.startQueued_ && c.startSlot_ < pendingStart_.size() && pendingStart_[c.startSlot_] == &c)
+    pendingStart_[c.startSlot_] = nullptr;
   if (c.slot_ < components_.size() && components_[c.slot_] == &c) components_[c.slot_] = nullptr;
   for (int h = 0; h < Component::kHookLists; ++h) {
     auto& list = hookLists_[h];

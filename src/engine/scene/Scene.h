@@ -224,7 +224,7 @@ class Scene {
   // first time the base version runs): most components have no per-step hooks at all.
   std::vector<HookEntry> hookLists_[Component::kHookLists];
   std::vector<Ref<Component>> pendingCreate_;
-  std::vector<Ref<Component>> pendingStart_;
+  std::vector<Component*> pendingStart_;  // kept for the next frame's starts (a finished one leaves nullptr)
   std::vector<Ref<SceneObject>> destroyQueue_;
   Event<> inputPhase_;
   mutable std::unordered_map<std::type_index, TypeCache> typeCache_;

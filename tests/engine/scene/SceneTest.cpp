@@ -318,3 +318,72 @@ TEST_F(SceneTest, AComponentMadeUnableToRunByAnEarlierHookIsPassedOverInTheSameW
     EXPECT_EQ(afters, 1);
   }
 }
+
+namespace {
+
+/// On its start runs `action` (once), then records the start.
+class StartAction : public Component {
+ public:
+  std::function<void()> action;
+
+ protected:
+  void OnStart() override {
+    if (auto a = std::exchange(action, nullptr)) a();
+    g_log.push_back(Name() + ".start");
+  }
+};
+
+/// Searched for through a second base, which sits away from the start of the component.
+struct Marker {
+  virtual ~Marker() = default;
+  int mark = 0;
+};
+class Marked : public LifeRecorder, public Marker {};
+class MarkedToo : public Component, public Marker {};
+
+}  // namespace
+
+TEST_F(SceneTest, StartsQueuedByStartsRunInOrderAndOneFinishedWhileWaitingNeverStarts) {
+  Ref<SceneObject> doomed;
+  scene.Build([&] {
+    auto* first = scene.CreateObject("first")->AddComponent<StartAction>();
+    first->action = [&] {
+      scene.DestroyImmediate(doomed.Get());
+      // Made outside a build: created at once, started in this same pass after those queued.
+      scene.CreateObject("late")->AddComponent<LifeRecorder>();
+    };
+    doomed = scene.CreateObject("doomed");
+    doomed->AddComponent<LifeRecorder>();
+    scene.CreateObject("last")->AddComponent<LifeRecorder>();
+  });
+  g_log.clear();
+  scene.Frame(0.01f);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"doomed.destroyed", "late.create", "first.start", "last.start", "late.start"}));
+}
+
+TEST_F(SceneTest, FindAllFollowsComponentsThatComeAndGoAcrossKinds) {
+  const auto marks = [&] {
+    std::vector<int> out;
+    for (Marker* m : scene.FindAll<Marker>()) out.push_back(m->mark);
+    return out;
+  };
+  const auto add = [&](bool second, int mark) {
+    SceneObject* o = scene.CreateObject("m" + std::to_string(mark));
+    Marker* m = second ? static_cast<Marker*>(o->AddComponent<MarkedToo>()) : o->AddComponent<Marked>();
+    m->mark = mark;
+    return o;
+  };
+  add(false, 1);
+  scene.CreateObject("plain")->AddComponent<LifeRecorder>();
+  SceneObject* two = add(true, 2);
+  EXPECT_EQ(marks(), (std::vector<int>{1, 2}));
+  add(false, 3);  // comes after the last search: added to its end
+  EXPECT_EQ(marks(), (std::vector<int>{1, 2, 3}));
+  scene.DestroyImmediate(two);
+  EXPECT_EQ(marks(), (std::vector<int>{1, 3}));
+  scene.Frame(0.01f);  // the scene's lists compacted: places after the finished one move
+  add(true, 4);
+  EXPECT_EQ(marks(), (std::vector<int>{1, 3, 4}));
+  EXPECT_EQ(scene.FindAll<MarkedToo>().size(), 1u);
+  EXPECT_EQ(scene.FindAll<LifeRecorder>().size(), 3u);  // two Marked and the plain one
+}
