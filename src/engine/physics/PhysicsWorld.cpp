@@ -130,15 +130,16 @@ struct RestingPairDispatcher : btCollisionDispatcher {
   }
 };
 
-// Bullet's default pools (4,096 contact manifolds and pair algorithms, 4.5 MB) are touched in full
-// when made (the library zeroes every block it allocates), 3 ms of every start. The demo level
-// holds at most 36 manifolds and 48 pair algorithms at once, a large generated planet fewer; the
-// dispatcher takes more from the heap once a pool is used up, with the same results.
+// Bullet's pools are touched in full when made (the library zeroes every block it allocates and
+// threads a free list through the pool): the default 4,096 contact manifolds and pair algorithms
+// (4.5 MB) cost 3 ms of every start. Past its pool the dispatcher takes blocks from the heap,
+// touched only as contacts come, with the same results; the demo level holds at most 36
+// manifolds and 48 pair algorithms at once, a large generated planet fewer.
 namespace {
 btDefaultCollisionConstructionInfo PoolSizes() {
   btDefaultCollisionConstructionInfo info;
-  info.m_defaultMaxPersistentManifoldPoolSize = 64;
-  info.m_defaultMaxCollisionAlgorithmPoolSize = 64;
+  info.m_defaultMaxPersistentManifoldPoolSize = 16;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 16;
   return info;
 }
 }  // namespace
