@@ -196,20 +196,20 @@ void Scene::WalkHook(int h, unsigned unusedBit, F&& hook) {
   for (std::size_t i = 0; i < count; ++i) {
     if (i + kAhead < count) {
       // A component's own members follow the base's, mostly in its second cache line.
-      const char* ahead = reinterpret_cast<const char*>(list[i + kAhead].component);
+      const char* ahead = reinterpret_cast<const char*>(list[i + kAhead].component());
       __builtin_prefetch(ahead);
       __builtin_prefetch(ahead + 64);
     }
-    const Component::RunState state = list[i].state;
+    const Component::RunState state = list[i].state();
     if (state == Component::RunState::kIdle) continue;
-    Component* c = list[i].component;
+    Component* c = list[i].component();
     if (state == Component::RunState::kNeedsStart) {
       EnsureStarted(*c);
-      if (list[i].component != c || list[i].state != Component::RunState::kReady) continue;
+      if (list[i].component() != c || list[i].state() != Component::RunState::kReady) continue;
     }
     hook(*c);
     // A component finished by the hook has already left the list.
-    if (list[i].component == c && (c->unusedHooks_ & unusedBit)) {
+    if (list[i].component() == c && (c->unusedHooks_ & unusedBit)) {
       list[i] = {nullptr, Component::RunState::kIdle};
       needsCompact_ = true;
     }
@@ -323,7 +323,7 @@ void Scene::FinishComponent(Component& c) {
   if (c.slot_ < components_.size() && components_[c.slot_] == &c) components_[c.slot_] = nullptr;
   for (int h = 0; h < Component::kHookLists; ++h) {
     auto& list = hookLists_[h];
-    if (c.hookSlot_[h] < list.size() && list[c.hookSlot_[h]].component == &c)
+    if (c.hookSlot_[h] < list.size() && list[c.hookSlot_[h]].component() == &c)
       list[c.hookSlot_[h]] = {nullptr, Component::RunState::kIdle};
   }
   ++layout_;
@@ -390,9 +390,9 @@ void Scene::Compact() {
     auto& list = hookLists_[h];
     n = 0;
     for (std::size_t i = 0; i < list.size(); ++i) {
-      if (!list[i].component) continue;
+      if (!list[i].component()) continue;
       list[n] = list[i];
-      list[n].component->hookSlot_[h] = static_cast<std::uint32_t>(n);
+      list[n].component()->hookSlot_[h] = static_cast<std::uint32_t>(n);
       ++n;
     }
     list.resize(n);

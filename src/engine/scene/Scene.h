@@ -143,9 +143,21 @@ class Scene {
   void HierarchyActiveChanged(SceneObject& root, bool active);
   void RunPendingStarts();
   void EnsureStarted(Component& c);
-  struct HookEntry {
-    Component* component;
-    Component::RunState state;
+  // A component and its run state in one word (the state in the pointer's low bits): every
+  // component of a level starts out in all three lists.
+  class HookEntry {
+   public:
+    HookEntry() = default;
+    HookEntry(Component* c, Component::RunState s)
+        : bits_(reinterpret_cast<std::uintptr_t>(c) | static_cast<std::uintptr_t>(s)) {}
+    Component* component() const { return reinterpret_cast<Component*>(bits_ & ~kStateBits); }
+    Component::RunState state() const { return static_cast<Component::RunState>(bits_ & kStateBits); }
+    void SetState(Component::RunState s) { bits_ = (bits_ & ~kStateBits) | static_cast<std::uintptr_t>(s); }
+
+   private:
+    static constexpr std::uintptr_t kStateBits = 3;
+    static_assert(alignof(Component) > kStateBits);
+    std::uintptr_t bits_ = 0;
   };
   /// Runs `hook` on every component of hook list `list` that can run (starting it first); one
   /// whose hook turns out to be the base version (its `unusedBit` set) leaves the list.
@@ -161,7 +173,7 @@ class Scene {
     for (int h = 0; h < Component::kHookLists; ++h) {
       auto& list = hookLists_[h];
       const std::uint32_t slot = c.hookSlot_[h];
-      if (slot < list.size() && list[slot].component == &c) list[slot].state = state;
+      if (slot < list.size() && list[slot].component() == &c) list[slot].SetState(state);
     }
   }
   void FinishObject(SceneObject& object);
