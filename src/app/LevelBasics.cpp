@@ -51,14 +51,17 @@ void RegisterAssets() {
 namespace levelbasics {
 
 Template InputPlaceTemplate() {
-  return Template("InputPlace", [](SceneObject& root) {
+  // Every input place shows the same mark: one mesh, made when the first one is shown.
+  auto mark = std::make_shared<std::shared_ptr<engine::Mesh>>();
+  return Template("InputPlace", [mark](SceneObject& root) {
     root.SetTag(Constants::Tags::INPUT_PLACE);
     SetWorldScale(root, kInputPlaceSize);
     auto* zone = root.AddComponent<engine::SphereCollider>();
     zone->SetRadius(0.5f);
     zone->SetTrigger(true);
     root.AddComponent<InputPlace>();
-    engine::Primitives::AddPart(root, "Mark", engine::Primitives::Cylinder(0.5f, 0.05f, 16), {0.95f, 0.9f, 0.6f, 0.8f});
+    if (!*mark) *mark = engine::Primitives::Cylinder(0.5f, 0.05f, 16);
+    engine::Primitives::AddPart(root, "Mark", *mark, {0.95f, 0.9f, 0.6f, 0.8f});
   });
 }
 
