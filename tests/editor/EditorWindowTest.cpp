@@ -82,11 +82,6 @@ TEST(Window, TheEditorDrivenByEventsMakesALevelTheBuiltInPlayerWins) {
   editor::EditorWindowOptions options;
   const char* driver = std::getenv("HEXPLANET_TEST_VIDEODRIVER");
   options.offscreen = !(driver && std::string(driver) == "x11");
-#if defined(__SANITIZE_ADDRESS__)
-  // The leak checker's own helper crashes at the exit of a process that drew through the
-  // offscreen GL driver; the release run covers this test.
-  if (options.offscreen) GTEST_SKIP() << "offscreen GL under the leak checker";
-#endif
   options.maxFrames = 16;
   options.beforeFrame = [&](long long frame) {
     editor::LevelDocument& doc = session.Document();
