@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/physics/PhysicsFixture.h"
+#include "engine/physics/PhysicsWorld.h"
 
 namespace physics_test {
 namespace {
@@ -109,6 +110,31 @@ TEST_F(PhysicsRaycast, SeesMovesThroughParentsReparentingAndLayerChanges) {
   post->SetLayer(layer);
   EXPECT_LT(distance(~(1u << layer)), 0.0f);
   EXPECT_NEAR(distance(1u << layer), 24.5f, 1e-3f);
+}
+
+// Colliders waiting for their first sync leave the queue from its middle and its end; the ones
+// left still join the world where code put them, and waiting layers are those of the ones left.
+TEST_F(PhysicsRaycast, CollidersRemovedWhileWaitingLeaveTheOthersWaiting) {
+  const int near = Layers::Register("Near");
+  const int far = Layers::Register("Far");
+  PhysicsWorld& world = scene.Physics();
+  std::vector<SceneObject*> boxes;
+  for (int i = 0; i < 4; ++i) {
+    boxes.push_back(Make("Box" + std::to_string(i), {0, 0, 3.0f + 3.0f * i}));
+    boxes.back()->SetLayer(i == 1 ? far : near);
+    Box(boxes.back(), glm::vec3(1.0f));
+  }
+  scene.DestroyImmediate(boxes[0]);  // the last waiting one takes its place
+  scene.DestroyImmediate(boxes[3]);  // ... and then leaves too
+  EXPECT_TRUE(world.SyncPendingOn(1u << far));
+  EXPECT_TRUE(world.SyncPendingOn(1u << near));
+  scene.DestroyImmediate(boxes[2]);
+  EXPECT_FALSE(world.SyncPendingOn(1u << near));
+  boxes[1]->GetTransform().SetPosition({0, 0, 20});
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 100.0f, Layers::kAll, &hit));
+  EXPECT_EQ(&hit.collider->Object(), boxes[1]);
+  EXPECT_NEAR(hit.distance, 19.5f, 1e-3f);
 }
 
 }  // namespace
