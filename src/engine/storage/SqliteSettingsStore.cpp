@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <limits>
 #include <thread>
+#include <utility>
 
 #include "engine/log/Log.h"
 
@@ -69,16 +70,18 @@ void MakeDirectories(const std::string& storePath, const std::filesystem::path& 
     Fail(storePath, "cannot create the folder " + dir.string() + ": " + ErrnoText());
 }
 
-// An empty file is a new database to SQLite; anything else must carry its header.
-void CheckHeader(const std::string& path, off_t size) {
+// An empty file is a new database to SQLite; anything else must carry its header. Returns true
+// when the header says the database keeps a write-ahead log (both format versions 2).
+bool CheckHeader(const std::string& path, off_t size) {
   static constexpr char kMagic[] = "SQLite format 3";  // 16 bytes with the terminating NUL
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) Fail(path, "cannot read the file: " + ErrnoText());
-  char header[sizeof kMagic] = {};
+  char header[20] = {};
   ssize_t got = size >= 100 ? ::read(fd, header, sizeof header) : 0;
   ::close(fd);
   if (got != static_cast<ssize_t>(sizeof header) || std::memcmp(header, kMagic, sizeof kMagic) != 0)
     Fail(path, "the file is not an SQLite database");
+  return header[18] == 2 && header[19] == 2;
 }
 
 // The store and its write-ahead files are never reached through a link: whatever it points at is
@@ -91,13 +94,15 @@ void RefuseLinks(const std::string& path) {
       Fail(path, path + suffix + " is a symbolic link");
 }
 
-// Checks an existing file, or creates a new one (0600). Returns true when it created the file.
-bool PrepareFile(const std::string& path, const std::string& dir) {
+// Checks an existing file, or creates a new one (0600). Returns true when it created the file;
+// `wal` tells whether an existing one already keeps a write-ahead log.
+bool PrepareFile(const std::string& path, const std::string& dir, bool& wal) {
   RefuseLinks(path);
+  wal = false;
   struct stat st;
   if (::lstat(path.c_str(), &st) == 0) {
     if (!S_ISREG(st.st_mode)) Fail(path, "it is not a regular file");
-    if (st.st_size > 0) CheckHeader(path, st.st_size);
+    if (st.st_size > 0) wal = CheckHeader(path, st.st_size);
     if (::access(path.c_str(), W_OK) != 0) Fail(path, "the file is read-only");
     // Write-ahead logging needs to create its files beside the database.
     if (::access(dir.c_str(), W_OK | X_OK) != 0) Fail(path, "the folder " + dir + " is read-only");
@@ -107,7 +112,7 @@ bool PrepareFile(const std::string& path, const std::string& dir) {
   if (::access(dir.c_str(), W_OK | X_OK) != 0) Fail(path, "the folder " + dir + " is read-only");
   int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
   // Another program made it first: it is an existing file then, checked as such.
-  if (fd < 0 && errno == EEXIST) return PrepareFile(path, dir);
+  if (fd < 0 && errno == EEXIST) return PrepareFile(path, dir, wal);
   if (fd < 0) Fail(path, "cannot create the file: " + ErrnoText());
   ::close(fd);
   return true;
@@ -182,11 +187,15 @@ bool CheckSchema(sqlite3* db, const std::string& path) {
   return false;
 }
 
-void Configure(sqlite3* db, const std::string& path, bool createTable) {
-  std::string mode;
-  Query(db, path, "PRAGMA journal_mode=WAL", [&](sqlite3_stmt* row) { mode = ColumnString(row, 0); });
-  if (::strcasecmp(mode.c_str(), "wal") != 0)
-    Fail(path, "cannot switch the database to write-ahead logging");
+// `wal`: the file's header already asks for the write-ahead log, which SQLite then keeps (it has
+// read the file by now), so there is nothing to switch.
+void Configure(sqlite3* db, const std::string& path, bool createTable, bool wal) {
+  if (!wal || createTable) {
+    std::string mode;
+    Query(db, path, "PRAGMA journal_mode=WAL", [&](sqlite3_stmt* row) { mode = ColumnString(row, 0); });
+    if (::strcasecmp(mode.c_str(), "wal") != 0)
+      Fail(path, "cannot switch the database to write-ahead logging");
+  }
   Query(db, path, "PRAGMA synchronous=FULL", [](sqlite3_stmt*) {});
   // A second program may make the table at the same moment; either one's table will do.
   if (createTable) Query(db, path, kCreateTableIfMissing, [](sqlite3_stmt*) {});
@@ -277,7 +286,8 @@ std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::OpenFile(const std::st
   std::filesystem::path dirPath = std::filesystem::path(path).parent_path();
   MakeDirectories(path, dirPath);
   std::string dir = dirPath.empty() ? std::string(".") : dirPath.string();
-  bool created = PrepareFile(path, dir);
+  bool wal = false;
+  bool created = PrepareFile(path, dir, wal);
   struct stat createdFile {};
   if (created && ::lstat(path.c_str(), &createdFile) != 0) created = false;
   if (created && BuildFresh(path, dir)) created = false;  // a finished store now, kept whatever follows
@@ -290,7 +300,7 @@ std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::OpenFile(const std::st
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, busyTimeoutMs);
     bool fresh = CheckSchema(db, path);
-    Configure(db, path, fresh);
+    Configure(db, path, fresh, wal);
     std::unique_ptr<SqliteSettingsStore> store(new SqliteSettingsStore(db, path));
     db = nullptr;  // the store owns it now
     store->file_ = true;
@@ -307,6 +317,31 @@ std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::OpenFile(const std::st
     if (created) RemoveIfStillEmpty(path, createdFile);
     throw;
   }
+}
+
+std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::OpenFileMadeOnFirstWrite(const std::string& path,
+                                                                                   int busyTimeoutMs) {
+  ConfigureLibrary();
+  if (path.empty()) Fail(path, "no path given");
+  std::filesystem::path dirPath = std::filesystem::path(path).parent_path();
+  MakeDirectories(path, dirPath);
+  const std::string dir = dirPath.empty() ? std::string(".") : dirPath.string();
+  RefuseLinks(path);
+  struct stat st;
+  // Anything at the path (or a path that cannot be looked at) is opened, checked and refused as always.
+  if (::lstat(path.c_str(), &st) == 0 || errno != ENOENT) return OpenFile(path, busyTimeoutMs);
+  // Refused now, as a file made now would be.
+  if (::access(dir.c_str(), W_OK | X_OK) != 0) Fail(path, "the folder " + dir + " is read-only");
+  // Held in memory as a store whose file went away: the first write or commit makes the file (two
+  // syncs, see BuildFresh) with what was written, and only then reports it saved.
+  std::unique_ptr<SqliteSettingsStore> store = OpenMemory();
+  store->path_ = path;
+  store->file_ = true;
+  store->detached_ = true;
+  store->notYetMade_ = true;
+  store->busyTimeoutMs_ = busyTimeoutMs;
+  store->writeWaitMs_ = busyTimeoutMs;
+  return store;
 }
 
 std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::OpenMemory() {
@@ -426,8 +461,8 @@ bool SqliteSettingsStore::Reattach(std::string& error) {
   try {
     fresh = OpenFile(path_, busyTimeoutMs_);
   } catch (const StoreError& e) {
-    error = std::string("the file was removed or replaced and cannot be opened again (") + e.what() +
-            "); changes are kept in memory until it can be";
+    error = std::string(notYetMade_ ? "the file cannot be made (" : "the file was removed or replaced and cannot be opened again (") +
+            e.what() + "); changes are kept in memory until it can be";
     return false;
   }
   // A file someone put there with entries of its own is taken as it is; a new one gets ours.
@@ -446,6 +481,7 @@ bool SqliteSettingsStore::Reattach(std::string& error) {
   fresh->statements_ = {};
   sqlite3_busy_handler(db_, &SqliteSettingsStore::OnBusy, this);
   detached_ = false;
+  if (std::exchange(notYetMade_, false) && !replaced) return true;  // made as planned: nothing to tell
   Log::Warning("settings store " + path_ +
                (replaced ? ": the file was replaced while the game ran; saving to the new file from now on"
                          : ": the file was removed while the game ran; made it again with everything saved"));
