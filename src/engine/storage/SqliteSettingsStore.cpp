@@ -363,8 +363,7 @@ SqliteSettingsStore::SqliteSettingsStore(sqlite3* db, std::string path)
     : db_(db), path_(std::move(path)) {}
 
 SqliteSettingsStore::~SqliteSettingsStore() {
-  if (db_ && depth_ > 0 && !sqlite3_get_autocommit(db_) && statements_[kRollback])
-    Run(statements_[kRollback], "cannot roll back");
+  if (db_ && depth_ > 0 && !sqlite3_get_autocommit(db_)) Run(Stmt(kRollback), "cannot roll back");
   CloseConnection();
 }
 
@@ -488,13 +487,23 @@ bool SqliteSettingsStore::Reattach(std::string& error) {
   return true;
 }
 
+// What every start runs before its first frame is prepared with the connection; the rest when
+// first used. The schema was read and checked by then, so a later preparation fails only as any
+// statement can (out of memory), and that failure is logged like a failed write.
 void SqliteSettingsStore::PrepareStatements() {
   static_assert(std::size(kStatementSql) == kStatementCount);
-  for (int i = 0; i < kStatementCount; ++i) {
-    int rc = sqlite3_prepare_v3(db_, kStatementSql[i], -1, SQLITE_PREPARE_PERSISTENT,
-                                &statements_[i], nullptr);
-    if (rc != SQLITE_OK) Fail(path_, sqlite3_errmsg(db_));
+  for (const Statement which : {kSelect, kUpsert, kBegin})
+    if (!Stmt(which)) Fail(path_, sqlite3_errmsg(db_));
+}
+
+sqlite3_stmt* SqliteSettingsStore::Stmt(Statement which) {
+  sqlite3_stmt*& stmt = statements_[which];
+  if (stmt) return stmt;
+  if (sqlite3_prepare_v3(db_, kStatementSql[which], -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(stmt);
+    stmt = nullptr;
   }
+  return stmt;
 }
 
 void SqliteSettingsStore::LogError(const std::string& what, const char* cause) {
@@ -525,6 +534,11 @@ int SqliteSettingsStore::OnBusy(void* self, int count) {
 }
 
 bool SqliteSettingsStore::Run(sqlite3_stmt* stmt, const std::string& what) {
+  if (!stmt) {  // could not be prepared
+    LogError(what, sqlite3_errmsg(db_));
+    if (depth_ > 0) doom_ = Doom::Failed;
+    return false;
+  }
   int rc = sqlite3_step(stmt);
   bool ok = rc == SQLITE_DONE || rc == SQLITE_ROW;
   if (!ok) {
@@ -536,7 +550,12 @@ bool SqliteSettingsStore::Run(sqlite3_stmt* stmt, const std::string& what) {
 }
 
 sqlite3_stmt* SqliteSettingsStore::SelectRow(std::string_view key, StoredKind& kind, std::string* oddKind) {
-  sqlite3_stmt* stmt = statements_[kSelect];
+  sqlite3_stmt* stmt = Stmt(kSelect);
+  if (!stmt) {
+    readFailed_ = true;
+    LogError("cannot read '" + std::string(key) + "'", sqlite3_errmsg(db_));
+    return nullptr;
+  }
   BindText(stmt, 1, key);
   int rc = sqlite3_step(stmt);
   readFailed_ = rc != SQLITE_ROW && rc != SQLITE_DONE;
@@ -622,7 +641,8 @@ std::string SqliteSettingsStore::GetString(std::string_view key, std::string_vie
 }
 
 sqlite3_stmt* SqliteSettingsStore::PrepareUpsert(std::string_view key, StoredKind kind) {
-  sqlite3_stmt* stmt = statements_[kUpsert];
+  sqlite3_stmt* stmt = Stmt(kUpsert);
+  if (!stmt) return nullptr;
   BindText(stmt, 1, key);
   BindText(stmt, 2, StoredKindName(kind));
   return stmt;
@@ -630,20 +650,20 @@ sqlite3_stmt* SqliteSettingsStore::PrepareUpsert(std::string_view key, StoredKin
 
 bool SqliteSettingsStore::Apply(const std::string& key, const Write& write) {
   if (write.all) {
-    const bool ok = Run(statements_[kDeleteAll], "cannot delete all keys");
+    const bool ok = Run(Stmt(kDeleteAll), "cannot delete all keys");
     known_.clear();
     return ok;
   }
   const std::string what = (write.erase ? "cannot delete '" : "cannot write '") + key + "'";
   if (write.erase) {
-    sqlite3_stmt* stmt = statements_[kDelete];
-    BindText(stmt, 1, key);
+    sqlite3_stmt* stmt = Stmt(kDelete);
+    if (stmt) BindText(stmt, 1, key);
     const bool ok = Run(stmt, what);
     Remember(key, write, ok);
     return ok;
   }
   sqlite3_stmt* stmt = PrepareUpsert(key, write.kind);
-  switch (write.kind) {
+  if (stmt) switch (write.kind) {
     case StoredKind::Int: sqlite3_bind_int64(stmt, 3, write.integer); break;
     // A double holds every float exactly, so the value reads back bit for bit (NaN becomes NULL).
     case StoredKind::Float: sqlite3_bind_double(stmt, 3, write.number); break;
@@ -774,9 +794,9 @@ std::vector<StoredEntry> SqliteSettingsStore::List() {
   const bool overlay =
       HasUnsavedWrites() && !(depth_ > 0 && transactionHoldsPending_ && doom_ == Doom::None);
   if (!(overlay && clearAllPending_)) {
-    sqlite3_stmt* stmt = statements_[kList];
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    sqlite3_stmt* stmt = Stmt(kList);
+    int rc = SQLITE_ERROR;
+    while (stmt && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
       StoredEntry entry;
       if (!KindFromColumn(stmt, 1, entry.kind)) continue;
       entry.key = ColumnString(stmt, 0);
@@ -788,7 +808,7 @@ std::vector<StoredEntry> SqliteSettingsStore::List() {
       entries.push_back(std::move(entry));
     }
     if (rc != SQLITE_DONE) LogError("cannot list the keys", sqlite3_errmsg(db_));
-    sqlite3_reset(stmt);
+    if (stmt) sqlite3_reset(stmt);
   }
   if (!overlay) return entries;
   // The waiting writes replace what the file holds, in key order.
@@ -816,7 +836,7 @@ void SqliteSettingsStore::BeginTransaction() {
   doom_ = Doom::None;
   transactionWrites_.clear();
   transactionHoldsPending_ = false;
-  if (!Run(statements_[kBegin], "cannot start a transaction")) return;  // a failure dooms it
+  if (!Run(Stmt(kBegin), "cannot start a transaction")) return;  // a failure dooms it
   if (!HasUnsavedWrites()) return;
   // The writes that failed before go first, so this save holds them too.
   transactionHoldsPending_ = true;
@@ -840,7 +860,7 @@ bool SqliteSettingsStore::Commit() {
   transactionHoldsPending_ = false;
   auto writes = std::move(transactionWrites_);
   transactionWrites_.clear();
-  if (doom == Doom::None && Run(statements_[kCommit], "cannot commit")) {
+  if (doom == Doom::None && Run(Stmt(kCommit), "cannot commit")) {
     pending_.clear();
     clearAllPending_ = false;
     if (Durable(true, "cannot commit")) return true;
@@ -848,7 +868,7 @@ bool SqliteSettingsStore::Commit() {
     return false;
   }
   // SQLite may already have rolled back after a failed write.
-  if (!sqlite3_get_autocommit(db_)) Run(statements_[kRollback], "cannot roll back");
+  if (!sqlite3_get_autocommit(db_)) Run(Stmt(kRollback), "cannot roll back");
   known_.clear();  // what the transaction wrote is gone
   if (doom == Doom::InnerRollback) {
     LogError("cannot commit", "an inner transaction was rolled back, so all of it was");
@@ -869,7 +889,7 @@ void SqliteSettingsStore::Rollback() {
   doom_ = Doom::None;
   transactionHoldsPending_ = false;
   transactionWrites_.clear();
-  if (!sqlite3_get_autocommit(db_)) Run(statements_[kRollback], "cannot roll back");
+  if (!sqlite3_get_autocommit(db_)) Run(Stmt(kRollback), "cannot roll back");
   known_.clear();
 }
 

@@ -112,7 +112,10 @@ class SqliteSettingsStore : public SettingsStore {
   bool Reattach(std::string& error);
   /// Closes the connection and its statements.
   void CloseConnection();
+  /// Prepares the statements every start uses; throws StoreError when one cannot be.
   void PrepareStatements();
+  /// The statement, prepared on first use; null when it cannot be (SQLite's message stands).
+  sqlite3_stmt* Stmt(Statement which);
   /// Steps the select for `key`; the row (kind in `kind`, value in column 1) stays current until
   /// the caller resets the statement. Null when the key is absent or the read failed (logged).
   /// With `oddKind`, a row whose kind names no known kind is returned too (as Text), its kind's

@@ -285,6 +285,22 @@ TEST(SettingsStoreFile, MadeOnFirstWriteKeepsAWriteThatCannotMakeTheFileForTheNe
   EXPECT_EQ(SettingsStore::Open(path)->GetInt("k"), 1);
 }
 
+// The statements a start does not need are prepared when first used: one that cannot be then
+// (here its table was dropped by another program) fails as a write does, logged, kept, no throw.
+TEST(SettingsStoreFile, AStatementPreparedWhenFirstUsedFailsLikeAFailedWrite) {
+  TempDir dir;
+  const std::string path = dir.File("prefs.sqlite3");
+  auto store = SqliteSettingsStore::OpenFile(path);
+  ASSERT_TRUE(store->SetInt("k", 1));
+  if (!MakeDatabase(path, "DROP TABLE prefs;")) GTEST_SKIP() << "the sqlite3 shell is not installed";
+  ScopedMemoryLog log;
+  EXPECT_FALSE(store->DeleteKey("k"));
+  ASSERT_EQ(log->Lines().size(), 1u);
+  EXPECT_EQ(log->Lines()[0], "[error] settings store " + path + ": cannot delete 'k': no such table: prefs");
+  EXPECT_TRUE(store->HasUnsavedWrites());
+  EXPECT_FALSE(store->Find("k")) << "the waiting delete is what reads see";
+}
+
 TEST(SettingsStoreFile, RefusesAPlaceItCannotCreate) {
   // Works as root too: no permission bit stops a folder from being made under a regular file.
   TempDir dir;
