@@ -98,18 +98,19 @@ void Tile::Extrude(float heightDelta) {
 
 void Tile::FirstExtrusion(float heightDelta) {
   engine::Mesh& mesh = *Filter()->GetMesh();
-  std::vector<glm::vec3> v = mesh.vertices;
+  // The flat top's corners are sorted where they are: the array is replaced below.
+  std::vector<glm::vec3>& v = mesh.vertices;
   const glm::vec3 origin = GetTransform().InverseTransformPoint(center());
   ClockwiseComparer::Sort(v, origin);
-  const int n = static_cast<int>(v.size());
+  const std::size_t n = v.size();
 
-  std::vector<glm::vec3> l = v;
-  for (glm::vec3& p : l) p = RaiseVertex(p, heightDelta);
-  // Four slots per side k: its two foot corners, then its two top corners.
-  for (int k = 0; k < n; ++k) {
-    const int next = (k + 1) % n;
-    l.insert(l.end(), {v[static_cast<std::size_t>(k)], v[static_cast<std::size_t>(next)], l[static_cast<std::size_t>(k)],
-                       l[static_cast<std::size_t>(next)]});
+  // The raised top, then four slots per side k: its two foot corners, then its two top corners.
+  std::vector<glm::vec3> l;
+  l.reserve(5 * n);
+  for (const glm::vec3& p : v) l.push_back(RaiseVertex(p, heightDelta));
+  for (std::size_t k = 0; k < n; ++k) {
+    const std::size_t next = (k + 1) % n;
+    l.insert(l.end(), {v[k], v[next], l[k], l[next]});
   }
 
   mesh.vertices = std::move(l);
@@ -279,7 +280,9 @@ void Tile::UpdateCollider() {
     collider->SetSolidHull({});
     return;
   }
-  std::vector<glm::vec3> points(mesh->vertices.begin(), mesh->vertices.begin() + static_cast<std::ptrdiff_t>(n));
+  std::vector<glm::vec3> points;
+  points.reserve(2 * n);
+  points.assign(mesh->vertices.begin(), mesh->vertices.begin() + static_cast<std::ptrdiff_t>(n));
   for (std::size_t i = 0; i < n; ++i) points.push_back(RaiseVertex(points[i], -(ExtrudedHeight + kSolidDepth)));
   collider->SetSolidHull(std::move(points));
 }

@@ -8,8 +8,9 @@
 
 namespace engine {
 
-MeshBuilder& MeshBuilder::Add(const Mesh& shape, const Color& color, const glm::mat4& placement) {
-  Mesh& m = *mesh_;
+namespace {
+
+void Emit(Mesh& m, const Mesh& shape, const Color& color, const glm::mat4& placement) {
   const bool mirrored = glm::determinant(glm::mat3(placement)) < 0.0f;
   const std::size_t n = shape.vertices.size();
   for (std::size_t t = 0; t + 2 < shape.triangles.size(); t += 3) {
@@ -30,6 +31,12 @@ MeshBuilder& MeshBuilder::Add(const Mesh& shape, const Color& color, const glm::
     m.colors.insert(m.colors.end(), {color, color, color});
     m.triangles.insert(m.triangles.end(), {base, base + 1, base + 2});
   }
+}
+
+}  // namespace
+
+MeshBuilder& MeshBuilder::Add(const Mesh& shape, const Color& color, const glm::mat4& placement) {
+  parts_.push_back({&shape, color, placement});
   return *this;
 }
 
@@ -41,8 +48,16 @@ MeshBuilder& MeshBuilder::Add(const Mesh& shape, const Color& color, const glm::
 }
 
 std::shared_ptr<Mesh> MeshBuilder::Build() {
-  std::shared_ptr<Mesh> out = std::move(mesh_);
-  mesh_ = std::make_shared<Mesh>();
+  auto out = std::make_shared<Mesh>();
+  // At most three corners per triangle of each part (a degenerate one is left out).
+  std::size_t corners = 0;
+  for (const Part& part : parts_) corners += part.shape->triangles.size() / 3 * 3;
+  out->vertices.reserve(corners);
+  out->normals.reserve(corners);
+  out->colors.reserve(corners);
+  out->triangles.reserve(corners);
+  for (const Part& part : parts_) Emit(*out, *part.shape, part.color, part.placement);
+  parts_.clear();
   out->RecalculateBounds();
   out->MarkChanged();
   return out;
