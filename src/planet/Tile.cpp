@@ -115,7 +115,7 @@ void Tile::FirstExtrusion(float heightDelta) {
 
   mesh.vertices = std::move(l);
   hasBeenExtruded = true;
-  SetDrawnTriangles(mesh, VisibleTriangles());
+  SetDrawnTriangles(mesh, BuildTimeTriangles());
   mesh.RecalculateBounds();
   SetDrawnNormals(mesh);
   mesh.uv = isHexagon ? generateHexUvs() : generatePentUvs();
@@ -135,8 +135,7 @@ void Tile::LaterExtrusion(float heightDelta) {
     raise(n + 4 * k + 2);
     raise(n + 4 * k + 3);
   }
-  std::vector<int> triangles = VisibleTriangles();
-  SetDrawnTriangles(mesh, std::move(triangles));  // a tile sinking below the ground starts casting
+  SetDrawnTriangles(mesh, BuildTimeTriangles());  // a tile sinking below the ground starts casting
   SetDrawnNormals(mesh);
   mesh.RecalculateBounds();
   MeshChanged();
@@ -156,6 +155,12 @@ const Tile* Tile::AcrossSide(int k) {
     across_.fill(-1);
     const engine::Mesh& mesh = *Filter()->GetMesh();
     const engine::Transform& t = GetTransform();
+    // Where each neighbour stands, worked out once for all the sides.
+    constexpr std::size_t kMostNeighbours = 8;
+    std::array<glm::vec3, kMostNeighbours> at{};
+    const std::size_t count = std::min(neighborTiles.size(), kMostNeighbours);
+    for (std::size_t i = 0; i < count; ++i)
+      if (const Tile* other = neighborTiles[i].Get()) at[i] = other->GetTransform().Position();
     for (int side = 0; side < n && mesh.vertices.size() >= static_cast<std::size_t>(5 * n); ++side) {
       // The neighbour across a side stands half a tile from its middle; the others nearly a whole one.
       const std::size_t s = static_cast<std::size_t>(n + 4 * side);
@@ -164,7 +169,7 @@ const Tile* Tile::AcrossSide(int k) {
       for (std::size_t i = 0; i < neighborTiles.size(); ++i) {
         const Tile* other = neighborTiles[i].Get();
         if (!other) continue;
-        const glm::vec3 d = other->GetTransform().Position() - middle;
+        const glm::vec3 d = (i < count ? at[i] : other->GetTransform().Position()) - middle;
         const float distance = glm::dot(d, d);
         if (across_[static_cast<std::size_t>(side)] < 0 || distance < best) {
           across_[static_cast<std::size_t>(side)] = static_cast<int>(i);
@@ -176,6 +181,18 @@ const Tile* Tile::AcrossSide(int k) {
   const int i = k >= 0 && k < n ? across_[static_cast<std::size_t>(k)] : -1;
   return i >= 0 && static_cast<std::size_t>(i) < neighborTiles.size() ? neighborTiles[static_cast<std::size_t>(i)].Get()
                                                                        : nullptr;
+}
+
+std::vector<int> Tile::BuildTimeTriangles() {
+  if (tileCreated_) return VisibleTriangles();
+  // The walls hang on the neighbours' heights, which the build is still setting: they are
+  // worked out once, as the tile is created. Until then it shows its top.
+  wallsStale_ = true;
+  const int n = SideCount();
+  std::vector<int> t;
+  t.reserve(static_cast<std::size_t>(3 * (n - 2)));
+  for (int k = 2; k < n; ++k) t.insert(t.end(), {0, k - 1, k});
+  return t;
 }
 
 std::vector<int> Tile::VisibleTriangles() {

@@ -139,6 +139,8 @@ class Tile : public engine::Component {
   /// The top fan and the side walls that can be seen: where the neighbour across a side stands
   /// nearer the surface than this tile's top (or on its far side), not where it is as high or higher.
   std::vector<int> VisibleTriangles();
+  /// VisibleTriangles() once the tile is created; in a scene build the top alone, the walls to follow.
+  std::vector<int> BuildTimeTriangles();
   /// Rebuilds the triangles after this tile's or a neighbour's height changed; true when they did.
   bool RefreshWalls();
   /// Gives the mesh its triangles; a top without walls over the ground casts no shadow.
