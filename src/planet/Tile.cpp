@@ -41,7 +41,14 @@ glm::vec3 Normalized(const glm::vec3& r) {
 
 }  // namespace
 
-engine::MeshFilter* Tile::Filter() const { return GetComponent<engine::MeshFilter>(); }
+engine::MeshFilter* Tile::Filter() const {
+  // Asked for at every height change and wall check; the object's first filter stays first
+  // until it goes away, which the reference notices.
+  if (engine::MeshFilter* filter = filter_.Get()) return filter;
+  engine::MeshFilter* filter = GetComponent<engine::MeshFilter>();
+  filter_ = filter;
+  return filter;
+}
 
 glm::vec3 Tile::FaceCenter() const {
   const engine::Transform& t = GetTransform();
@@ -217,12 +224,13 @@ std::vector<int> Tile::VisibleTriangles() {
 }
 
 bool Tile::RefreshWalls() {
-  engine::MeshFilter* filter = Filter();
-  if (!hasBeenExtruded || !filter || !filter->GetMesh()) return false;
+  if (!hasBeenExtruded) return false;
   if (!tileCreated_) {
     wallsStale_ = true;
     return false;
   }
+  engine::MeshFilter* filter = Filter();
+  if (!filter || !filter->GetMesh()) return false;
   engine::Mesh& mesh = *filter->GetMesh();
   std::vector<int> triangles = VisibleTriangles();
   if (triangles == mesh.triangles) return false;

@@ -156,6 +156,7 @@ class Tile : public engine::Component {
   /// A fresh mark for graph walks, so visited tests need no set.
   static std::uint64_t NextSearchPass();
   engine::MeshFilter* Filter() const;
+  mutable engine::Ref<engine::MeshFilter> filter_;
 
   static engine::Ref<Tile> selectedTile;
   bool hasBeenExtruded = false;

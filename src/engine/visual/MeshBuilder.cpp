@@ -45,6 +45,7 @@ void Emit(Mesh& m, const Mesh& shape, const Color& color, const glm::mat4& place
 }  // namespace
 
 MeshBuilder& MeshBuilder::Add(const Mesh& shape, const Color& color, const glm::mat4& placement) {
+  if (parts_.empty()) parts_.reserve(64);  // more than most models have
   parts_.push_back({&shape, color, placement});
   return *this;
 }
