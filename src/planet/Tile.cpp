@@ -383,9 +383,10 @@ void Tile::SaveMeshData() {
   engine::MeshFilter* filter = Filter();
   if (!filter || !filter->GetMesh()) return;
   const engine::Mesh& mesh = *filter->GetMesh();
-  Vertices = mesh.vertices;
-  Triangles = mesh.triangles;
-  UVs = mesh.uv;
+  if (!saved_) saved_ = std::make_unique<SavedMesh>();
+  saved_->Vertices = mesh.vertices;
+  saved_->Triangles = mesh.triangles;
+  saved_->UVs = mesh.uv;
 }
 
 void Tile::RestoreMesh() {
@@ -393,9 +394,13 @@ void Tile::RestoreMesh() {
   if (!filter) filter = Object().AddComponent<engine::MeshFilter>();
   if (filter->GetMesh()) return;
   auto mesh = std::make_shared<engine::Mesh>();
-  mesh->vertices = Vertices;
-  SetDrawnTriangles(*mesh, Triangles);
-  mesh->uv = UVs;
+  if (saved_) {
+    mesh->vertices = saved_->Vertices;
+    SetDrawnTriangles(*mesh, saved_->Triangles);
+    mesh->uv = saved_->UVs;
+  } else {
+    SetDrawnTriangles(*mesh, {});
+  }
   mesh->RecalculateBounds();
   SetDrawnNormals(*mesh);
   mesh->backFacesHidden = !IsInverted;

@@ -169,10 +169,14 @@ class Tile : public engine::Component {
   std::array<int, 6> across_{};            // per side, an index into neighborTiles or -1
   std::uint64_t acrossFor_ = ~0ull;        // the graph version `across_` was worked out for
   std::shared_ptr<engine::Material> TileMaterial;
-  engine::Color HilightColor{0.2f, 0.2f, 0.2f, 0.5f};
-  std::vector<glm::vec3> Vertices;
-  std::vector<glm::vec2> UVs;
-  std::vector<int> Triangles;
+  static constexpr engine::Color HilightColor{0.2f, 0.2f, 0.2f, 0.5f};
+  /// What SaveMeshData kept; few tiles ever have it.
+  struct SavedMesh {
+    std::vector<glm::vec3> Vertices;
+    std::vector<glm::vec2> UVs;
+    std::vector<int> Triangles;
+  };
+  std::unique_ptr<SavedMesh> saved_;
 
   std::uint64_t visitPass_ = 0;   // the walk that last visited this tile
   std::uint64_t searchPass_ = 0;  // the path search that last gave this tile a slot
