@@ -25,8 +25,8 @@ int EntrySlot(std::uint64_t e) { return static_cast<int>(static_cast<std::uint32
 // A binary min-heap of entries in a buffer with room for one more than it holds. Entries are
 // all different (a tile is pushed again only with a smaller distance), so the order they come
 // out in is the same whatever the heap's inner layout.
-void PushEntry(std::uint64_t* heap, std::size_t& size, std::uint64_t entry) {
-  std::size_t hole = size++;
+// Puts `entry` in at `hole`, moving it up past larger parents.
+void RiseFrom(std::uint64_t* heap, std::size_t hole, std::uint64_t entry) {
   while (hole > 0) {
     const std::size_t parent = (hole - 1) / 2;
     if (heap[parent] <= entry) break;
@@ -35,6 +35,8 @@ void PushEntry(std::uint64_t* heap, std::size_t& size, std::uint64_t entry) {
   }
   heap[hole] = entry;
 }
+
+void PushEntry(std::uint64_t* heap, std::size_t& size, std::uint64_t entry) { RiseFrom(heap, size++, entry); }
 
 // Takes out the smallest entry: the hole at the top sinks to a leaf toward the smaller child
 // (chosen without a branch, as the choice cannot be predicted), and the last entry rises from
@@ -50,13 +52,7 @@ std::uint64_t PopSmallest(std::uint64_t* heap, std::size_t& size) {
     heap[hole] = heap[child];
     hole = child;
   }
-  while (hole > 0) {
-    const std::size_t parent = (hole - 1) / 2;
-    if (heap[parent] <= last) break;
-    heap[hole] = heap[parent];
-    hole = parent;
-  }
-  heap[hole] = last;
+  RiseFrom(heap, hole, last);
   return smallest;
 }
 
