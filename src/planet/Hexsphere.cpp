@@ -105,8 +105,9 @@ void Hexsphere::BuildPlanet() {
   if (!GenerateAsSingleMesh) {
     tiles.clear();
     tiles.reserve(static_cast<std::size_t>(layout.Count()));
+    const int tilesLayer = TilesLayer();
     for (int entry = 0; entry < layout.Count(); ++entry)
-      tiles.emplace_back(CreateTile(entry, layout.Position(entry), Corners(layout.Triangles(entry), cached)));
+      tiles.emplace_back(CreateTile(entry, layout.Position(entry), Corners(layout.Triangles(entry), cached), tilesLayer));
     for (int entry = 0; entry < layout.Count(); ++entry) {
       Tile* tile = tiles[static_cast<std::size_t>(entry)].Get();
       tile->neighborTiles.clear();
@@ -146,14 +147,18 @@ void Hexsphere::BuildPlanet() {
 }
 
 Tile* Hexsphere::CreateTile(int indexTile, const glm::vec3& center, std::span<const MeshTriangle* const> adjacentTris) {
-  return CreateTile(indexTile, center, Corners(adjacentTris, OwnIncentre));
+  return CreateTile(indexTile, center, Corners(adjacentTris, OwnIncentre), TilesLayer());
 }
 
-Tile* Hexsphere::CreateTile(int indexTile, const glm::vec3& center, const Corners& corners) {
+int Hexsphere::TilesLayer() {
   // Not cached: the layer table can be reset between scenes.
   const int tilesLayer = engine::Layers::Register("Tiles");
   // Zones stand on the ground all the time and no handler reacts to a tile: spare the tests.
   engine::Layers::SetSeenByTriggers(tilesLayer, false);
+  return tilesLayer;
+}
+
+Tile* Hexsphere::CreateTile(int indexTile, const glm::vec3& center, const Corners& corners, int tilesLayer) {
   engine::Transform& self = GetTransform();
   engine::SceneObject* object = GetScene().CreateObject("Tile_" + std::to_string(indexTile), &self);
   object->SetLayer(tilesLayer);
