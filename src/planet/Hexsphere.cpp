@@ -30,27 +30,6 @@ namespace {
 
 constexpr std::size_t kMaxCorners = 6;
 
-float Cosine(float radians) { return static_cast<float>(std::cos(static_cast<double>(radians))); }
-float Sine(float radians) { return static_cast<float>(std::sin(static_cast<double>(radians))); }
-
-/// Circular texture coordinates, reversed so vertex j gets the entry for n-1-j.
-const std::vector<glm::vec2>& CircleUvs(std::size_t n) {
-  static const std::array<std::vector<glm::vec2>, kMaxCorners + 1> tables = [] {
-    std::array<std::vector<glm::vec2>, kMaxCorners + 1> out;
-    for (std::size_t count = 1; count <= kMaxCorners; ++count) {
-      auto& uv = out[count];
-      for (std::size_t k = 0; k < count; ++k) {
-        const float theta =
-            1.5707964f + (static_cast<float>(k) / static_cast<float>(count)) * 360.0f * 0.017453292f;
-        uv.emplace_back(0.5f + 0.5f * Cosine(theta), 0.5f + 0.5f * Sine(theta));
-      }
-      std::reverse(uv.begin(), uv.end());
-    }
-    return out;
-  }();
-  return tables[std::min(n, kMaxCorners)];
-}
-
 }  // namespace
 
 /// The incentres around one vertex, their sum and their mean.
@@ -182,11 +161,9 @@ Tile* Hexsphere::CreateTile(int indexTile, const glm::vec3& center, const Corner
 
   auto mesh = std::make_shared<engine::Mesh>();
   mesh->vertices.assign(local.begin(), local.begin() + static_cast<std::ptrdiff_t>(n));
-  mesh->uv = CircleUvs(n);
   mesh->triangles.reserve(n > 2 ? (n - 2) * 3 : 0);
   for (int k = 2; k < static_cast<int>(n); ++k) mesh->triangles.insert(mesh->triangles.end(), {0, k - 1, k});
   mesh->RecalculateBounds();
-  mesh->RecalculateNormals();
   // Seen from outside, its top faces up and its sides face out where they show (a sunken tile's
   // face in): their backs are never in sight.
   mesh->backFacesHidden = !Invert;
@@ -196,6 +173,7 @@ Tile* Hexsphere::CreateTile(int indexTile, const glm::vec3& center, const Corner
   auto* tile = object->AddComponent<Tile>();
   tile->isHexagon = (n == 6);
   tile->tileRenderer = renderer;
+  tile->LeaveDrawingData();  // its normals and texture coordinates
 
   if (GenerateTileColliders) {
     const engine::Bounds& b = mesh->bounds;

@@ -1,6 +1,7 @@
 #include "planet/Tile.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 
@@ -39,7 +40,30 @@ glm::vec3 Normalized(const glm::vec3& r) {
   return length > 1e-5f ? r / length : glm::vec3(0.0f);
 }
 
+constexpr std::size_t kMostCorners = 6;
+
+float Cosine(float radians) { return static_cast<float>(std::cos(static_cast<double>(radians))); }
+float Sine(float radians) { return static_cast<float>(std::sin(static_cast<double>(radians))); }
+
 }  // namespace
+
+const std::vector<glm::vec2>& Tile::generateFlatUvs(std::size_t n) {
+  static const std::array<std::vector<glm::vec2>, kMostCorners + 1> tables = [] {
+    std::array<std::vector<glm::vec2>, kMostCorners + 1> out;
+    for (std::size_t count = 1; count <= kMostCorners; ++count) {
+      auto& uv = out[count];
+      for (std::size_t k = 0; k < count; ++k) {
+        const float theta =
+            1.5707964f + (static_cast<float>(k) / static_cast<float>(count)) * 360.0f * 0.017453292f;
+        uv.emplace_back(0.5f + 0.5f * Cosine(theta), 0.5f + 0.5f * Sine(theta));
+      }
+      std::reverse(uv.begin(), uv.end());
+    }
+    return out;
+  }();
+  return tables[std::min(n, kMostCorners)];
+}
+
 
 engine::MeshFilter* Tile::Filter() const {
   // Asked for at every height change and wall check; the object's first filter stays first
@@ -73,7 +97,27 @@ void Tile::OnCreate() {
 void Tile::OnDestroyed() { ++graphVersion; }
 
 // Also for a tile that never started, which gets no OnDestroyed.
-Tile::~Tile() { ++graphVersion; }
+Tile::~Tile() {
+  ++graphVersion;
+  // What was left for first use is made while the tile can still make it.
+  if (engine::MeshFilter* filter = filter_.Get()) filter->GetMesh();
+}
+
+void Tile::LeaveDrawingData() {
+  engine::MeshFilter* filter = Filter();
+  if (filter && filter->Shape()) filter->FinishOnFirstUse(&Tile::MakeDrawingData, this);
+}
+
+void Tile::MakeDrawingData(const void* owner, engine::Mesh& mesh) {
+  const Tile& tile = *static_cast<const Tile*>(owner);
+  if (tile.hasBeenExtruded) {
+    tile.SetDrawnNormals(mesh);
+    mesh.uv = tile.isHexagon ? generateHexUvs() : generatePentUvs();
+  } else {
+    mesh.uv = generateFlatUvs(mesh.vertices.size());
+    mesh.RecalculateNormals();
+  }
+}
 
 void Tile::Initialize() {
   tileRenderer = GetComponent<engine::MeshRenderer>();
@@ -93,9 +137,9 @@ glm::vec3 Tile::RaiseVertex(const glm::vec3& p, float heightDelta) const {
 void Tile::Extrude(float heightDelta) {
   ExtrudedHeight += heightDelta;
   engine::MeshFilter* filter = Filter();
-  if (!filter || !filter->GetMesh()) return;
+  if (!filter || !filter->Shape()) return;
   // A column casts from the faces turned to the sun alone; a pit's near rim casts from its back.
-  filter->GetMesh()->castsFromFront = !IsInverted && ExtrudedHeight >= 0.0f;
+  filter->Shape()->castsFromFront = !IsInverted && ExtrudedHeight >= 0.0f;
   if (hasBeenExtruded) {
     LaterExtrusion(heightDelta);
   } else {
@@ -104,7 +148,7 @@ void Tile::Extrude(float heightDelta) {
 }
 
 void Tile::FirstExtrusion(float heightDelta) {
-  engine::Mesh& mesh = *Filter()->GetMesh();
+  engine::Mesh& mesh = *Filter()->Shape();
   // The flat top's corners are sorted where they are: the array is replaced below.
   std::vector<glm::vec3>& v = mesh.vertices;
   const glm::vec3 origin = GetTransform().InverseTransformPoint(center());
@@ -124,14 +168,13 @@ void Tile::FirstExtrusion(float heightDelta) {
   hasBeenExtruded = true;
   SetDrawnTriangles(mesh, BuildTimeTriangles());
   mesh.RecalculateBounds();
-  SetDrawnNormals(mesh);
-  mesh.uv = isHexagon ? generateHexUvs() : generatePentUvs();
+  LeaveDrawingData();
   MeshChanged();
   RefreshNeighbours();
 }
 
 void Tile::LaterExtrusion(float heightDelta) {
-  engine::Mesh& mesh = *Filter()->GetMesh();
+  engine::Mesh& mesh = *Filter()->Shape();
   std::vector<glm::vec3>& v = mesh.vertices;
   const int n = isHexagon ? 6 : 5;
   const auto raise = [&](int i) {
@@ -143,7 +186,7 @@ void Tile::LaterExtrusion(float heightDelta) {
     raise(n + 4 * k + 3);
   }
   SetDrawnTriangles(mesh, BuildTimeTriangles());  // a tile sinking below the ground starts casting
-  SetDrawnNormals(mesh);
+  LeaveDrawingData();
   mesh.RecalculateBounds();
   MeshChanged();
   RefreshNeighbours();
@@ -151,7 +194,7 @@ void Tile::LaterExtrusion(float heightDelta) {
 
 int Tile::SideCount() const {
   const engine::MeshFilter* filter = Filter();
-  if (hasBeenExtruded && filter && filter->GetMesh()) return static_cast<int>(filter->GetMesh()->vertices.size() / 5);
+  if (hasBeenExtruded && filter && filter->Shape()) return static_cast<int>(filter->Shape()->vertices.size() / 5);
   return isHexagon ? 6 : 5;
 }
 
@@ -160,7 +203,7 @@ const Tile* Tile::AcrossSide(int k) {
   if (acrossFor_ != graphVersion) {
     acrossFor_ = graphVersion;
     across_.fill(-1);
-    const engine::Mesh& mesh = *Filter()->GetMesh();
+    const engine::Mesh& mesh = *Filter()->Shape();
     const engine::Transform& t = GetTransform();
     // Where each neighbour stands, worked out once for all the sides.
     constexpr std::size_t kMostNeighbours = 8;
@@ -230,8 +273,8 @@ bool Tile::RefreshWalls() {
     return false;
   }
   engine::MeshFilter* filter = Filter();
-  if (!filter || !filter->GetMesh()) return false;
-  engine::Mesh& mesh = *filter->GetMesh();
+  if (!filter || !filter->Shape()) return false;
+  engine::Mesh& mesh = *filter->Shape();
   std::vector<int> triangles = VisibleTriangles();
   if (triangles == mesh.triangles) return false;
   SetDrawnTriangles(mesh, std::move(triangles));
@@ -283,7 +326,7 @@ void Tile::RefreshNeighbours() {
 }
 
 void Tile::MeshChanged() {
-  Filter()->GetMesh()->MarkChanged();
+  Filter()->Shape()->MarkChanged();
   UpdateCollider();
 }
 
@@ -294,8 +337,8 @@ void Tile::UpdateCollider() {
   }
   auto* collider = GetComponent<engine::MeshCollider>();
   engine::MeshFilter* filter = Filter();
-  if (!collider || !filter || !filter->GetMesh()) return;
-  const std::shared_ptr<engine::Mesh>& mesh = filter->GetMesh();
+  if (!collider || !filter || !filter->Shape()) return;
+  const std::shared_ptr<engine::Mesh>& mesh = filter->Shape();
   collider->SetMesh(mesh);
   // A tile at or above the planet's surface collides as the solid prism from its top face to a
   // little under its foot (the walls are the mesh's sides): a body meets one shape instead of
@@ -392,7 +435,7 @@ void Tile::SaveMeshData() {
 void Tile::RestoreMesh() {
   engine::MeshFilter* filter = Filter();
   if (!filter) filter = Object().AddComponent<engine::MeshFilter>();
-  if (filter->GetMesh()) return;
+  if (filter->Shape()) return;
   auto mesh = std::make_shared<engine::Mesh>();
   if (saved_) {
     mesh->vertices = saved_->Vertices;

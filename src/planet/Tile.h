@@ -89,6 +89,11 @@ class Tile : public engine::Component {
   /// Texture coordinates of an extruded hexagon (30) or pentagon (25).
   static const std::vector<glm::vec2>& generateHexUvs();
   static const std::vector<glm::vec2>& generatePentUvs();
+  /// Texture coordinates of a flat tile with n corners (a circle's, reversed).
+  static const std::vector<glm::vec2>& generateFlatUvs(std::size_t n);
+  /// Leaves the mesh's normals and texture coordinates to its first use through the filter:
+  /// a headless run never makes them.
+  void LeaveDrawingData();
 
   /// Stores the group; a group with a planet material also takes that material.
   void SetGroupID(int groupId);
@@ -147,6 +152,8 @@ class Tile : public engine::Component {
   void SetDrawnTriangles(engine::Mesh& mesh, std::vector<int> triangles) const;
   /// Flat normals: the top's for its corners, each side's for its four.
   void SetDrawnNormals(engine::Mesh& mesh) const;
+  /// The drawing parts of a tile's mesh, from its shape (owner is the tile).
+  static void MakeDrawingData(const void* owner, engine::Mesh& mesh);
   void RefreshNeighbours();
   /// Corners of the top face (the mesh's, once extruded).
   int SideCount() const;

@@ -303,7 +303,7 @@ TEST_F(LevelLoaderTest, TilesOfABuiltLevelEndAsWhenEachHeightTakesEffectAtOnce) 
 }
 
 // The walls a build leaves to the tiles' creation, and the shadow flags that come with them,
-// match a planet whose heights took effect at once: straight after the build and after a tile
+// match a planet whose heights took effect at once (the build leaves the drawing data unmade): straight after the build and after a tile
 // rises and its neighbour sinks in play.
 TEST_F(LevelLoaderTest, TileWallsAndShadowsOfABuiltLevelMatchThoseMadeAtOnceAlsoAfterLaterHeightChanges) {
   unitfixture::GameAssets assets;
@@ -317,6 +317,9 @@ TEST_F(LevelLoaderTest, TileWallsAndShadowsOfABuiltLevelMatchThoseMadeAtOnceAlso
   const std::vector<engine::Ref<Tile>>& tiles = built.FindFirst<Hexsphere>()->tiles;
   const std::vector<engine::Ref<Tile>>& expected = context.planet->tiles;
   ASSERT_EQ(tiles.size(), expected.size());
+
+  // Nothing read the tiles' drawing data through their filters yet: the build made none.
+  for (const auto& tile : tiles) EXPECT_TRUE(tile->GetComponent<engine::MeshFilter>()->FinishPending());
 
   const auto compare = [&](const char* when) {
     SCOPED_TRACE(when);
