@@ -11,11 +11,7 @@ for flavour in release asan; do
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp"
-  # LeakSanitizer's own helper now and then crashes at the exit of a windowed game under load
-  # ("Tracer caught signal 11"); under the sanitizers a failed test gets one more run.
-  retry=()
-  [ "$flavour" = asan ] && retry=(--repeat until-pass:2)
-  ctest --test-dir "$root/build/$flavour" --output-on-failure -j "$jobs" --timeout 600 "${retry[@]}"
+  ctest --test-dir "$root/build/$flavour" --output-on-failure -j "$jobs" --timeout 600
 done
 # Fuzzing needs a third, instrumented build: it runs where there are cores to spare, so that a
 # two-core machine still finishes well inside half an hour (scripts/fuzz.sh runs it anywhere).

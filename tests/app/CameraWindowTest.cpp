@@ -21,6 +21,7 @@
 #include "engine/visual/MeshRenderer.h"
 #include "planet/Hexsphere.h"
 #include "player/Player.h"
+#include "support/TestDisplay.h"
 
 namespace {
 
@@ -41,11 +42,7 @@ struct Walk {
 
 TEST(Window, TheCharacterStaysInSightAfterWalkingToEachRimOfTheDemo) {
   engine::Display display;
-  engine::DisplayOptions options;
-  const char* driver = std::getenv("HEXPLANET_TEST_VIDEODRIVER");
-  options.offscreen = !(driver && std::string(driver) == "x11");
-  std::string error;
-  if (!display.Open(options, error)) GTEST_SKIP() << "no display to test on: " << error;
+  OPEN_TEST_DISPLAY_OR_SKIP(display);
 
   engine::Log::SetMinimumLevel(engine::LogLevel::Error);
   struct LevelBack {  // later tests in this process read info lines

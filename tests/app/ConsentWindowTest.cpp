@@ -1,12 +1,12 @@
 // The first start in a real window asks before anything is sent; once answered it asks no more.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 #include <stb_image.h>
 
 #include "support/RunProgram.h"
+#include "support/TestDisplay.h"
 
 namespace {
 
@@ -29,8 +29,7 @@ double FootBrightness(const std::string& png) {
 }  // namespace
 
 TEST(Window, TheFirstStartWithAnEndpointAsksAndAnAnsweredOneDoesNot) {
-  const char* driver = std::getenv("HEXPLANET_TEST_VIDEODRIVER");
-  const std::string videoDriver = std::string("SDL_VIDEODRIVER=") + (driver ? driver : "offscreen");
+  const std::string videoDriver = TestVideoDriverSetting();
   double brightness[2] = {};
   for (int answered = 0; answered < 2; ++answered) {
     TempDir data;

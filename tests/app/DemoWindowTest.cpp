@@ -2,7 +2,6 @@
 // window tests): it plays, draws the planet, writes its last frame and saves when it quits.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <set>
 #include <string>
 
@@ -11,11 +10,11 @@
 
 #include "engine/storage/SettingsStore.h"
 #include "support/RunProgram.h"
+#include "support/TestDisplay.h"
 
 TEST(Window, TheDemoLevelPlaysDrawsThePlanetAndSavesWhenItQuits) {
   TempDir data;
-  const char* driver = std::getenv("HEXPLANET_TEST_VIDEODRIVER");
-  const std::string videoDriver = std::string("SDL_VIDEODRIVER=") + (driver ? driver : "offscreen");
+  const std::string videoDriver = TestVideoDriverSetting();
   ProgramResult r = RunHexplanet({"--seconds", "10", "--log-level", "warning", "--data-dir", data.Path(),
                                   "--screenshot", data.File("demo.png")},
                                  {videoDriver});

@@ -6,7 +6,6 @@
 #include <SDL.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -31,6 +30,7 @@
 #include "engine/visual/TextLabel.h"
 #include "planet/Hexsphere.h"
 #include "player/Player.h"
+#include "support/TestDisplay.h"
 
 namespace {
 
@@ -41,10 +41,8 @@ constexpr engine::Color kMarker{1.0f, 0.0f, 1.0f, 1.0f};
 struct DemoWindow {
   DemoWindow() {
     engine::DisplayOptions options;
-    const char* driver = std::getenv("HEXPLANET_TEST_VIDEODRIVER");
-    options.offscreen = !(driver && std::string(driver) == "x11");
     options.vsync = false;
-    if (!display.Open(options, error)) return;
+    if (!OpenTestDisplay(display, error, options)) return;
     engine::Log::SetMinimumLevel(engine::LogLevel::Error);
     engine::Assets::SetRoot(std::string(HEXPLANET_SOURCE_DIR) + "/assets");
     engine::SetPrefs(store.get());

@@ -29,6 +29,7 @@
 #include "player/Player.h"
 #include "player/VirtualCameraController.h"
 #include "player/UnitFixture.h"
+#include "support/TestDisplay.h"
 
 namespace {
 
@@ -37,10 +38,7 @@ struct Open {
   std::string error;
   bool ok = false;
   Open() {
-    engine::DisplayOptions options;
-    const char* driver = std::getenv("HEXPLANET_TEST_VIDEODRIVER");
-    options.offscreen = !(driver && std::string(driver) == "x11");
-    ok = display.Open(options, error);
+    ok = OpenTestDisplay(display, error);
   }
 };
 

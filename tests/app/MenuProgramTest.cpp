@@ -18,6 +18,7 @@
 #include "engine/storage/SettingsStore.h"
 #include "engine/ui/PauseMenu.h"
 #include "support/RunProgram.h"
+#include "support/TestDisplay.h"
 
 using engine::PauseMenu;
 using engine::PlayerSettings;
@@ -27,9 +28,8 @@ namespace {
 constexpr const char* kXdotool = "/usr/bin/xdotool";
 
 bool InXvfbRun() {
-  const char* driver = std::getenv("HEXPLANET_TEST_VIDEODRIVER");
   const char* display = std::getenv("DISPLAY");
-  return driver && std::string(driver) == "x11" && display && *display;
+  return RealTestWindow() && display && *display;
 }
 
 std::string Xdo(const std::vector<std::string>& args) {

@@ -29,6 +29,7 @@
 #include "planet/Hexsphere.h"
 #include "player/CameraOrbit.h"
 #include "player/Player.h"
+#include "support/TestDisplay.h"
 
 namespace {
 
@@ -56,11 +57,7 @@ float RaisedDegrees(const engine::SceneObject& arm) {
 
 TEST(Window, TheCharacterSwingsTheAxeItHoldsWhileItChopsAndEveryKindHasAModel) {
   engine::Display display;
-  engine::DisplayOptions options;
-  const char* driver = std::getenv("HEXPLANET_TEST_VIDEODRIVER");
-  options.offscreen = !(driver && std::string(driver) == "x11");
-  std::string error;
-  if (!display.Open(options, error)) GTEST_SKIP() << "no display to test on: " << error;
+  OPEN_TEST_DISPLAY_OR_SKIP(display);
   engine::Log::SetMinimumLevel(engine::LogLevel::Error);
   struct Back {
     ~Back() {
@@ -151,11 +148,7 @@ TEST(Window, TheCharacterSwingsTheAxeItHoldsWhileItChopsAndEveryKindHasAModel) {
 // side away from the sun lies in its shadow.
 TEST(Window, EveryModelStandsLitAndCastsAShadowOnTheGround) {
   engine::Display display;
-  engine::DisplayOptions options;
-  const char* driver = std::getenv("HEXPLANET_TEST_VIDEODRIVER");
-  options.offscreen = !(driver && std::string(driver) == "x11");
-  std::string error;
-  if (!display.Open(options, error)) GTEST_SKIP() << "no display to test on: " << error;
+  OPEN_TEST_DISPLAY_OR_SKIP(display);
   engine::Scene scene("gallery");
   engine::Primitives::AddPart(*scene.CreateObject("Field"), "Ground", engine::Primitives::Box(), {0.55f, 0.75f, 0.4f},
                               {0, -0.05f, 0}, {40, 0.1f, 40});

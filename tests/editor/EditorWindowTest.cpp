@@ -5,7 +5,6 @@
 
 #include <SDL.h>
 
-#include <cstdlib>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -16,6 +15,7 @@
 #include "engine/log/Log.h"
 #include "planet/Pointer.h"
 #include "support/RunProgram.h"
+#include "support/TestDisplay.h"
 
 using json = nlohmann::json;
 
@@ -80,13 +80,7 @@ TEST(Window, TheEditorDrivenByEventsMakesALevelTheBuiltInPlayerWins) {
     if (!ok) failures.push_back(what);
   };
   editor::EditorWindowOptions options;
-  const char* driver = std::getenv("HEXPLANET_TEST_VIDEODRIVER");
-  options.offscreen = !(driver && std::string(driver) == "x11");
-#if defined(__SANITIZE_ADDRESS__)
-  // The leak checker's own helper crashes at the exit of a process that drew through the
-  // offscreen GL driver; the release run covers this test.
-  if (options.offscreen) GTEST_SKIP() << "offscreen GL under the leak checker";
-#endif
+  options.offscreen = !RealTestWindow();
   options.maxFrames = 16;
   options.beforeFrame = [&](long long frame) {
     editor::LevelDocument& doc = session.Document();

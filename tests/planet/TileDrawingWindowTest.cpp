@@ -21,6 +21,7 @@
 #include "engine/visual/MeshFilter.h"
 #include "planet/Hexsphere.h"
 #include "planet/Tile.h"
+#include "support/TestDisplay.h"
 
 namespace {
 
@@ -102,11 +103,7 @@ int Differing(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t
 
 TEST(Window, TilesWithOnlyTheirVisibleSidesLookLikeTilesWithEveryWall) {
   engine::Display display;
-  engine::DisplayOptions options;
-  const char* driver = std::getenv("HEXPLANET_TEST_VIDEODRIVER");
-  options.offscreen = !(driver && std::string(driver) == "x11");
-  std::string error;
-  if (!display.Open(options, error)) GTEST_SKIP() << "no display to test on: " << error;
+  OPEN_TEST_DISPLAY_OR_SKIP(display);
   display.drawHudPanels = false;
   Hexsphere::planetInstances.clear();
   TilePlanet lean(false), full(true);
@@ -151,11 +148,7 @@ TEST(Window, TilesWithOnlyTheirVisibleSidesLookLikeTilesWithEveryWall) {
 // pixel: the frames match those lit in full at every pixel, close up and far, after a change too.
 TEST(Window, TilesLitOncePerTriangleLookLikeTilesLitAtEveryPixel) {
   engine::Display display;
-  engine::DisplayOptions options;
-  const char* driver = std::getenv("HEXPLANET_TEST_VIDEODRIVER");
-  options.offscreen = !(driver && std::string(driver) == "x11");
-  std::string error;
-  if (!display.Open(options, error)) GTEST_SKIP() << "no display to test on: " << error;
+  OPEN_TEST_DISPLAY_OR_SKIP(display);
   display.drawHudPanels = false;
   Hexsphere::planetInstances.clear();
   TilePlanet p(false);

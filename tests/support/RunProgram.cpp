@@ -45,11 +45,6 @@ ProgramResult RunProgramAt(const std::string& program, const std::vector<std::st
     FILE* err = std::freopen(errPath.c_str(), "w", stderr);
     if (!out || !err) std::_Exit(127);
     for (const auto& e : env) ::putenv(const_cast<char*>(e.c_str()));
-    // The leak checker's own helper can crash as a game drawing through the offscreen GL driver
-    // exits ("Tracer caught signal 11"), a fault of the checker rather than a leak: such runs
-    // keep the sanitizers but skip the leak check at exit.
-    for (const auto& e : env)
-      if (e.rfind("SDL_VIDEODRIVER=offscreen", 0) == 0) ::setenv("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1", 1);
     if (unprivileged && ::geteuid() == 0 && !DropFileModeOverrides()) std::_Exit(126);
     std::vector<char*> argv;
     std::string binary = program;

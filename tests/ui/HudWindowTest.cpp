@@ -22,25 +22,18 @@
 #include "ui/hud/HudTemplates.h"
 #include "ui/hud/IconArt.h"
 #include "ui/hud/IconSprites.h"
+#include "support/TestDisplay.h"
 
 using namespace engine;
 
 namespace {
-
-/// Offscreen, or a real X window when the Xvfb run of the window tests asks for one.
-bool OpenForTest(Display& display, std::string& error) {
-  DisplayOptions options;
-  const char* driver = std::getenv("HEXPLANET_TEST_VIDEODRIVER");
-  options.offscreen = !(driver && std::string(driver) == "x11");
-  return display.Open(options, error);
-}
 
 }  // namespace
 
 TEST(Window, TheHudShowsTheCountersOfTheInterfaceRoot) {
   Display display;
   std::string error;
-  if (!OpenForTest(display, error)) GTEST_SKIP() << "no display to test on: " << error;
+  if (!OpenTestDisplay(display, error)) GTEST_SKIP() << "no display to test on: " << error;
   Assets::Clear();
   ResourcesHelper::ClearCaches();
   IconSprites::Install();
@@ -132,7 +125,7 @@ TEST(Window, TheHudShowsTheCountersOfTheInterfaceRoot) {
 TEST(Window, TheIKeyOpensAndClosesTheInventoryPanel) {
   Display display;
   std::string error;
-  if (!OpenForTest(display, error)) GTEST_SKIP() << "no display to test on: " << error;
+  if (!OpenTestDisplay(display, error)) GTEST_SKIP() << "no display to test on: " << error;
   Assets::Clear();
   ResourcesHelper::ClearCaches();
   IconSprites::Install();

@@ -5,7 +5,6 @@
 
 #include <SDL.h>
 
-#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,15 +18,11 @@
 #include "engine/time/Time.h"
 #include "engine/visual/InterfaceScale.h"
 #include "planet/Hexsphere.h"
+#include "support/TestDisplay.h"
 
 using namespace engine;
 
 namespace {
-
-bool RealWindow() {
-  const char* driver = std::getenv("HEXPLANET_TEST_VIDEODRIVER");
-  return driver && std::string(driver) == "x11";
-}
 
 void PushKey(SDL_Keycode key, Uint16 mod = KMOD_NONE) {
   for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
@@ -86,19 +81,11 @@ struct DemoInWindow {
   std::unique_ptr<Scene> scene;
 };
 
-#define OPEN_OR_SKIP(display)                                                                \
-  do {                                                                                       \
-    DisplayOptions options;                                                                  \
-    options.offscreen = !RealWindow();                                                       \
-    std::string error;                                                                       \
-    if (!(display).Open(options, error)) GTEST_SKIP() << "no display to test on: " << error; \
-  } while (0)
-
 }  // namespace
 
 TEST(Window, EscapeAndFocusLossOpenThePauseMenuAndItsResumeButtonLetsTimeRunAgain) {
   Display display;
-  OPEN_OR_SKIP(display);
+  OPEN_TEST_DISPLAY_OR_SKIP(display);
   DemoInWindow demo;
   PlayerSettings settings;
   // One step of the script per pass of the loop; each pass first handles what the last one pushed.
@@ -136,13 +123,13 @@ TEST(Window, EscapeAndFocusLossOpenThePauseMenuAndItsResumeButtonLetsTimeRunAgai
     } else if (pass == 50) {
       // The interface reads the pointer from the window system; an offscreen surface has no
       // pointer, so there Escape stands in for the click.
-      if (RealWindow())
+      if (RealTestWindow())
         PushClick(PauseMenu::Centre(PauseMenu::Page::Main, "Resume", screen, InterfaceScale::Factor()),
                   SDL_MOUSEBUTTONDOWN);
       else
         PushKey(SDLK_ESCAPE);
     } else if (pass == 52) {
-      if (RealWindow())
+      if (RealTestWindow())
         PushClick(PauseMenu::Centre(PauseMenu::Page::Main, "Resume", screen, InterfaceScale::Factor()),
                   SDL_MOUSEBUTTONUP);
     } else if (pass == 70) {
@@ -161,9 +148,9 @@ TEST(Window, EscapeAndFocusLossOpenThePauseMenuAndItsResumeButtonLetsTimeRunAgai
 }
 
 TEST(Window, F11AndAltEnterSwitchFullscreenAndAResizedWindowIsRemembered) {
-  if (!RealWindow()) GTEST_SKIP() << "fullscreen needs a real window (the Xvfb run)";
+  if (!RealTestWindow()) GTEST_SKIP() << "fullscreen needs a real window (the Xvfb run)";
   Display display;
-  OPEN_OR_SKIP(display);
+  OPEN_TEST_DISPLAY_OR_SKIP(display);
   DemoInWindow demo;
   PlayerSettings settings;
   std::vector<PlayerSettings> kept;
@@ -198,7 +185,7 @@ TEST(Window, F11AndAltEnterSwitchFullscreenAndAResizedWindowIsRemembered) {
 
 TEST(Window, TheBuiltInPlayerPlaysOnWhenFocusIsLostButEscapeStillPausesIt) {
   Display display;
-  OPEN_OR_SKIP(display);
+  OPEN_TEST_DISPLAY_OR_SKIP(display);
   DemoInWindow demo;
   int pass = 0;
   double atFocusLoss = -1.0, atEscape = -1.0;

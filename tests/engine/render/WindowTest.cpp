@@ -23,21 +23,11 @@
 #include "engine/visual/Primitives.h"
 #include "engine/visual/SpriteRenderer.h"
 #include "support/RunProgram.h"
+#include "support/TestDisplay.h"
 
 using namespace engine;
 
 namespace {
-
-/// Opens the display the window tests run on: offscreen, or a real X window when the Xvfb run of
-/// these tests asks for one. Skips the test when neither is possible.
-#define OPEN_OR_SKIP(display)                                                            \
-  do {                                                                                   \
-    DisplayOptions options;                                                              \
-    const char* driver = std::getenv("HEXPLANET_TEST_VIDEODRIVER");                      \
-    options.offscreen = !(driver && std::string(driver) == "x11");                       \
-    std::string error;                                                                   \
-    if (!(display).Open(options, error)) GTEST_SKIP() << "no display to test on: " << error; \
-  } while (0)
 
 struct Frame {
   glm::ivec2 size{0};
@@ -111,7 +101,7 @@ class MarkerPanel : public HudPanel {
 
 TEST(Window, RunsTheLoopAndWritesAScreenshotThatIsNotBlank) {
   Display display;
-  OPEN_OR_SKIP(display);
+  OPEN_TEST_DISPLAY_OR_SKIP(display);
   Scene scene("window");
   AddCamera(scene, {0, 0, -6});
   AddTiledSphere(scene, 1.5f);
@@ -154,7 +144,7 @@ TEST(Window, RunsTheLoopAndWritesAScreenshotThatIsNotBlank) {
 
 TEST(Window, DrawsFromTheLiveVirtualCamera) {
   Display display;
-  OPEN_OR_SKIP(display);
+  OPEN_TEST_DISPLAY_OR_SKIP(display);
   Scene scene("rig");
   SceneObject* cam = scene.CreateObject("camera");
   cam->AddComponent<Camera>();
@@ -188,7 +178,7 @@ TEST(Window, DrawsFromTheLiveVirtualCamera) {
 
 TEST(Window, MergedMeshesFollowMovesRecoloursAndRemovals) {
   Display display;
-  OPEN_OR_SKIP(display);
+  OPEN_TEST_DISPLAY_OR_SKIP(display);
   Scene scene("batch");
   AddCamera(scene, {0, 0, -10});
   SceneObject* left = Primitives::AddPart(*scene.CreateObject("a"), "box", Primitives::Box(), Color::Red(), {-2, 0, 0});
@@ -228,7 +218,7 @@ TEST(Window, MergedMeshesFollowMovesRecoloursAndRemovals) {
 
 TEST(Window, DrawsSpritesLinesSeeThroughMeshesAndIcons) {
   Display display;
-  OPEN_OR_SKIP(display);
+  OPEN_TEST_DISPLAY_OR_SKIP(display);
   Scene scene("things");
   AddCamera(scene, {0, 0, -10});
   // A sprite without pixels shows its procedural icon: the name's colour around the middle.
@@ -270,7 +260,7 @@ TEST(Window, DrawsSpritesLinesSeeThroughMeshesAndIcons) {
 
 TEST(Window, TextsStandAtTheirPlaceAndHideBehindGeometry) {
   Display display;
-  OPEN_OR_SKIP(display);
+  OPEN_TEST_DISPLAY_OR_SKIP(display);
   Scene scene("texts");
   AddCamera(scene, {0, 0, -10});
   Primitives::AddPart(*scene.CreateObject("wall"), "box", Primitives::Box({4, 4, 0.2f}), {0.2f, 0.2f, 0.2f, 1}, {3, 0, 0});
@@ -302,7 +292,7 @@ TEST(Window, TextsStandAtTheirPlaceAndHideBehindGeometry) {
 // frame is the same as with every tile drawn, from afar and from just above the surface.
 TEST(Window, TilesBehindASolidSphereAreSkippedWithoutChangingTheFrame) {
   Display display;
-  OPEN_OR_SKIP(display);
+  OPEN_TEST_DISPLAY_OR_SKIP(display);
   Scene scene("solid");
   AddTiledSphere(scene, 2.0f);
   SceneObject* body = scene.CreateObject("body");
@@ -333,7 +323,7 @@ TEST(Window, TilesBehindASolidSphereAreSkippedWithoutChangingTheFrame) {
 // its own, see-through, until it is solid again.
 TEST(Window, AFadingMergedMeshKeepsTheBufferAndShowsWhatIsBehindIt) {
   Display display;
-  OPEN_OR_SKIP(display);
+  OPEN_TEST_DISPLAY_OR_SKIP(display);
   Scene scene("fade");
   AddCamera(scene, {0, 0, -10});
   SceneObject* front = Primitives::AddPart(*scene.CreateObject("a"), "box", Primitives::Box(), Color::Red(), {0, 0, -1});
@@ -365,7 +355,7 @@ TEST(Window, AFadingMergedMeshKeepsTheBufferAndShowsWhatIsBehindIt) {
 // the box stops its shadow catches up, and after standing still a while it joins the kept map.
 TEST(Window, AMovingBoxCastsItsShadowOverTheKeptShadowsOfStillOnes) {
   Display display;
-  OPEN_OR_SKIP(display);
+  OPEN_TEST_DISPLAY_OR_SKIP(display);
   Scene scene("shadows");
   Primitives::AddPart(*scene.CreateObject("field"), "ground", Primitives::Box(), {0.55f, 0.75f, 0.4f}, {0, -0.05f, 0},
                       {40, 0.1f, 40});
