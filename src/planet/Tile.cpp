@@ -64,7 +64,6 @@ const std::vector<glm::vec2>& Tile::generateFlatUvs(std::size_t n) {
   return tables[std::min(n, kMostCorners)];
 }
 
-
 engine::MeshFilter* Tile::Filter() const {
   // Asked for at every height change and wall check; the object's first filter stays first
   // until it goes away, which the reference notices.
