@@ -1,10 +1,11 @@
 // Process start of the game program: the bare start (--version: loading and linking), a headless
 // run of the demo that plays no frame (start, data folder, store, log, level built, then the
 // quit's durable save), both as whole processes; the demo level's build with its first frame
-// alone, in process; and start to the end of the first headless frame of the demo, measured
-// twice in the same runs: from outside (spawn until the program's line about its first frame
-// arrives on a pipe) and by the program itself (its process start, taken as the CPU time it had
-// used when main began, to the end of that frame).
+// alone, in process; the demo level file's parse alone, in process, by the JSON library and by the
+// quick reader; and start to the end of the first headless frame of the demo, measured twice in
+// the same runs: from outside (spawn until the program's line about its first frame arrives on a
+// pipe) and by the program itself (its process start, taken as the CPU time it had used when main
+// began, to the end of that frame).
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -16,12 +17,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/InstallDir.h"
+#include "app/JsonText.h"
 #include "app/LevelLoader.h"
 #include "engine/assets/Assets.h"
 #include "engine/log/Log.h"
@@ -171,8 +175,35 @@ void BM_DemoLevelBuild(benchmark::State& state) {
   engine::SetPrefs(nullptr);
 }
 
+// The demo level's text into its document (warm, in process). Arg 0: the JSON library's parser, the
+// earlier way; 1: the quick reader the loader uses first.
+void BM_DemoLevelParse(benchmark::State& state) {
+  std::string error;
+  const std::optional<std::string> install = FindInstallDir(error);
+  if (!install) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  std::ifstream in(DefaultLevelPath(*install), std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  const std::string level = text.str();
+  const bool quick = state.range(0) == 1;
+  for (auto _ : state) {
+    nlohmann::json document;
+    if (quick) {
+      if (!ReadJsonQuickly(level, document)) state.SkipWithError("the quick reader refused the demo level");
+    } else {
+      document = nlohmann::json::parse(level);
+    }
+    benchmark::DoNotOptimize(document);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * level.size()));
+}
+
 }  // namespace
 
+BENCHMARK(BM_DemoLevelParse)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ProcessStartVersion)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProcessStartToQuitWithoutFrames)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProcessStartToFirstFrame)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -7,12 +7,12 @@
 #include <chrono>
 #include <ctime>
 #include <filesystem>
-#include <iostream>
 #include <memory>
 #include <thread>
 
 #include "app/AnalyticsUplink.h"
 #include "app/DataDir.h"
+#include "app/StdStreams.h"
 #include "engine/log/Log.h"
 #include "engine/services/AnalyticsDelivery.h"
 #include "engine/services/AnalyticsOutbox.h"
@@ -149,7 +149,8 @@ struct OutboxPath {
 }  // namespace
 
 int RunAnalyticsCommand(const std::vector<std::string>& args, const std::string& dataDir) {
-  return RunAnalyticsCommand(args, dataDir, std::cout, std::cerr, PrefsTerminal{std::cin, ::isatty(0) == 1});
+  StdStreams io;
+  return RunAnalyticsCommand(args, dataDir, io.out, io.err, PrefsTerminal{io.in, ::isatty(0) == 1});
 }
 
 int RunAnalyticsCommand(const std::vector<std::string>& args, const std::string& dataDir, std::ostream& out,

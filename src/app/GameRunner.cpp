@@ -190,7 +190,7 @@ int RunGame(const CommandLine& cl) {
   const std::string storePath = cl.dataDir + "/prefs.sqlite3";
   std::unique_ptr<engine::SqliteSettingsStore> store;
   try {
-    store = engine::SqliteSettingsStore::OpenFile(storePath);
+    store = engine::SqliteSettingsStore::OpenFileMadeOnFirstWrite(storePath);
   } catch (const engine::StoreError& e) {
     std::fprintf(stderr, "hexplanet: %s\n", e.what());
     return 1;

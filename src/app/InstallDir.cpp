@@ -1,5 +1,9 @@
 #include "app/InstallDir.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
 #include <filesystem>
 
 #ifndef HEXPLANET_SOURCE_DIR
@@ -16,11 +20,18 @@ std::vector<std::string> GameDataCandidates(const std::string& exePath, const st
   return candidates;
 }
 
+namespace {
+
+bool IsFolder(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
 std::optional<std::string> FindGameData(const std::vector<std::string>& candidates, std::string& error) {
-  std::error_code ec;
   for (const std::string& dir : candidates)
-    if (fs::is_directory(fs::path(dir) / "levels", ec) && fs::is_directory(fs::path(dir) / "assets", ec))
-      return dir;
+    if (IsFolder(dir + "/levels") && IsFolder(dir + "/assets")) return dir;
   error = "no game data (levels/ and assets/) found in ";
   if (candidates.empty()) error += "any folder (the program's own location is unknown)";
   for (std::size_t i = 0; i < candidates.size(); ++i)
@@ -29,10 +40,13 @@ std::optional<std::string> FindGameData(const std::vector<std::string>& candidat
 }
 
 std::optional<std::string> FindInstallDir(std::string& error) {
-  std::error_code ec;
   // The link names the real file, so a symbolic link to the program in another folder still works.
-  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  return FindGameData(GameDataCandidates(ec ? std::string() : exe.string(), HEXPLANET_SOURCE_DIR), error);
+  char exe[PATH_MAX];
+  const ssize_t length = ::readlink("/proc/self/exe", exe, sizeof exe);
+  const std::string exePath = length > 0 && static_cast<std::size_t>(length) < sizeof exe
+                                  ? std::string(exe, static_cast<std::size_t>(length))
+                                  : std::string();
+  return FindGameData(GameDataCandidates(exePath, HEXPLANET_SOURCE_DIR), error);
 }
 
 std::string DefaultLevelPath(const std::string& installDir) { return installDir + "/levels/demo.json"; }

@@ -1,9 +1,14 @@
 // Reads a level file and builds its scene: planet, opening map, sources, machines, NPCs, enemies.
 #include "app/LevelLoader.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "app/GoalHints.h"
 #include "app/LevelAnalytics.h"
@@ -26,16 +31,39 @@ namespace {
 
 constexpr std::uintmax_t kLargestLevelBytes = 64u << 20;
 
+// Plain reads into one buffer of the file's size: no stream (nor the C++ locale it sets up) and no
+// copies on the way.
 std::string ReadWhole(const std::string& path) {
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(path, ec);
-  if (ec) throw LevelError(path + ": cannot read the file: " + ec.message());
-  if (size > kLargestLevelBytes) throw LevelError(path + ": the file is larger than 64 MiB");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw LevelError(path + ": cannot read the file");
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) throw LevelError(path + ": cannot read the file: " + std::strerror(errno));
+  if (S_ISDIR(st.st_mode)) throw LevelError(path + ": cannot read the file: " + std::strerror(EISDIR));
+  if (!S_ISREG(st.st_mode)) throw LevelError(path + ": cannot read the file: " + std::strerror(ENOTSUP));
+  if (static_cast<std::uintmax_t>(st.st_size) > kLargestLevelBytes)
+    throw LevelError(path + ": the file is larger than 64 MiB");
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw LevelError(path + ": cannot read the file");
+  // One byte more than the file holds: the read that finds its end needs no bigger buffer.
+  std::string text(static_cast<std::size_t>(st.st_size) + 1, '\0');
+  std::size_t have = 0;
+  for (;;) {
+    if (have == text.size()) {
+      // Grown since it was measured: read on to its end, within the same limit.
+      if (have > kLargestLevelBytes) break;
+      text.resize(std::min<std::size_t>(text.size() * 2, kLargestLevelBytes + 1));
+    }
+    const ssize_t got = ::read(fd, text.data() + have, text.size() - have);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      ::close(fd);
+      throw LevelError(path + ": cannot read the file");
+    }
+    if (got == 0) break;
+    have += static_cast<std::size_t>(got);
+  }
+  ::close(fd);
+  if (have > kLargestLevelBytes) throw LevelError(path + ": the file is larger than 64 MiB");
+  text.resize(have);
+  return text;
 }
 
 struct Section {

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "app/JsonText.h"
+
 namespace {
 
 std::string KindOf(const nlohmann::json& j) {
@@ -162,6 +164,8 @@ std::vector<LevelNode> LevelNode::Items(std::string_view name) const {
 }
 
 nlohmann::json ParseLevelText(const std::string& text) {
+  nlohmann::json quick;
+  if (ReadJsonQuickly(text, quick)) return quick;
   try {
     return nlohmann::json::parse(text);
   } catch (const nlohmann::json::parse_error& e) {

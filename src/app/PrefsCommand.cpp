@@ -6,10 +6,10 @@
 
 #include <charconv>
 #include <filesystem>
-#include <iostream>
 #include <optional>
 
 #include "app/DataDir.h"
+#include "app/StdStreams.h"
 #include "engine/storage/SettingsStore.h"
 
 namespace {
@@ -166,12 +166,14 @@ int Execute(const PrefsRequest& request, engine::SettingsStore& store, const std
 }  // namespace
 
 int RunPrefsCommand(const std::vector<std::string>& args, const std::string& dataDir) {
-  return RunPrefsCommand(args, dataDir, std::cout, std::cerr, PrefsTerminal{std::cin, ::isatty(0) == 1});
+  StdStreams io;
+  return RunPrefsCommand(args, dataDir, io.out, io.err, PrefsTerminal{io.in, ::isatty(0) == 1});
 }
 
 int RunPrefsCommand(const std::vector<std::string>& args, const std::string& dataDir,
                     std::ostream& out, std::ostream& err) {
-  return RunPrefsCommand(args, dataDir, out, err, PrefsTerminal{std::cin, false});
+  StdStreams io;
+  return RunPrefsCommand(args, dataDir, out, err, PrefsTerminal{io.in, false});
 }
 
 int RunPrefsCommand(const std::vector<std::string>& args, const std::string& dataDir,

@@ -1,7 +1,10 @@
 #include "engine/assets/Assets.h"
 
-#include <fstream>
-#include <sstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 namespace engine {
 namespace {
@@ -36,11 +39,24 @@ Assets::Loaders() {
 std::optional<std::string> Assets::ReadText(const std::string& path, const std::string& extension) {
   // Asset paths are names, not file system paths: no absolute paths, no climbing out.
   if (path.empty() || path.front() == '/' || path.find("..") != std::string::npos) return std::nullopt;
-  std::ifstream in(RootPath() + "/" + path + extension, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  // Plain reads: no stream, so no C++ locale set up for a start that reads a few small files.
+  const int fd = ::open((RootPath() + "/" + path + extension).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat st;
+  const std::size_t size = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) : 0;
+  // One byte more than the file holds: the read that finds its end needs no bigger buffer.
+  std::string text(size + 1, '\0');
+  std::size_t have = 0;
+  for (;;) {
+    if (have == text.size()) text.resize(text.size() * 2);
+    const ssize_t got = ::read(fd, text.data() + have, text.size() - have);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;  // a failed read ends the text where it is, as a stream would
+    have += static_cast<std::size_t>(got);
+  }
+  ::close(fd);
+  text.resize(have);
+  return text;
 }
 
 void Assets::Clear() {

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <limits>
 #include <thread>
+#include <utility>
 
 #include "engine/log/Log.h"
 
@@ -69,16 +70,18 @@ void MakeDirectories(const std::string& storePath, const std::filesystem::path& 
     Fail(storePath, "cannot create the folder " + dir.string() + ": " + ErrnoText());
 }
 
-// An empty file is a new database to SQLite; anything else must carry its header.
-void CheckHeader(const std::string& path, off_t size) {
+// An empty file is a new database to SQLite; anything else must carry its header. Returns true
+// when the header says the database keeps a write-ahead log (both format versions 2).
+bool CheckHeader(const std::string& path, off_t size) {
   static constexpr char kMagic[] = "SQLite format 3";  // 16 bytes with the terminating NUL
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) Fail(path, "cannot read the file: " + ErrnoText());
-  char header[sizeof kMagic] = {};
+  char header[20] = {};
   ssize_t got = size >= 100 ? ::read(fd, header, sizeof header) : 0;
   ::close(fd);
   if (got != static_cast<ssize_t>(sizeof header) || std::memcmp(header, kMagic, sizeof kMagic) != 0)
     Fail(path, "the file is not an SQLite database");
+  return header[18] == 2 && header[19] == 2;
 }
 
 // The store and its write-ahead files are never reached through a link: whatever it points at is
@@ -91,13 +94,15 @@ void RefuseLinks(const std::string& path) {
       Fail(path, path + suffix + " is a symbolic link");
 }
 
-// Checks an existing file, or creates a new one (0600). Returns true when it created the file.
-bool PrepareFile(const std::string& path, const std::string& dir) {
+// Checks an existing file, or creates a new one (0600). Returns true when it created the file;
+// `wal` tells whether an existing one already keeps a write-ahead log.
+bool PrepareFile(const std::string& path, const std::string& dir, bool& wal) {
   RefuseLinks(path);
+  wal = false;
   struct stat st;
   if (::lstat(path.c_str(), &st) == 0) {
     if (!S_ISREG(st.st_mode)) Fail(path, "it is not a regular file");
-    if (st.st_size > 0) CheckHeader(path, st.st_size);
+    if (st.st_size > 0) wal = CheckHeader(path, st.st_size);
     if (::access(path.c_str(), W_OK) != 0) Fail(path, "the file is read-only");
     // Write-ahead logging needs to create its files beside the database.
     if (::access(dir.c_str(), W_OK | X_OK) != 0) Fail(path, "the folder " + dir + " is read-only");
@@ -107,7 +112,7 @@ bool PrepareFile(const std::string& path, const std::string& dir) {
   if (::access(dir.c_str(), W_OK | X_OK) != 0) Fail(path, "the folder " + dir + " is read-only");
   int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
   // Another program made it first: it is an existing file then, checked as such.
-  if (fd < 0 && errno == EEXIST) return PrepareFile(path, dir);
+  if (fd < 0 && errno == EEXIST) return PrepareFile(path, dir, wal);
   if (fd < 0) Fail(path, "cannot create the file: " + ErrnoText());
   ::close(fd);
   return true;
@@ -182,11 +187,15 @@ bool CheckSchema(sqlite3* db, const std::string& path) {
   return false;
 }
 
-void Configure(sqlite3* db, const std::string& path, bool createTable) {
-  std::string mode;
-  Query(db, path, "PRAGMA journal_mode=WAL", [&](sqlite3_stmt* row) { mode = ColumnString(row, 0); });
-  if (::strcasecmp(mode.c_str(), "wal") != 0)
-    Fail(path, "cannot switch the database to write-ahead logging");
+// `wal`: the file's header already asks for the write-ahead log, which SQLite then keeps (it has
+// read the file by now), so there is nothing to switch.
+void Configure(sqlite3* db, const std::string& path, bool createTable, bool wal) {
+  if (!wal || createTable) {
+    std::string mode;
+    Query(db, path, "PRAGMA journal_mode=WAL", [&](sqlite3_stmt* row) { mode = ColumnString(row, 0); });
+    if (::strcasecmp(mode.c_str(), "wal") != 0)
+      Fail(path, "cannot switch the database to write-ahead logging");
+  }
   Query(db, path, "PRAGMA synchronous=FULL", [](sqlite3_stmt*) {});
   // A second program may make the table at the same moment; either one's table will do.
   if (createTable) Query(db, path, kCreateTableIfMissing, [](sqlite3_stmt*) {});
@@ -277,7 +286,8 @@ std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::OpenFile(const std::st
   std::filesystem::path dirPath = std::filesystem::path(path).parent_path();
   MakeDirectories(path, dirPath);
   std::string dir = dirPath.empty() ? std::string(".") : dirPath.string();
-  bool created = PrepareFile(path, dir);
+  bool wal = false;
+  bool created = PrepareFile(path, dir, wal);
   struct stat createdFile {};
   if (created && ::lstat(path.c_str(), &createdFile) != 0) created = false;
   if (created && BuildFresh(path, dir)) created = false;  // a finished store now, kept whatever follows
@@ -290,7 +300,7 @@ std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::OpenFile(const std::st
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, busyTimeoutMs);
     bool fresh = CheckSchema(db, path);
-    Configure(db, path, fresh);
+    Configure(db, path, fresh, wal);
     std::unique_ptr<SqliteSettingsStore> store(new SqliteSettingsStore(db, path));
     db = nullptr;  // the store owns it now
     store->file_ = true;
@@ -307,6 +317,31 @@ std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::OpenFile(const std::st
     if (created) RemoveIfStillEmpty(path, createdFile);
     throw;
   }
+}
+
+std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::OpenFileMadeOnFirstWrite(const std::string& path,
+                                                                                   int busyTimeoutMs) {
+  ConfigureLibrary();
+  if (path.empty()) Fail(path, "no path given");
+  std::filesystem::path dirPath = std::filesystem::path(path).parent_path();
+  MakeDirectories(path, dirPath);
+  const std::string dir = dirPath.empty() ? std::string(".") : dirPath.string();
+  RefuseLinks(path);
+  struct stat st;
+  // Anything at the path (or a path that cannot be looked at) is opened, checked and refused as always.
+  if (::lstat(path.c_str(), &st) == 0 || errno != ENOENT) return OpenFile(path, busyTimeoutMs);
+  // Refused now, as a file made now would be.
+  if (::access(dir.c_str(), W_OK | X_OK) != 0) Fail(path, "the folder " + dir + " is read-only");
+  // Held in memory as a store whose file went away: the first write or commit makes the file (two
+  // syncs, see BuildFresh) with what was written, and only then reports it saved.
+  std::unique_ptr<SqliteSettingsStore> store = OpenMemory();
+  store->path_ = path;
+  store->file_ = true;
+  store->detached_ = true;
+  store->notYetMade_ = true;
+  store->busyTimeoutMs_ = busyTimeoutMs;
+  store->writeWaitMs_ = busyTimeoutMs;
+  return store;
 }
 
 std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::OpenMemory() {
@@ -328,8 +363,7 @@ SqliteSettingsStore::SqliteSettingsStore(sqlite3* db, std::string path)
     : db_(db), path_(std::move(path)) {}
 
 SqliteSettingsStore::~SqliteSettingsStore() {
-  if (db_ && depth_ > 0 && !sqlite3_get_autocommit(db_) && statements_[kRollback])
-    Run(statements_[kRollback], "cannot roll back");
+  if (db_ && depth_ > 0 && !sqlite3_get_autocommit(db_)) Run(Stmt(kRollback), "cannot roll back");
   CloseConnection();
 }
 
@@ -426,8 +460,8 @@ bool SqliteSettingsStore::Reattach(std::string& error) {
   try {
     fresh = OpenFile(path_, busyTimeoutMs_);
   } catch (const StoreError& e) {
-    error = std::string("the file was removed or replaced and cannot be opened again (") + e.what() +
-            "); changes are kept in memory until it can be";
+    error = std::string(notYetMade_ ? "the file cannot be made (" : "the file was removed or replaced and cannot be opened again (") +
+            e.what() + "); changes are kept in memory until it can be";
     return false;
   }
   // A file someone put there with entries of its own is taken as it is; a new one gets ours.
@@ -446,19 +480,30 @@ bool SqliteSettingsStore::Reattach(std::string& error) {
   fresh->statements_ = {};
   sqlite3_busy_handler(db_, &SqliteSettingsStore::OnBusy, this);
   detached_ = false;
+  if (std::exchange(notYetMade_, false) && !replaced) return true;  // made as planned: nothing to tell
   Log::Warning("settings store " + path_ +
                (replaced ? ": the file was replaced while the game ran; saving to the new file from now on"
                          : ": the file was removed while the game ran; made it again with everything saved"));
   return true;
 }
 
+// What every start runs before its first frame is prepared with the connection; the rest when
+// first used. The schema was read and checked by then, so a later preparation fails only as any
+// statement can (out of memory), and that failure is logged like a failed write.
 void SqliteSettingsStore::PrepareStatements() {
   static_assert(std::size(kStatementSql) == kStatementCount);
-  for (int i = 0; i < kStatementCount; ++i) {
-    int rc = sqlite3_prepare_v3(db_, kStatementSql[i], -1, SQLITE_PREPARE_PERSISTENT,
-                                &statements_[i], nullptr);
-    if (rc != SQLITE_OK) Fail(path_, sqlite3_errmsg(db_));
+  for (const Statement which : {kSelect, kUpsert, kBegin})
+    if (!Stmt(which)) Fail(path_, sqlite3_errmsg(db_));
+}
+
+sqlite3_stmt* SqliteSettingsStore::Stmt(Statement which) {
+  sqlite3_stmt*& stmt = statements_[which];
+  if (stmt) return stmt;
+  if (sqlite3_prepare_v3(db_, kStatementSql[which], -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(stmt);
+    stmt = nullptr;
   }
+  return stmt;
 }
 
 void SqliteSettingsStore::LogError(const std::string& what, const char* cause) {
@@ -489,6 +534,11 @@ int SqliteSettingsStore::OnBusy(void* self, int count) {
 }
 
 bool SqliteSettingsStore::Run(sqlite3_stmt* stmt, const std::string& what) {
+  if (!stmt) {  // could not be prepared
+    LogError(what, sqlite3_errmsg(db_));
+    if (depth_ > 0) doom_ = Doom::Failed;
+    return false;
+  }
   int rc = sqlite3_step(stmt);
   bool ok = rc == SQLITE_DONE || rc == SQLITE_ROW;
   if (!ok) {
@@ -500,7 +550,12 @@ bool SqliteSettingsStore::Run(sqlite3_stmt* stmt, const std::string& what) {
 }
 
 sqlite3_stmt* SqliteSettingsStore::SelectRow(std::string_view key, StoredKind& kind, std::string* oddKind) {
-  sqlite3_stmt* stmt = statements_[kSelect];
+  sqlite3_stmt* stmt = Stmt(kSelect);
+  if (!stmt) {
+    readFailed_ = true;
+    LogError("cannot read '" + std::string(key) + "'", sqlite3_errmsg(db_));
+    return nullptr;
+  }
   BindText(stmt, 1, key);
   int rc = sqlite3_step(stmt);
   readFailed_ = rc != SQLITE_ROW && rc != SQLITE_DONE;
@@ -586,7 +641,8 @@ std::string SqliteSettingsStore::GetString(std::string_view key, std::string_vie
 }
 
 sqlite3_stmt* SqliteSettingsStore::PrepareUpsert(std::string_view key, StoredKind kind) {
-  sqlite3_stmt* stmt = statements_[kUpsert];
+  sqlite3_stmt* stmt = Stmt(kUpsert);
+  if (!stmt) return nullptr;
   BindText(stmt, 1, key);
   BindText(stmt, 2, StoredKindName(kind));
   return stmt;
@@ -594,20 +650,20 @@ sqlite3_stmt* SqliteSettingsStore::PrepareUpsert(std::string_view key, StoredKin
 
 bool SqliteSettingsStore::Apply(const std::string& key, const Write& write) {
   if (write.all) {
-    const bool ok = Run(statements_[kDeleteAll], "cannot delete all keys");
+    const bool ok = Run(Stmt(kDeleteAll), "cannot delete all keys");
     known_.clear();
     return ok;
   }
   const std::string what = (write.erase ? "cannot delete '" : "cannot write '") + key + "'";
   if (write.erase) {
-    sqlite3_stmt* stmt = statements_[kDelete];
-    BindText(stmt, 1, key);
+    sqlite3_stmt* stmt = Stmt(kDelete);
+    if (stmt) BindText(stmt, 1, key);
     const bool ok = Run(stmt, what);
     Remember(key, write, ok);
     return ok;
   }
   sqlite3_stmt* stmt = PrepareUpsert(key, write.kind);
-  switch (write.kind) {
+  if (stmt) switch (write.kind) {
     case StoredKind::Int: sqlite3_bind_int64(stmt, 3, write.integer); break;
     // A double holds every float exactly, so the value reads back bit for bit (NaN becomes NULL).
     case StoredKind::Float: sqlite3_bind_double(stmt, 3, write.number); break;
@@ -738,9 +794,9 @@ std::vector<StoredEntry> SqliteSettingsStore::List() {
   const bool overlay =
       HasUnsavedWrites() && !(depth_ > 0 && transactionHoldsPending_ && doom_ == Doom::None);
   if (!(overlay && clearAllPending_)) {
-    sqlite3_stmt* stmt = statements_[kList];
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    sqlite3_stmt* stmt = Stmt(kList);
+    int rc = SQLITE_ERROR;
+    while (stmt && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
       StoredEntry entry;
       if (!KindFromColumn(stmt, 1, entry.kind)) continue;
       entry.key = ColumnString(stmt, 0);
@@ -752,7 +808,7 @@ std::vector<StoredEntry> SqliteSettingsStore::List() {
       entries.push_back(std::move(entry));
     }
     if (rc != SQLITE_DONE) LogError("cannot list the keys", sqlite3_errmsg(db_));
-    sqlite3_reset(stmt);
+    if (stmt) sqlite3_reset(stmt);
   }
   if (!overlay) return entries;
   // The waiting writes replace what the file holds, in key order.
@@ -780,7 +836,7 @@ void SqliteSettingsStore::BeginTransaction() {
   doom_ = Doom::None;
   transactionWrites_.clear();
   transactionHoldsPending_ = false;
-  if (!Run(statements_[kBegin], "cannot start a transaction")) return;  // a failure dooms it
+  if (!Run(Stmt(kBegin), "cannot start a transaction")) return;  // a failure dooms it
   if (!HasUnsavedWrites()) return;
   // The writes that failed before go first, so this save holds them too.
   transactionHoldsPending_ = true;
@@ -804,7 +860,7 @@ bool SqliteSettingsStore::Commit() {
   transactionHoldsPending_ = false;
   auto writes = std::move(transactionWrites_);
   transactionWrites_.clear();
-  if (doom == Doom::None && Run(statements_[kCommit], "cannot commit")) {
+  if (doom == Doom::None && Run(Stmt(kCommit), "cannot commit")) {
     pending_.clear();
     clearAllPending_ = false;
     if (Durable(true, "cannot commit")) return true;
@@ -812,7 +868,7 @@ bool SqliteSettingsStore::Commit() {
     return false;
   }
   // SQLite may already have rolled back after a failed write.
-  if (!sqlite3_get_autocommit(db_)) Run(statements_[kRollback], "cannot roll back");
+  if (!sqlite3_get_autocommit(db_)) Run(Stmt(kRollback), "cannot roll back");
   known_.clear();  // what the transaction wrote is gone
   if (doom == Doom::InnerRollback) {
     LogError("cannot commit", "an inner transaction was rolled back, so all of it was");
@@ -833,7 +889,7 @@ void SqliteSettingsStore::Rollback() {
   doom_ = Doom::None;
   transactionHoldsPending_ = false;
   transactionWrites_.clear();
-  if (!sqlite3_get_autocommit(db_)) Run(statements_[kRollback], "cannot roll back");
+  if (!sqlite3_get_autocommit(db_)) Run(Stmt(kRollback), "cannot roll back");
   known_.clear();
 }
 

@@ -25,6 +25,12 @@ class SqliteSettingsStore : public SettingsStore {
   /// Opens or creates the store at `path` (see SettingsStore::Open). Throws StoreError.
   static std::unique_ptr<SqliteSettingsStore> OpenFile(const std::string& path,
                                                        int busyTimeoutMs = kDefaultBusyTimeoutMs);
+  /// As OpenFile, except that a store that does not exist yet is not made now but by the first
+  /// write or commit: until then it is held in memory, and reads find it empty. Whatever a write or
+  /// commit reports saved is on disk as with OpenFile; one that cannot make the file fails (logged)
+  /// and waits for the next save. An existing file is opened and checked exactly as by OpenFile.
+  static std::unique_ptr<SqliteSettingsStore> OpenFileMadeOnFirstWrite(const std::string& path,
+                                                                       int busyTimeoutMs = kDefaultBusyTimeoutMs);
   /// A private, empty store in memory.
   static std::unique_ptr<SqliteSettingsStore> OpenMemory();
 
@@ -106,7 +112,10 @@ class SqliteSettingsStore : public SettingsStore {
   bool Reattach(std::string& error);
   /// Closes the connection and its statements.
   void CloseConnection();
+  /// Prepares the statements every start uses; throws StoreError when one cannot be.
   void PrepareStatements();
+  /// The statement, prepared on first use; null when it cannot be (SQLite's message stands).
+  sqlite3_stmt* Stmt(Statement which);
   /// Steps the select for `key`; the row (kind in `kind`, value in column 1) stays current until
   /// the caller resets the statement. Null when the key is absent or the read failed (logged).
   /// With `oddKind`, a row whose kind names no known kind is returned too (as Text), its kind's
@@ -138,6 +147,7 @@ class SqliteSettingsStore : public SettingsStore {
   std::string path_;  // the file, also named in messages
   bool file_ = false;  // backed by the file at path_ (not a private in-memory store)
   bool detached_ = false;  // the file went away: db_ is an in-memory copy until it is back
+  bool notYetMade_ = false;  // with detached_: the file was never made (OpenFileMadeOnFirstWrite)
   unsigned long long fileDevice_ = 0, fileInode_ = 0;  // of the file db_ opened
   int busyTimeoutMs_ = kDefaultBusyTimeoutMs;
   std::array<sqlite3_stmt*, kStatementCount> statements_{};

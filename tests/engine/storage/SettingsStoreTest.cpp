@@ -189,13 +189,19 @@ TEST(SettingsStoreFile, RefusesFilesThatAreNotSettingsStoresAndLeavesThemAlone) 
       {"text file", "these are my notes\n", nullptr, "not an SQLite database"},
       {"short file", "SQLite", nullptr, "not an SQLite database"},
       {"corrupt database", corrupt, nullptr, "not a valid SQLite database"},
+      // Past a header that asks for the write-ahead log, which the store then takes as set.
+      {"corrupt database in write-ahead mode", corrupt.substr(0, 18) + "\x02\x02" + corrupt.substr(20), nullptr,
+       "not a valid SQLite database"},
       {"other database", "", "CREATE TABLE scores (name TEXT, points INT);",
        "has no prefs table"},
       {"wrong prefs table", "", "CREATE TABLE prefs (name TEXT, data BLOB);",
        "does not have the columns"},
   };
+  // The game's way of opening (a missing file is made on the first write) checks a file that is
+  // there exactly as the plain one does.
+  for (const bool madeOnFirstWrite : {false, true})
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(std::string(c.name) + (madeOnFirstWrite ? ", made on first write" : ""));
     TempDir dir;
     const std::string path = dir.File("prefs.sqlite3");
     if (c.sql) {
@@ -205,7 +211,10 @@ TEST(SettingsStoreFile, RefusesFilesThatAreNotSettingsStoresAndLeavesThemAlone) 
     }
     const std::string before = ReadFile(path);
     try {
-      SettingsStore::Open(path);
+      if (madeOnFirstWrite)
+        SqliteSettingsStore::OpenFileMadeOnFirstWrite(path);
+      else
+        SettingsStore::Open(path);
       ADD_FAILURE() << "opened";
     } catch (const StoreError& e) {
       std::string message = e.what();
@@ -216,6 +225,80 @@ TEST(SettingsStoreFile, RefusesFilesThatAreNotSettingsStoresAndLeavesThemAlone) 
     EXPECT_EQ(ReadFile(path), before);
     for (const char* suffix : {"-wal", "-shm", "-journal"}) EXPECT_FALSE(Exists(path + suffix));
   }
+}
+
+// A missing store opened by the game is made by the first write or commit, with what it wrote,
+// and only then reported saved; one never written leaves nothing behind.
+TEST(SettingsStoreFile, MadeOnFirstWriteHoldsWhatWasWrittenOnceItReportsSaved) {
+  TempDir dir;
+  const std::string path = dir.File("data/prefs.sqlite3");
+  SqliteSettingsStore::OpenFileMadeOnFirstWrite(path)->GetInt("k");
+  EXPECT_TRUE(Exists(dir.File("data"))) << "the folder is made at once";
+  EXPECT_FALSE(Exists(path)) << "nothing written, nothing made";
+
+  ScopedMemoryLog log;
+  auto store = SqliteSettingsStore::OpenFileMadeOnFirstWrite(path);
+  EXPECT_EQ(store->GetInt("k", -1), -1);
+  EXPECT_FALSE(store->Find("k"));
+  EXPECT_TRUE(store->List().empty());
+  store->BeginTransaction();
+  store->SetInt("k", 1);
+  store->SetString("t", "x");
+  EXPECT_EQ(store->GetInt("k"), 1);
+  EXPECT_FALSE(Exists(path)) << "made at the commit, not before";
+  ASSERT_TRUE(store->Commit());
+  EXPECT_EQ(Mode(path), 0600u);
+  const std::string bytes = ReadFile(path);
+  ASSERT_GE(bytes.size(), 20u);
+  EXPECT_EQ(bytes[18], 2) << "write-ahead log recorded in the file header";
+  {
+    auto other = SettingsStore::Open(path);
+    EXPECT_EQ(other->GetInt("k"), 1);
+    EXPECT_EQ(other->GetString("t"), "x");
+  }
+  EXPECT_TRUE(store->SetInt("k", 2)) << "later writes go to the file";
+  EXPECT_EQ(SettingsStore::Open(path)->GetInt("k"), 2);
+  EXPECT_TRUE(log->Lines().empty()) << log->Lines()[0];
+  for (const auto& entry : std::filesystem::directory_iterator(dir.File("data"))) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_TRUE(name == "prefs.sqlite3" || name == "prefs.sqlite3-wal" || name == "prefs.sqlite3-shm") << name;
+  }
+}
+
+// The file cannot be made when the first write comes (its place taken): the write fails with one
+// error line, is kept, and the next save makes the file with it once it can.
+TEST(SettingsStoreFile, MadeOnFirstWriteKeepsAWriteThatCannotMakeTheFileForTheNextSave) {
+  TempDir dir;
+  const std::string path = dir.File("prefs.sqlite3");
+  auto store = SqliteSettingsStore::OpenFileMadeOnFirstWrite(path);
+  std::filesystem::create_directory(path);
+  ScopedMemoryLog log;
+  EXPECT_FALSE(store->SetInt("k", 1));
+  ASSERT_EQ(log->Lines().size(), 1u);
+  EXPECT_NE(log->Lines()[0].find("[error] settings store " + path + ": cannot write 'k': the file cannot be made"),
+            std::string::npos)
+      << log->Lines()[0];
+  EXPECT_TRUE(store->HasUnsavedWrites());
+  EXPECT_EQ(store->GetInt("k"), 1);
+  std::filesystem::remove(path);
+  EXPECT_TRUE(store->Flush());
+  EXPECT_EQ(SettingsStore::Open(path)->GetInt("k"), 1);
+}
+
+// The statements a start does not need are prepared when first used: one that cannot be then
+// (here its table was dropped by another program) fails as a write does, logged, kept, no throw.
+TEST(SettingsStoreFile, AStatementPreparedWhenFirstUsedFailsLikeAFailedWrite) {
+  TempDir dir;
+  const std::string path = dir.File("prefs.sqlite3");
+  auto store = SqliteSettingsStore::OpenFile(path);
+  ASSERT_TRUE(store->SetInt("k", 1));
+  if (!MakeDatabase(path, "DROP TABLE prefs;")) GTEST_SKIP() << "the sqlite3 shell is not installed";
+  ScopedMemoryLog log;
+  EXPECT_FALSE(store->DeleteKey("k"));
+  ASSERT_EQ(log->Lines().size(), 1u);
+  EXPECT_EQ(log->Lines()[0], "[error] settings store " + path + ": cannot delete 'k': no such table: prefs");
+  EXPECT_TRUE(store->HasUnsavedWrites());
+  EXPECT_FALSE(store->Find("k")) << "the waiting delete is what reads see";
 }
 
 TEST(SettingsStoreFile, RefusesAPlaceItCannotCreate) {
