@@ -36,7 +36,12 @@ void LevelNode::Fail(const std::string& what) const {
 }
 
 std::string LevelNode::MemberPath(std::string_view name) const {
-  return path_.empty() ? std::string(name) : path_ + "." + std::string(name);
+  if (path_.empty()) return std::string(name);
+  // One allocation: every member read of a level makes one of these.
+  std::string path;
+  path.reserve(path_.size() + 1 + name.size());
+  path.append(path_).append(1, '.').append(name);
+  return path;
 }
 
 void LevelNode::ExpectObject() const {
@@ -113,8 +118,14 @@ std::vector<LevelNode> LevelNode::Items() const {
   if (!value_->is_array()) Fail("expected an array, found " + KindOf(*value_));
   std::vector<LevelNode> items;
   items.reserve(value_->size());
-  for (std::size_t i = 0; i < value_->size(); ++i)
-    items.emplace_back((*value_)[i], path_ + "[" + std::to_string(i) + "]");
+  char index[24];
+  for (std::size_t i = 0; i < value_->size(); ++i) {
+    const auto end = std::to_chars(index, index + sizeof index, i).ptr;
+    std::string path;
+    path.reserve(path_.size() + static_cast<std::size_t>(end - index) + 2);
+    path.append(path_).append(1, '[').append(index, end).append(1, ']');
+    items.emplace_back((*value_)[i], std::move(path));
+  }
   return items;
 }
 

@@ -104,8 +104,8 @@ void HiddenTile::ShowCover(bool shown) {
 void HiddenTile::BuildCover() {
   const auto* tile = GetComponent<Tile>();
   const auto* filter = GetComponent<engine::MeshFilter>();
-  if (!tile || !filter || !filter->GetMesh()) return;
-  const engine::Mesh& own = *filter->GetMesh();
+  if (!tile || !filter || !filter->Shape()) return;
+  const engine::Mesh& own = *filter->Shape();  // its corners: no drawing data needed
   const int n = tile->isHexagon ? 6 : 5;
   if (static_cast<int>(own.vertices.size()) < n) return;
 

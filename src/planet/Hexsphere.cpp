@@ -30,27 +30,6 @@ namespace {
 
 constexpr std::size_t kMaxCorners = 6;
 
-float Cosine(float radians) { return static_cast<float>(std::cos(static_cast<double>(radians))); }
-float Sine(float radians) { return static_cast<float>(std::sin(static_cast<double>(radians))); }
-
-/// Circular texture coordinates, reversed so vertex j gets the entry for n-1-j.
-const std::vector<glm::vec2>& CircleUvs(std::size_t n) {
-  static const std::array<std::vector<glm::vec2>, kMaxCorners + 1> tables = [] {
-    std::array<std::vector<glm::vec2>, kMaxCorners + 1> out;
-    for (std::size_t count = 1; count <= kMaxCorners; ++count) {
-      auto& uv = out[count];
-      for (std::size_t k = 0; k < count; ++k) {
-        const float theta =
-            1.5707964f + (static_cast<float>(k) / static_cast<float>(count)) * 360.0f * 0.017453292f;
-        uv.emplace_back(0.5f + 0.5f * Cosine(theta), 0.5f + 0.5f * Sine(theta));
-      }
-      std::reverse(uv.begin(), uv.end());
-    }
-    return out;
-  }();
-  return tables[std::min(n, kMaxCorners)];
-}
-
 }  // namespace
 
 /// The incentres around one vertex, their sum and their mean.
@@ -105,8 +84,9 @@ void Hexsphere::BuildPlanet() {
   if (!GenerateAsSingleMesh) {
     tiles.clear();
     tiles.reserve(static_cast<std::size_t>(layout.Count()));
+    const int tilesLayer = TilesLayer();
     for (int entry = 0; entry < layout.Count(); ++entry)
-      tiles.emplace_back(CreateTile(entry, layout.Position(entry), Corners(layout.Triangles(entry), cached)));
+      tiles.emplace_back(CreateTile(entry, layout.Position(entry), Corners(layout.Triangles(entry), cached), tilesLayer));
     for (int entry = 0; entry < layout.Count(); ++entry) {
       Tile* tile = tiles[static_cast<std::size_t>(entry)].Get();
       tile->neighborTiles.clear();
@@ -146,14 +126,18 @@ void Hexsphere::BuildPlanet() {
 }
 
 Tile* Hexsphere::CreateTile(int indexTile, const glm::vec3& center, std::span<const MeshTriangle* const> adjacentTris) {
-  return CreateTile(indexTile, center, Corners(adjacentTris, OwnIncentre));
+  return CreateTile(indexTile, center, Corners(adjacentTris, OwnIncentre), TilesLayer());
 }
 
-Tile* Hexsphere::CreateTile(int indexTile, const glm::vec3& center, const Corners& corners) {
+int Hexsphere::TilesLayer() {
   // Not cached: the layer table can be reset between scenes.
   const int tilesLayer = engine::Layers::Register("Tiles");
   // Zones stand on the ground all the time and no handler reacts to a tile: spare the tests.
   engine::Layers::SetSeenByTriggers(tilesLayer, false);
+  return tilesLayer;
+}
+
+Tile* Hexsphere::CreateTile(int indexTile, const glm::vec3& center, const Corners& corners, int tilesLayer) {
   engine::Transform& self = GetTransform();
   engine::SceneObject* object = GetScene().CreateObject("Tile_" + std::to_string(indexTile), &self);
   object->SetLayer(tilesLayer);
@@ -177,11 +161,9 @@ Tile* Hexsphere::CreateTile(int indexTile, const glm::vec3& center, const Corner
 
   auto mesh = std::make_shared<engine::Mesh>();
   mesh->vertices.assign(local.begin(), local.begin() + static_cast<std::ptrdiff_t>(n));
-  mesh->uv = CircleUvs(n);
   mesh->triangles.reserve(n > 2 ? (n - 2) * 3 : 0);
   for (int k = 2; k < static_cast<int>(n); ++k) mesh->triangles.insert(mesh->triangles.end(), {0, k - 1, k});
   mesh->RecalculateBounds();
-  mesh->RecalculateNormals();
   // Seen from outside, its top faces up and its sides face out where they show (a sunken tile's
   // face in): their backs are never in sight.
   mesh->backFacesHidden = !Invert;
@@ -191,6 +173,7 @@ Tile* Hexsphere::CreateTile(int indexTile, const glm::vec3& center, const Corner
   auto* tile = object->AddComponent<Tile>();
   tile->isHexagon = (n == 6);
   tile->tileRenderer = renderer;
+  tile->LeaveDrawingData();  // its normals and texture coordinates
 
   if (GenerateTileColliders) {
     const engine::Bounds& b = mesh->bounds;

@@ -62,7 +62,9 @@ class Hexsphere : public engine::Component {
 
  private:
   struct Corners;
-  Tile* CreateTile(int indexTile, const glm::vec3& center, const Corners& corners);
+  /// The tiles' layer, registered (for one build: the layer table can be reset between scenes).
+  static int TilesLayer();
+  Tile* CreateTile(int indexTile, const glm::vec3& center, const Corners& corners, int tilesLayer);
   void GenerateTileSubMesh(const Corners& corners, std::vector<glm::vec3>& verts, std::vector<int>& tris,
                            std::vector<glm::vec3>& normals, engine::Transform& pivot);
   void GenerateTileSubMesh(const glm::vec3& faceVertex, std::span<const MeshTriangle* const> adjacentTris,

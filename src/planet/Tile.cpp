@@ -1,6 +1,7 @@
 #include "planet/Tile.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 
@@ -39,9 +40,38 @@ glm::vec3 Normalized(const glm::vec3& r) {
   return length > 1e-5f ? r / length : glm::vec3(0.0f);
 }
 
+constexpr std::size_t kMostCorners = 6;
+
+float Cosine(float radians) { return static_cast<float>(std::cos(static_cast<double>(radians))); }
+float Sine(float radians) { return static_cast<float>(std::sin(static_cast<double>(radians))); }
+
 }  // namespace
 
-engine::MeshFilter* Tile::Filter() const { return GetComponent<engine::MeshFilter>(); }
+const std::vector<glm::vec2>& Tile::generateFlatUvs(std::size_t n) {
+  static const std::array<std::vector<glm::vec2>, kMostCorners + 1> tables = [] {
+    std::array<std::vector<glm::vec2>, kMostCorners + 1> out;
+    for (std::size_t count = 1; count <= kMostCorners; ++count) {
+      auto& uv = out[count];
+      for (std::size_t k = 0; k < count; ++k) {
+        const float theta =
+            1.5707964f + (static_cast<float>(k) / static_cast<float>(count)) * 360.0f * 0.017453292f;
+        uv.emplace_back(0.5f + 0.5f * Cosine(theta), 0.5f + 0.5f * Sine(theta));
+      }
+      std::reverse(uv.begin(), uv.end());
+    }
+    return out;
+  }();
+  return tables[std::min(n, kMostCorners)];
+}
+
+engine::MeshFilter* Tile::Filter() const {
+  // Asked for at every height change and wall check; the object's first filter stays first
+  // until it goes away, which the reference notices.
+  if (engine::MeshFilter* filter = filter_.Get()) return filter;
+  engine::MeshFilter* filter = GetComponent<engine::MeshFilter>();
+  filter_ = filter;
+  return filter;
+}
 
 glm::vec3 Tile::FaceCenter() const {
   const engine::Transform& t = GetTransform();
@@ -66,7 +96,27 @@ void Tile::OnCreate() {
 void Tile::OnDestroyed() { ++graphVersion; }
 
 // Also for a tile that never started, which gets no OnDestroyed.
-Tile::~Tile() { ++graphVersion; }
+Tile::~Tile() {
+  ++graphVersion;
+  // What was left for first use is made while the tile can still make it.
+  if (engine::MeshFilter* filter = filter_.Get()) filter->GetMesh();
+}
+
+void Tile::LeaveDrawingData() {
+  engine::MeshFilter* filter = Filter();
+  if (filter && filter->Shape()) filter->FinishOnFirstUse(&Tile::MakeDrawingData, this);
+}
+
+void Tile::MakeDrawingData(const void* owner, engine::Mesh& mesh) {
+  const Tile& tile = *static_cast<const Tile*>(owner);
+  if (tile.hasBeenExtruded) {
+    tile.SetDrawnNormals(mesh);
+    mesh.uv = tile.isHexagon ? generateHexUvs() : generatePentUvs();
+  } else {
+    mesh.uv = generateFlatUvs(mesh.vertices.size());
+    mesh.RecalculateNormals();
+  }
+}
 
 void Tile::Initialize() {
   tileRenderer = GetComponent<engine::MeshRenderer>();
@@ -86,9 +136,9 @@ glm::vec3 Tile::RaiseVertex(const glm::vec3& p, float heightDelta) const {
 void Tile::Extrude(float heightDelta) {
   ExtrudedHeight += heightDelta;
   engine::MeshFilter* filter = Filter();
-  if (!filter || !filter->GetMesh()) return;
+  if (!filter || !filter->Shape()) return;
   // A column casts from the faces turned to the sun alone; a pit's near rim casts from its back.
-  filter->GetMesh()->castsFromFront = !IsInverted && ExtrudedHeight >= 0.0f;
+  filter->Shape()->castsFromFront = !IsInverted && ExtrudedHeight >= 0.0f;
   if (hasBeenExtruded) {
     LaterExtrusion(heightDelta);
   } else {
@@ -97,33 +147,33 @@ void Tile::Extrude(float heightDelta) {
 }
 
 void Tile::FirstExtrusion(float heightDelta) {
-  engine::Mesh& mesh = *Filter()->GetMesh();
-  std::vector<glm::vec3> v = mesh.vertices;
+  engine::Mesh& mesh = *Filter()->Shape();
+  // The flat top's corners are sorted where they are: the array is replaced below.
+  std::vector<glm::vec3>& v = mesh.vertices;
   const glm::vec3 origin = GetTransform().InverseTransformPoint(center());
   ClockwiseComparer::Sort(v, origin);
-  const int n = static_cast<int>(v.size());
+  const std::size_t n = v.size();
 
-  std::vector<glm::vec3> l = v;
-  for (glm::vec3& p : l) p = RaiseVertex(p, heightDelta);
-  // Four slots per side k: its two foot corners, then its two top corners.
-  for (int k = 0; k < n; ++k) {
-    const int next = (k + 1) % n;
-    l.insert(l.end(), {v[static_cast<std::size_t>(k)], v[static_cast<std::size_t>(next)], l[static_cast<std::size_t>(k)],
-                       l[static_cast<std::size_t>(next)]});
+  // The raised top, then four slots per side k: its two foot corners, then its two top corners.
+  std::vector<glm::vec3> l;
+  l.reserve(5 * n);
+  for (const glm::vec3& p : v) l.push_back(RaiseVertex(p, heightDelta));
+  for (std::size_t k = 0; k < n; ++k) {
+    const std::size_t next = (k + 1) % n;
+    l.insert(l.end(), {v[k], v[next], l[k], l[next]});
   }
 
   mesh.vertices = std::move(l);
   hasBeenExtruded = true;
-  SetDrawnTriangles(mesh, VisibleTriangles());
+  SetDrawnTriangles(mesh, BuildTimeTriangles());
   mesh.RecalculateBounds();
-  SetDrawnNormals(mesh);
-  mesh.uv = isHexagon ? generateHexUvs() : generatePentUvs();
+  LeaveDrawingData();
   MeshChanged();
   RefreshNeighbours();
 }
 
 void Tile::LaterExtrusion(float heightDelta) {
-  engine::Mesh& mesh = *Filter()->GetMesh();
+  engine::Mesh& mesh = *Filter()->Shape();
   std::vector<glm::vec3>& v = mesh.vertices;
   const int n = isHexagon ? 6 : 5;
   const auto raise = [&](int i) {
@@ -134,9 +184,8 @@ void Tile::LaterExtrusion(float heightDelta) {
     raise(n + 4 * k + 2);
     raise(n + 4 * k + 3);
   }
-  std::vector<int> triangles = VisibleTriangles();
-  SetDrawnTriangles(mesh, std::move(triangles));  // a tile sinking below the ground starts casting
-  SetDrawnNormals(mesh);
+  SetDrawnTriangles(mesh, BuildTimeTriangles());  // a tile sinking below the ground starts casting
+  LeaveDrawingData();
   mesh.RecalculateBounds();
   MeshChanged();
   RefreshNeighbours();
@@ -144,7 +193,7 @@ void Tile::LaterExtrusion(float heightDelta) {
 
 int Tile::SideCount() const {
   const engine::MeshFilter* filter = Filter();
-  if (hasBeenExtruded && filter && filter->GetMesh()) return static_cast<int>(filter->GetMesh()->vertices.size() / 5);
+  if (hasBeenExtruded && filter && filter->Shape()) return static_cast<int>(filter->Shape()->vertices.size() / 5);
   return isHexagon ? 6 : 5;
 }
 
@@ -153,8 +202,14 @@ const Tile* Tile::AcrossSide(int k) {
   if (acrossFor_ != graphVersion) {
     acrossFor_ = graphVersion;
     across_.fill(-1);
-    const engine::Mesh& mesh = *Filter()->GetMesh();
+    const engine::Mesh& mesh = *Filter()->Shape();
     const engine::Transform& t = GetTransform();
+    // Where each neighbour stands, worked out once for all the sides.
+    constexpr std::size_t kMostNeighbours = 8;
+    std::array<glm::vec3, kMostNeighbours> at{};
+    const std::size_t count = std::min(neighborTiles.size(), kMostNeighbours);
+    for (std::size_t i = 0; i < count; ++i)
+      if (const Tile* other = neighborTiles[i].Get()) at[i] = other->GetTransform().Position();
     for (int side = 0; side < n && mesh.vertices.size() >= static_cast<std::size_t>(5 * n); ++side) {
       // The neighbour across a side stands half a tile from its middle; the others nearly a whole one.
       const std::size_t s = static_cast<std::size_t>(n + 4 * side);
@@ -163,7 +218,7 @@ const Tile* Tile::AcrossSide(int k) {
       for (std::size_t i = 0; i < neighborTiles.size(); ++i) {
         const Tile* other = neighborTiles[i].Get();
         if (!other) continue;
-        const glm::vec3 d = other->GetTransform().Position() - middle;
+        const glm::vec3 d = (i < count ? at[i] : other->GetTransform().Position()) - middle;
         const float distance = glm::dot(d, d);
         if (across_[static_cast<std::size_t>(side)] < 0 || distance < best) {
           across_[static_cast<std::size_t>(side)] = static_cast<int>(i);
@@ -175,6 +230,18 @@ const Tile* Tile::AcrossSide(int k) {
   const int i = k >= 0 && k < n ? across_[static_cast<std::size_t>(k)] : -1;
   return i >= 0 && static_cast<std::size_t>(i) < neighborTiles.size() ? neighborTiles[static_cast<std::size_t>(i)].Get()
                                                                        : nullptr;
+}
+
+std::vector<int> Tile::BuildTimeTriangles() {
+  if (tileCreated_) return VisibleTriangles();
+  // The walls hang on the neighbours' heights, which the build is still setting: they are
+  // worked out once, as the tile is created. Until then it shows its top.
+  wallsStale_ = true;
+  const int n = SideCount();
+  std::vector<int> t;
+  t.reserve(static_cast<std::size_t>(3 * (n - 2)));
+  for (int k = 2; k < n; ++k) t.insert(t.end(), {0, k - 1, k});
+  return t;
 }
 
 std::vector<int> Tile::VisibleTriangles() {
@@ -199,13 +266,14 @@ std::vector<int> Tile::VisibleTriangles() {
 }
 
 bool Tile::RefreshWalls() {
-  engine::MeshFilter* filter = Filter();
-  if (!hasBeenExtruded || !filter || !filter->GetMesh()) return false;
+  if (!hasBeenExtruded) return false;
   if (!tileCreated_) {
     wallsStale_ = true;
     return false;
   }
-  engine::Mesh& mesh = *filter->GetMesh();
+  engine::MeshFilter* filter = Filter();
+  if (!filter || !filter->Shape()) return false;
+  engine::Mesh& mesh = *filter->Shape();
   std::vector<int> triangles = VisibleTriangles();
   if (triangles == mesh.triangles) return false;
   SetDrawnTriangles(mesh, std::move(triangles));
@@ -257,7 +325,7 @@ void Tile::RefreshNeighbours() {
 }
 
 void Tile::MeshChanged() {
-  Filter()->GetMesh()->MarkChanged();
+  Filter()->Shape()->MarkChanged();
   UpdateCollider();
 }
 
@@ -268,8 +336,8 @@ void Tile::UpdateCollider() {
   }
   auto* collider = GetComponent<engine::MeshCollider>();
   engine::MeshFilter* filter = Filter();
-  if (!collider || !filter || !filter->GetMesh()) return;
-  const std::shared_ptr<engine::Mesh>& mesh = filter->GetMesh();
+  if (!collider || !filter || !filter->Shape()) return;
+  const std::shared_ptr<engine::Mesh>& mesh = filter->Shape();
   collider->SetMesh(mesh);
   // A tile at or above the planet's surface collides as the solid prism from its top face to a
   // little under its foot (the walls are the mesh's sides): a body meets one shape instead of
@@ -279,7 +347,9 @@ void Tile::UpdateCollider() {
     collider->SetSolidHull({});
     return;
   }
-  std::vector<glm::vec3> points(mesh->vertices.begin(), mesh->vertices.begin() + static_cast<std::ptrdiff_t>(n));
+  std::vector<glm::vec3> points;
+  points.reserve(2 * n);
+  points.assign(mesh->vertices.begin(), mesh->vertices.begin() + static_cast<std::ptrdiff_t>(n));
   for (std::size_t i = 0; i < n; ++i) points.push_back(RaiseVertex(points[i], -(ExtrudedHeight + kSolidDepth)));
   collider->SetSolidHull(std::move(points));
 }
@@ -355,19 +425,24 @@ void Tile::SaveMeshData() {
   engine::MeshFilter* filter = Filter();
   if (!filter || !filter->GetMesh()) return;
   const engine::Mesh& mesh = *filter->GetMesh();
-  Vertices = mesh.vertices;
-  Triangles = mesh.triangles;
-  UVs = mesh.uv;
+  if (!saved_) saved_ = std::make_unique<SavedMesh>();
+  saved_->Vertices = mesh.vertices;
+  saved_->Triangles = mesh.triangles;
+  saved_->UVs = mesh.uv;
 }
 
 void Tile::RestoreMesh() {
   engine::MeshFilter* filter = Filter();
   if (!filter) filter = Object().AddComponent<engine::MeshFilter>();
-  if (filter->GetMesh()) return;
+  if (filter->Shape()) return;
   auto mesh = std::make_shared<engine::Mesh>();
-  mesh->vertices = Vertices;
-  SetDrawnTriangles(*mesh, Triangles);
-  mesh->uv = UVs;
+  if (saved_) {
+    mesh->vertices = saved_->Vertices;
+    SetDrawnTriangles(*mesh, saved_->Triangles);
+    mesh->uv = saved_->UVs;
+  } else {
+    SetDrawnTriangles(*mesh, {});
+  }
   mesh->RecalculateBounds();
   SetDrawnNormals(*mesh);
   mesh->backFacesHidden = !IsInverted;

@@ -89,6 +89,11 @@ class Tile : public engine::Component {
   /// Texture coordinates of an extruded hexagon (30) or pentagon (25).
   static const std::vector<glm::vec2>& generateHexUvs();
   static const std::vector<glm::vec2>& generatePentUvs();
+  /// Texture coordinates of a flat tile with n corners (a circle's, reversed).
+  static const std::vector<glm::vec2>& generateFlatUvs(std::size_t n);
+  /// Leaves the mesh's normals and texture coordinates to its first use through the filter:
+  /// a headless run never makes them.
+  void LeaveDrawingData();
 
   /// Stores the group; a group with a planet material also takes that material.
   void SetGroupID(int groupId);
@@ -139,12 +144,16 @@ class Tile : public engine::Component {
   /// The top fan and the side walls that can be seen: where the neighbour across a side stands
   /// nearer the surface than this tile's top (or on its far side), not where it is as high or higher.
   std::vector<int> VisibleTriangles();
+  /// VisibleTriangles() once the tile is created; in a scene build the top alone, the walls to follow.
+  std::vector<int> BuildTimeTriangles();
   /// Rebuilds the triangles after this tile's or a neighbour's height changed; true when they did.
   bool RefreshWalls();
   /// Gives the mesh its triangles; a top without walls over the ground casts no shadow.
   void SetDrawnTriangles(engine::Mesh& mesh, std::vector<int> triangles) const;
   /// Flat normals: the top's for its corners, each side's for its four.
   void SetDrawnNormals(engine::Mesh& mesh) const;
+  /// The drawing parts of a tile's mesh, from its shape (owner is the tile).
+  static void MakeDrawingData(const void* owner, engine::Mesh& mesh);
   void RefreshNeighbours();
   /// Corners of the top face (the mesh's, once extruded).
   int SideCount() const;
@@ -154,6 +163,7 @@ class Tile : public engine::Component {
   /// A fresh mark for graph walks, so visited tests need no set.
   static std::uint64_t NextSearchPass();
   engine::MeshFilter* Filter() const;
+  mutable engine::Ref<engine::MeshFilter> filter_;
 
   static engine::Ref<Tile> selectedTile;
   bool hasBeenExtruded = false;
@@ -166,10 +176,14 @@ class Tile : public engine::Component {
   std::array<int, 6> across_{};            // per side, an index into neighborTiles or -1
   std::uint64_t acrossFor_ = ~0ull;        // the graph version `across_` was worked out for
   std::shared_ptr<engine::Material> TileMaterial;
-  engine::Color HilightColor{0.2f, 0.2f, 0.2f, 0.5f};
-  std::vector<glm::vec3> Vertices;
-  std::vector<glm::vec2> UVs;
-  std::vector<int> Triangles;
+  static constexpr engine::Color HilightColor{0.2f, 0.2f, 0.2f, 0.5f};
+  /// What SaveMeshData kept; few tiles ever have it.
+  struct SavedMesh {
+    std::vector<glm::vec3> Vertices;
+    std::vector<glm::vec2> UVs;
+    std::vector<int> Triangles;
+  };
+  std::unique_ptr<SavedMesh> saved_;
 
   std::uint64_t visitPass_ = 0;   // the walk that last visited this tile
   std::uint64_t searchPass_ = 0;  // the path search that last gave this tile a slot

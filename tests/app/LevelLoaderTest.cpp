@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <glm/geometric.hpp>
 
 #include "app/LevelContext.h"
@@ -298,6 +300,59 @@ TEST_F(LevelLoaderTest, TilesOfABuiltLevelEndAsWhenEachHeightTakesEffectAtOnce) 
     walled += mesh.triangles.size() > 3 * (mesh.vertices.size() / 5 - 2);
   }
   EXPECT_GT(walled, 10);  // the demo's tiles stand at many heights: walls show between them
+}
+
+// The walls a build leaves to the tiles' creation, and the shadow flags that come with them,
+// match a planet whose heights took effect at once (the build leaves the drawing data unmade): straight after the build and after a tile
+// rises and its neighbour sinks in play.
+TEST_F(LevelLoaderTest, TileWallsAndShadowsOfABuiltLevelMatchThoseMadeAtOnceAlsoAfterLaterHeightChanges) {
+  unitfixture::GameAssets assets;
+  const LevelFile level = ReadLevelFile(std::string(HEXPLANET_SOURCE_DIR) + "/levels/demo.json");
+  engine::Scene built(level.sceneName);
+  BuildLevel(built, level);
+  Hexsphere::planetInstances.clear();
+  engine::Scene direct(level.sceneName);
+  LevelContext context{direct};
+  BuildLevelPlanet(context, LevelNode(level.json, "")["planet"]);
+  const std::vector<engine::Ref<Tile>>& tiles = built.FindFirst<Hexsphere>()->tiles;
+  const std::vector<engine::Ref<Tile>>& expected = context.planet->tiles;
+  ASSERT_EQ(tiles.size(), expected.size());
+
+  // Nothing read the tiles' drawing data through their filters yet: the build made none.
+  for (const auto& tile : tiles) EXPECT_TRUE(tile->GetComponent<engine::MeshFilter>()->FinishPending());
+
+  const auto compare = [&](const char* when) {
+    SCOPED_TRACE(when);
+    int shadowless = 0;
+    for (std::size_t i = 0; i < tiles.size(); ++i) {
+      SCOPED_TRACE(i);
+      const engine::Mesh& mesh = *tiles[i]->GetComponent<engine::MeshFilter>()->GetMesh();
+      const engine::Mesh& want = *expected[i]->GetComponent<engine::MeshFilter>()->GetMesh();
+      EXPECT_EQ(mesh.vertices, want.vertices);
+      EXPECT_EQ(mesh.triangles, want.triangles);
+      EXPECT_EQ(mesh.castsShadows, want.castsShadows);
+      EXPECT_EQ(mesh.castsFromFront, want.castsFromFront);
+      EXPECT_EQ(tiles[i]->GetComponent<engine::MeshCollider>()->SolidHull().size(),
+                expected[i]->GetComponent<engine::MeshCollider>()->SolidHull().size());
+      shadowless += !mesh.castsShadows;
+    }
+    EXPECT_GT(shadowless, 0);  // tops among tiles as high as all their neighbours cast nothing
+  };
+  compare("after the build");
+
+  // A tile of the demo's raised ground and one of its neighbours.
+  std::size_t raised = 0;
+  while (raised < tiles.size() && tiles[raised]->ExtrudedHeight <= 0.0f) ++raised;
+  ASSERT_LT(raised, tiles.size());
+  const Tile* neighbour = tiles[raised]->neighborTiles.front().Get();
+  const auto at = static_cast<std::size_t>(
+      std::find(tiles.begin(), tiles.end(), engine::Ref<Tile>(const_cast<Tile*>(neighbour))) - tiles.begin());
+  ASSERT_LT(at, tiles.size());
+  for (const std::vector<engine::Ref<Tile>>* planet : {&tiles, &expected}) {
+    (*planet)[raised]->Extrude(0.2f);
+    (*planet)[at]->Extrude(-0.4f);
+  }
+  compare("after a tile rose and its neighbour sank");
 }
 
 TEST_F(LevelLoaderTest, TheSceneIsNamedAfterTheFileUnlessTheLevelNamesIt) {

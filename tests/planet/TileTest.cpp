@@ -360,3 +360,53 @@ TEST_F(TileTest, RaisedTilesHaveFlatFacesAndCastShadowsOnlyWithAWallOrAsAPit) {
   }
   EXPECT_GT(glm::dot(m.normals[0], glm::normalize(out)), 0.99f) << "the top faces out of the planet";
 }
+
+namespace {
+
+// A tile's normals and texture coordinates are made when they are first read through its filter.
+// Read after every height change or once after all of them, they are the same, for a flat tile,
+// a raised one, one raised again, one sunk below the ground and a neighbour whose walls changed.
+TEST_F(TileTest, DrawingDataReadOnceAtTheEndEqualsDataReadAfterEveryHeightChange) {
+  Hexsphere* eager = BuildPlanet(2);
+  Hexsphere* lazy = BuildPlanet(2);
+  const auto meshOf = [](Hexsphere* planet, std::size_t i) -> const engine::Mesh& {
+    return *At(planet, i)->GetComponent<engine::MeshFilter>()->GetMesh();
+  };
+  const auto compare = [&](const char* when) {
+    SCOPED_TRACE(when);
+    for (std::size_t i = 0; i < eager->tiles.size(); ++i) {
+      SCOPED_TRACE(i);
+      const engine::Mesh& a = meshOf(eager, i);
+      const engine::Mesh& b = meshOf(lazy, i);
+      ASSERT_EQ(b.normals.size(), b.vertices.size());
+      ASSERT_EQ(b.uv.size(), b.vertices.size());
+      EXPECT_EQ(a.vertices, b.vertices);
+      EXPECT_EQ(a.triangles, b.triangles);
+      EXPECT_EQ(a.normals, b.normals);
+      EXPECT_EQ(a.uv, b.uv);
+    }
+  };
+  const std::size_t raised = 3;
+  const std::size_t neighbour = static_cast<std::size_t>(
+      std::find_if(eager->tiles.begin(), eager->tiles.end(),
+                   [&](const auto& t) { return t.Get() == At(eager, raised)->neighborTiles.front().Get(); }) -
+      eager->tiles.begin());
+  ASSERT_LT(neighbour, eager->tiles.size());
+  const std::vector<std::pair<std::size_t, float>> changes = {
+      {raised, 0.3f}, {neighbour, 0.1f}, {raised, 0.2f}, {neighbour, -0.5f}, {7, -0.2f}};
+  for (const auto& [tile, delta] : changes) {
+    At(eager, tile)->Extrude(delta);
+    for (std::size_t i = 0; i < eager->tiles.size(); ++i) meshOf(eager, i);  // made at once
+    At(lazy, tile)->Extrude(delta);
+  }
+  // Now the lazy planet's data is read for the first time since its first change.
+  compare("after all the changes");
+  // A flat tile, never read before: its top faces out and holds the circle's coordinates.
+  Hexsphere* fresh = BuildPlanet(2);
+  const engine::Mesh& flat = MeshOf(At(fresh, 0));
+  ASSERT_EQ(flat.normals.size(), flat.vertices.size());
+  for (const glm::vec3& n : flat.normals) EXPECT_GT(n.y, 0.99f);
+  EXPECT_EQ(flat.uv, Tile::generateFlatUvs(flat.vertices.size()));
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 #include "engine/visual/MeshBuilder.h"
 
 #include <utility>
+#include <vector>
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -8,28 +9,44 @@
 
 namespace engine {
 
-MeshBuilder& MeshBuilder::Add(const Mesh& shape, const Color& color, const glm::mat4& placement) {
-  Mesh& m = *mesh_;
+namespace {
+
+/// Appends `shape` placed by `placement`; `placed` is scratch room for its moved corners.
+void Emit(Mesh& m, const Mesh& shape, const Color& color, const glm::mat4& placement, std::vector<glm::vec3>& placed) {
   const bool mirrored = glm::determinant(glm::mat3(placement)) < 0.0f;
   const std::size_t n = shape.vertices.size();
+  // Each corner is moved once, however many triangles share it.
+  placed.resize(n);
+  for (std::size_t i = 0; i < n; ++i) placed[i] = glm::vec3(placement * glm::vec4(shape.vertices[i], 1.0f));
   for (std::size_t t = 0; t + 2 < shape.triangles.size(); t += 3) {
     const auto ia = static_cast<std::size_t>(shape.triangles[t]), ib = static_cast<std::size_t>(shape.triangles[t + 1]),
                ic = static_cast<std::size_t>(shape.triangles[t + 2]);
     if (ia >= n || ib >= n || ic >= n) continue;
-    glm::vec3 a = glm::vec3(placement * glm::vec4(shape.vertices[ia], 1.0f));
-    glm::vec3 b = glm::vec3(placement * glm::vec4(shape.vertices[ib], 1.0f));
-    glm::vec3 c = glm::vec3(placement * glm::vec4(shape.vertices[ic], 1.0f));
+    const glm::vec3 a = placed[ia];
+    glm::vec3 b = placed[ib];
+    glm::vec3 c = placed[ic];
     if (mirrored) std::swap(b, c);
     const glm::vec3 face = glm::cross(b - a, c - a);
     const float len = glm::length(face);
     if (len < 1e-12f) continue;
     const glm::vec3 normal = face / len;
     const int base = static_cast<int>(m.vertices.size());
-    m.vertices.insert(m.vertices.end(), {a, b, c});
-    m.normals.insert(m.normals.end(), {normal, normal, normal});
-    m.colors.insert(m.colors.end(), {color, color, color});
-    m.triangles.insert(m.triangles.end(), {base, base + 1, base + 2});
+    m.vertices.push_back(a);
+    m.vertices.push_back(b);
+    m.vertices.push_back(c);
+    for (int k = 0; k < 3; ++k) {
+      m.normals.push_back(normal);
+      m.colors.push_back(color);
+      m.triangles.push_back(base + k);
+    }
   }
+}
+
+}  // namespace
+
+MeshBuilder& MeshBuilder::Add(const Mesh& shape, const Color& color, const glm::mat4& placement) {
+  if (parts_.empty()) parts_.reserve(64);  // more than most models have
+  parts_.push_back({&shape, color, placement});
   return *this;
 }
 
@@ -41,8 +58,17 @@ MeshBuilder& MeshBuilder::Add(const Mesh& shape, const Color& color, const glm::
 }
 
 std::shared_ptr<Mesh> MeshBuilder::Build() {
-  std::shared_ptr<Mesh> out = std::move(mesh_);
-  mesh_ = std::make_shared<Mesh>();
+  auto out = std::make_shared<Mesh>();
+  // At most three corners per triangle of each part (a degenerate one is left out).
+  std::size_t corners = 0;
+  for (const Part& part : parts_) corners += part.shape->triangles.size() / 3 * 3;
+  out->vertices.reserve(corners);
+  out->normals.reserve(corners);
+  out->colors.reserve(corners);
+  out->triangles.reserve(corners);
+  std::vector<glm::vec3> placed;
+  for (const Part& part : parts_) Emit(*out, *part.shape, part.color, part.placement, placed);
+  parts_.clear();
   out->RecalculateBounds();
   out->MarkChanged();
   return out;

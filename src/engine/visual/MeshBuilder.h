@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/mat4x4.hpp>
@@ -16,20 +17,29 @@ namespace engine {
 class MeshBuilder {
  public:
   /// Adds `shape` (any mesh, e.g. from Primitives) moved by `placement`, every face flat-shaded in
-  /// `color`. A mirroring placement keeps the faces turned outwards.
+  /// `color`. A mirroring placement keeps the faces turned outwards. The shape is read when Build()
+  /// runs, so it must live until then.
   MeshBuilder& Add(const Mesh& shape, const Color& color, const glm::mat4& placement);
   /// The same at a position with a size and a turn (applied as scale, then turn, then move).
   MeshBuilder& Add(const Mesh& shape, const Color& color, const glm::vec3& position, const glm::vec3& size,
                    const glm::quat& turn = glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
-  bool Empty() const { return mesh_->vertices.empty(); }
-  /// The mesh built so far (bounds and normals set); the builder starts again empty.
+  /// Nothing added since the last Build().
+  bool Empty() const { return parts_.empty(); }
+  /// The mesh of everything added (bounds and normals set); the builder starts again empty.
   std::shared_ptr<Mesh> Build();
 
   /// A turn of `degrees` about `axis`.
   static glm::quat Turn(float degrees, const glm::vec3& axis);
 
  private:
-  std::shared_ptr<Mesh> mesh_ = std::make_shared<Mesh>();
+  // Parts are kept until Build(), which knows every size and fills the mesh's arrays in one go
+  // instead of growing them part by part.
+  struct Part {
+    const Mesh* shape;
+    Color color;
+    glm::mat4 placement;
+  };
+  std::vector<Part> parts_;
 };
 
 }  // namespace engine

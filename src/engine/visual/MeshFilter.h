@@ -11,12 +11,40 @@ namespace engine {
 
 class MeshFilter : public Component {
  public:
-  /// The mesh, or nullptr when the object has none.
-  const std::shared_ptr<Mesh>& GetMesh() const { return mesh_; }
-  void SetMesh(std::shared_ptr<Mesh> mesh) { mesh_ = std::move(mesh); }
+  /// Makes the parts of a mesh only drawing reads (normals, texture coordinates) from the rest.
+  using Finish = void (*)(const void* owner, Mesh& mesh);
+
+  /// The mesh, or nullptr when the object has none; what was left for first use is made first, so
+  /// it reads as if made at once.
+  const std::shared_ptr<Mesh>& GetMesh() const {
+    if (finish_) FinishNow();
+    return mesh_;
+  }
+  /// The mesh as it stands, for its shape and bounds: normals and texture coordinates left for
+  /// first use may be missing or out of date.
+  const std::shared_ptr<Mesh>& Shape() const { return mesh_; }
+  void SetMesh(std::shared_ptr<Mesh> mesh) {
+    finish_ = nullptr;
+    mesh_ = std::move(mesh);
+  }
+  /// Leaves the mesh's drawing parts to `finish(owner, mesh)` at the next GetMesh (headless runs
+  /// never ask). The owner lives on this object and calls CancelFinish before it goes.
+  void FinishOnFirstUse(Finish finish, const void* owner) {
+    finish_ = finish;
+    owner_ = owner;
+  }
+  void CancelFinish() { finish_ = nullptr; }
+  bool FinishPending() const { return finish_ != nullptr; }
 
  private:
+  void FinishNow() const {
+    const Finish finish = std::exchange(finish_, nullptr);
+    if (mesh_) finish(owner_, *mesh_);
+  }
+
   std::shared_ptr<Mesh> mesh_;
+  mutable Finish finish_ = nullptr;
+  const void* owner_ = nullptr;
 };
 
 }  // namespace engine

@@ -33,8 +33,9 @@ glm::mat4 MeshRenderer::DrawMatrix() const {
 Bounds MeshRenderer::WorldBounds() const {
   const Transform& t = GetTransform();
   auto* filter = GetComponent<MeshFilter>();
-  if (!filter || !filter->GetMesh()) return {t.Position(), glm::vec3(0.0f)};
-  const Bounds& local = filter->GetMesh()->bounds;
+  // Bounds need no drawing data: asking for them leaves what is made on first use unmade.
+  if (!filter || !filter->Shape()) return {t.Position(), glm::vec3(0.0f)};
+  const Bounds& local = filter->Shape()->bounds;
   const glm::mat4 m = t.LocalToWorldMatrix();
   Bounds world;
   world.center = glm::vec3(m * glm::vec4(local.center, 1.0f));

@@ -23,6 +23,13 @@ namespace {
 struct Builder {
   Mesh& mesh;
 
+  /// Room for `vertices` corners and `triangles` triangles, so the arrays are not grown bit by bit.
+  void Reserve(std::size_t vertices, std::size_t triangles) {
+    mesh.vertices.reserve(vertices);
+    mesh.normals.reserve(vertices);
+    mesh.triangles.reserve(3 * triangles);
+  }
+
   int Vertex(const glm::vec3& p, const glm::vec3& n) {
     mesh.vertices.push_back(p);
     mesh.normals.push_back(n);
@@ -74,7 +81,11 @@ glm::vec3 Ring(float radius, float angle, float y) {
 void SphereRings(Builder& b, float radius, int segments, int rings, float halfGap) {
   rings = std::max(2, rings + (rings % 2));  // even, so the equator is a ring
   segments = std::max(3, segments);
+  const auto rows = static_cast<std::size_t>(rings + 1 + (halfGap > 0.0f ? 1 : 0));
+  const auto columns = static_cast<std::size_t>(segments);
+  b.Reserve(rows * (columns + 1), (rows - 1) * columns * 2);
   std::vector<std::vector<int>> grid;
+  grid.reserve(rows);
   for (int i = 0; i <= rings; ++i) {
     const float theta = glm::pi<float>() * static_cast<float>(i) / static_cast<float>(rings);
     // The equator ring appears twice with a gap: the top half's and the bottom half's.
@@ -105,6 +116,7 @@ void SphereRings(Builder& b, float radius, int segments, int rings, float halfGa
 std::shared_ptr<Mesh> Primitives::Box(const glm::vec3& size) {
   auto mesh = std::make_shared<Mesh>();
   Builder b{*mesh};
+  b.Reserve(36, 12);
   const glm::vec3 h = size * 0.5f;
   const glm::vec3 c[8] = {{-h.x, -h.y, -h.z}, {h.x, -h.y, -h.z}, {h.x, h.y, -h.z}, {-h.x, h.y, -h.z},
                           {-h.x, -h.y, h.z},  {h.x, -h.y, h.z},  {h.x, h.y, h.z},  {-h.x, h.y, h.z}};
@@ -157,6 +169,7 @@ std::shared_ptr<Mesh> Primitives::Icosphere(float radius, int subdivisions) {
   }
   auto mesh = std::make_shared<Mesh>();
   Builder b{*mesh};
+  b.Reserve(3 * faces.size(), faces.size());
   for (const auto& f : faces) b.FlatTri(points[f[0]] * radius, points[f[1]] * radius, points[f[2]] * radius, {});
   return Finish(mesh, "Icosphere");
 }
@@ -179,6 +192,12 @@ std::shared_ptr<Mesh> Primitives::Cone(float radius, float height, int segments,
   auto mesh = std::make_shared<Mesh>();
   Builder b{*mesh};
   segments = std::max(3, segments);
+  {
+    // A side ring pair and the bottom fan, and the top fan of a frustum.
+    const auto ring = static_cast<std::size_t>(segments) + 1;
+    const bool capped = topRadius > 0.0f;
+    b.Reserve(2 * ring + 1 + ring + (capped ? 1 + ring : 0), static_cast<std::size_t>(segments) * (capped ? 4 : 2));
+  }
   const float h = height * 0.5f;
   const float step = glm::two_pi<float>() / static_cast<float>(segments);
   // Side normals lean up by the slope so the shading stays smooth around the axis.
