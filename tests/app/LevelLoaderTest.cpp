@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 #include <glm/geometric.hpp>
 
@@ -266,21 +267,34 @@ TEST_F(LevelLoaderTest, PlanetIsBuiltWithItsTileSettings) {
   EXPECT_EQ(planet->GroupMaterials[1]->GetColor(), (engine::Color{1, 1, 1, 128.0f / 255.0f}));
 }
 
+// The demo built through the loader, and its planet built again outside a scene build, where each
+// height takes effect at once.
+struct DemoPlanetBuiltTwoWays {
+  unitfixture::GameAssets assets;  // the demo's weapon configurations
+  LevelFile level = ReadLevelFile(std::string(HEXPLANET_SOURCE_DIR) + "/levels/demo.json");
+  engine::Scene built{level.sceneName};
+  std::optional<engine::Scene> direct;
+  std::optional<LevelContext> context;
+
+  DemoPlanetBuiltTwoWays() {
+    BuildLevel(built, level);
+    Hexsphere::planetInstances.clear();
+    direct.emplace(level.sceneName);
+    context.emplace(LevelContext{*direct});
+    BuildLevelPlanet(*context, LevelNode(level.json, "")["planet"]);
+  }
+  const std::vector<engine::Ref<Tile>>& BuiltTiles() { return built.FindFirst<Hexsphere>()->tiles; }
+  const std::vector<engine::Ref<Tile>>& DirectTiles() const { return context->planet->tiles; }
+};
+
 // A level's tiles work out their walls and colliders once, as the build ends, instead of at every
 // height the level sets: they must end as when each height takes effect at once (the planet built
 // outside a scene build), for every tile of the demo.
 TEST_F(LevelLoaderTest, TilesOfABuiltLevelEndAsWhenEachHeightTakesEffectAtOnce) {
-  unitfixture::GameAssets assets;  // the demo's weapon configurations
-  const LevelFile level = ReadLevelFile(std::string(HEXPLANET_SOURCE_DIR) + "/levels/demo.json");
-  engine::Scene built(level.sceneName);
-  BuildLevel(built, level);
-  Hexsphere::planetInstances.clear();
-  engine::Scene direct(level.sceneName);
-  LevelContext context{direct};
-  BuildLevelPlanet(context, LevelNode(level.json, "")["planet"]);
+  DemoPlanetBuiltTwoWays demo;
+  const std::vector<engine::Ref<Tile>>& tiles = demo.BuiltTiles();
+  const std::vector<engine::Ref<Tile>>& expected = demo.DirectTiles();
 
-  const std::vector<engine::Ref<Tile>>& tiles = built.FindFirst<Hexsphere>()->tiles;
-  const std::vector<engine::Ref<Tile>>& expected = context.planet->tiles;
   ASSERT_EQ(tiles.size(), expected.size());
   int walled = 0;
   for (std::size_t i = 0; i < tiles.size(); ++i) {
@@ -306,16 +320,9 @@ TEST_F(LevelLoaderTest, TilesOfABuiltLevelEndAsWhenEachHeightTakesEffectAtOnce) 
 // match a planet whose heights took effect at once (the build leaves the drawing data unmade): straight after the build and after a tile
 // rises and its neighbour sinks in play.
 TEST_F(LevelLoaderTest, TileWallsAndShadowsOfABuiltLevelMatchThoseMadeAtOnceAlsoAfterLaterHeightChanges) {
-  unitfixture::GameAssets assets;
-  const LevelFile level = ReadLevelFile(std::string(HEXPLANET_SOURCE_DIR) + "/levels/demo.json");
-  engine::Scene built(level.sceneName);
-  BuildLevel(built, level);
-  Hexsphere::planetInstances.clear();
-  engine::Scene direct(level.sceneName);
-  LevelContext context{direct};
-  BuildLevelPlanet(context, LevelNode(level.json, "")["planet"]);
-  const std::vector<engine::Ref<Tile>>& tiles = built.FindFirst<Hexsphere>()->tiles;
-  const std::vector<engine::Ref<Tile>>& expected = context.planet->tiles;
+  DemoPlanetBuiltTwoWays demo;
+  const std::vector<engine::Ref<Tile>>& tiles = demo.BuiltTiles();
+  const std::vector<engine::Ref<Tile>>& expected = demo.DirectTiles();
   ASSERT_EQ(tiles.size(), expected.size());
 
   // Nothing read the tiles' drawing data through their filters yet: the build made none.
