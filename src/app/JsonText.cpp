@@ -54,29 +54,22 @@ class Reader {
     }
   }
 
-  bool Object(nlohmann::json& out, int depth) {
-    if (depth > kDeepest) return false;
-    ++at_;  // {
-    out = nlohmann::json::object();
-    auto& members = out.get_ref<nlohmann::json::object_t&>();
+  // The items of an object or array up to `close`, separated by commas; `at_` is on the opening
+  // bracket. `item` reads one item.
+  template <typename Item>
+  bool Items(char close, Item item) {
+    ++at_;
     SkipSpace();
-    if (at_ < end_ && *at_ == '}') {
+    if (at_ < end_ && *at_ == close) {
       ++at_;
       return true;
     }
     for (;;) {
       SkipSpace();
-      std::string key;
-      if (at_ == end_ || *at_ != '"' || !String(key)) return false;
-      SkipSpace();
-      if (at_ == end_ || *at_ != ':') return false;
-      ++at_;
-      SkipSpace();
-      // A repeated key keeps its last value, as with the library.
-      if (!Value(members[std::move(key)], depth)) return false;
+      if (!item()) return false;
       SkipSpace();
       if (at_ == end_) return false;
-      if (*at_ == '}') {
+      if (*at_ == close) {
         ++at_;
         return true;
       }
@@ -84,28 +77,30 @@ class Reader {
     }
   }
 
+  bool Object(nlohmann::json& out, int depth) {
+    if (depth > kDeepest) return false;
+    out = nlohmann::json::object();
+    auto& members = out.get_ref<nlohmann::json::object_t&>();
+    return Items('}', [&] {
+      std::string key;
+      if (at_ == end_ || *at_ != '"' || !String(key)) return false;
+      SkipSpace();
+      if (at_ == end_ || *at_ != ':') return false;
+      ++at_;
+      SkipSpace();
+      // A repeated key keeps its last value, as with the library.
+      return Value(members[std::move(key)], depth);
+    });
+  }
+
   bool Array(nlohmann::json& out, int depth) {
     if (depth > kDeepest) return false;
-    ++at_;  // [
     out = nlohmann::json::array();
     auto& items = out.get_ref<nlohmann::json::array_t&>();
-    SkipSpace();
-    if (at_ < end_ && *at_ == ']') {
-      ++at_;
-      return true;
-    }
-    for (;;) {
-      SkipSpace();
+    return Items(']', [&] {
       items.emplace_back();
-      if (!Value(items.back(), depth)) return false;
-      SkipSpace();
-      if (at_ == end_) return false;
-      if (*at_ == ']') {
-        ++at_;
-        return true;
-      }
-      if (*at_++ != ',') return false;
-    }
+      return Value(items.back(), depth);
+    });
   }
 
   // Bytes 0x80 and up must make well-formed UTF-8 (no overlong forms, no surrogates, nothing past

@@ -277,15 +277,21 @@ void ConfigureLibrary() {
   (void)configured;
 }
 
+// The start of every open of a store file: SQLite set up, the folder made if missing; returns the
+// folder, "." for a bare file name.
+std::string StoreFolder(const std::string& path) {
+  ConfigureLibrary();
+  if (path.empty()) Fail(path, "no path given");
+  const std::filesystem::path dirPath = std::filesystem::path(path).parent_path();
+  MakeDirectories(path, dirPath);
+  return dirPath.empty() ? std::string(".") : dirPath.string();
+}
+
 }  // namespace
 
 std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::OpenFile(const std::string& path,
                                                                    int busyTimeoutMs) {
-  ConfigureLibrary();
-  if (path.empty()) Fail(path, "no path given");
-  std::filesystem::path dirPath = std::filesystem::path(path).parent_path();
-  MakeDirectories(path, dirPath);
-  std::string dir = dirPath.empty() ? std::string(".") : dirPath.string();
+  const std::string dir = StoreFolder(path);
   bool wal = false;
   bool created = PrepareFile(path, dir, wal);
   struct stat createdFile {};
@@ -321,11 +327,7 @@ std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::OpenFile(const std::st
 
 std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::OpenFileMadeOnFirstWrite(const std::string& path,
                                                                                    int busyTimeoutMs) {
-  ConfigureLibrary();
-  if (path.empty()) Fail(path, "no path given");
-  std::filesystem::path dirPath = std::filesystem::path(path).parent_path();
-  MakeDirectories(path, dirPath);
-  const std::string dir = dirPath.empty() ? std::string(".") : dirPath.string();
+  const std::string dir = StoreFolder(path);
   RefuseLinks(path);
   struct stat st;
   // Anything at the path (or a path that cannot be looked at) is opened, checked and refused as always.
