@@ -799,6 +799,13 @@ std::optional<StoredEntry> SqliteSettingsStore::Find(std::string_view key) {
   return entry;
 }
 
+const StoredEntry* SqliteSettingsStore::Peek(std::string_view key) {
+  bool absent = false;
+  if (!PendingFor(key, absent) && !absent)
+    if (auto it = known_.find(key); it != known_.end()) return it->second ? &*it->second : nullptr;
+  return SettingsStore::Peek(key);  // read, and known from now on
+}
+
 bool SqliteSettingsStore::ReadAhead(std::size_t budgetBytes) {
   if (!plainSchema_ || depth_ > 0 || HasUnsavedWrites()) return false;
   sqlite3_stmt* stmt = nullptr;

@@ -50,6 +50,8 @@ class SqliteSettingsStore : public SettingsStore {
 
   bool HasKey(std::string_view key) override;
   std::optional<StoredEntry> Find(std::string_view key) override;
+  /// What is known of the key in memory, without a copy (read every frame by stored values).
+  const StoredEntry* Peek(std::string_view key) override;
   /// True when the key is absent afterwards (also when it was never there).
   bool DeleteKey(std::string_view key) override;
   bool DeleteAll() override;

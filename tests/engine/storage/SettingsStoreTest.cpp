@@ -405,8 +405,14 @@ TEST(SettingsStoreMemory, ReadsAfterTheFirstComeFromMemoryAndFollowEveryChangeTh
   EXPECT_EQ(store->Find("n")->value, "1") << "read again from the database";
   EXPECT_FALSE(store->Find("absent")) << "read again from the database";
 
+  // Peek, the copy-free lookup stored values use, always agrees with Find.
   const auto find = [&](const char* key) {
     auto e = store->Find(key);
+    const StoredEntry* peeked = store->Peek(key);
+    EXPECT_EQ(peeked != nullptr, e.has_value()) << key;
+    if (peeked && e) {
+      EXPECT_EQ(peeked->value, e->value) << key;
+    }
     return e ? std::string(StoredKindName(e->kind)) + ":" + e->value : std::string("absent");
   };
   store->SetFloat("n", 0.1f);
@@ -493,6 +499,8 @@ TEST(SettingsStoreTransaction, LockedStoreFailsWritesWithOneLogLineAndNoThrow) {
   EXPECT_EQ(log->Lines()[0].rfind("[error] settings store " + path + ": cannot write 'k': ", 0), 0u)
       << log->Lines()[0];
   EXPECT_EQ(blocked->GetInt("k", -1), 2) << "play reads what it wrote while the write waits";
+  ASSERT_TRUE(blocked->Peek("k"));
+  EXPECT_EQ(blocked->Peek("k")->value, "2");
 
   log.sink().Clear();
   blocked->BeginTransaction();
