@@ -305,7 +305,11 @@ void SqliteSettingsStore::StartLibrary() {
 
 std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::OpenFile(const std::string& path,
                                                                    int busyTimeoutMs) {
-  const std::string dir = StoreFolder(path);
+  return OpenFileIn(path, StoreFolder(path), busyTimeoutMs);
+}
+
+std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::OpenFileIn(const std::string& path, const std::string& dir,
+                                                                     int busyTimeoutMs) {
   bool wal = false;
   bool created = PrepareFile(path, dir, wal);
   struct stat createdFile {};
@@ -344,10 +348,10 @@ std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::OpenFile(const std::st
 std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::OpenFileMadeOnFirstWrite(const std::string& path,
                                                                                    int busyTimeoutMs) {
   const std::string dir = StoreFolder(path);
-  RefuseLinks(path);
   struct stat st;
   // Anything at the path (or a path that cannot be looked at) is opened, checked and refused as always.
-  if (::lstat(path.c_str(), &st) == 0 || errno != ENOENT) return OpenFile(path, busyTimeoutMs);
+  if (::lstat(path.c_str(), &st) == 0 || errno != ENOENT) return OpenFileIn(path, dir, busyTimeoutMs);
+  RefuseLinks(path);  // the write-ahead files' places too
   // Refused now, as a file made now would be.
   if (::access(dir.c_str(), W_OK | X_OK) != 0) Fail(path, "the folder " + dir + " is read-only");
   // Held in memory as a store whose file went away: the first write or commit makes the file (two

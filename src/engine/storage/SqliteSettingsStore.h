@@ -106,6 +106,9 @@ class SqliteSettingsStore : public SettingsStore {
   enum class Doom { None, Failed, InnerRollback };
 
   SqliteSettingsStore(sqlite3* db, std::string path);
+  /// OpenFile with the folder made and named already.
+  static std::unique_ptr<SqliteSettingsStore> OpenFileIn(const std::string& path, const std::string& dir,
+                                                         int busyTimeoutMs);
   /// Remembers which file the connection opened, to notice its removal or replacement later.
   void RecordFileIdentity();
   /// The file at the path is the one the connection has open.
