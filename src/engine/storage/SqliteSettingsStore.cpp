@@ -175,6 +175,7 @@ bool CheckSchema(sqlite3* db, const std::string& path, bool& plain) {
   if (objects == 0) return true;
   // The key's own index is the only other object a store of ours has.
   if (objects != 2) plain = false;
+  if (plain) return false;  // the columns are the ones this program makes
   if (!hasPrefs) Fail(path, "the database has no prefs table");
   // Expected columns: name, declared type, must be NOT NULL, primary key position.
   struct Column { const char* name; const char* type; int notNull; int pk; };
