@@ -3,10 +3,12 @@
 // with the open's one line and nothing else written.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -125,6 +127,40 @@ TEST(StoreOpeningProgram, AStoreThatCannotBeOpenedEndsTheStartWithItsOneLine) {
     EXPECT_EQ(ReadFile(path), kNotADatabase);
     EXPECT_EQ(Names(data.Path()), (std::set<std::string>{"hexplanet.lock", "prefs.sqlite3"}));
   }
+}
+
+// Lines logged while the store was still opening (a level's warnings) come where they came when
+// the store opened first: after the start's own lines, before the creation hooks' lines, on the
+// console and in the log file alike.
+TEST(StoreOpeningProgram, LinesLoggedWhileTheStoreOpensKeepTheirPlace) {
+  nlohmann::json level = nlohmann::json::parse(ReadFile(std::string(HEXPLANET_SOURCE_DIR) + "/levels/demo.json"));
+  auto& holders = level["holders"];
+  holders.erase(std::remove_if(holders.begin(), holders.end(), [](const auto& h) { return h["tile"] == 3; }),
+                holders.end());
+  TempDir data;
+  WriteFile(data.File("cut.json"), level.dump());
+  const std::vector<std::string> args = {"--headless", "--level", data.File("cut.json"), "--data-dir", data.Path(),
+                                         "--seconds", "0.05", "--log-level", "debug"};
+  ASSERT_EQ(RunHexplanet(args).status, 0);  // an existing folder, as at most starts
+  const std::string logBefore = ReadFile(data.File("hexplanet.log"));
+  ProgramResult run = RunHexplanet(args);
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto lines = [](const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) out.push_back(line.substr(0, line.find(':')));
+    return out;
+  };
+  const std::string warning = "[warning] " + data.File("cut.json");
+  std::vector<std::string> console = lines(run.err);
+  console.resize(std::min<std::size_t>(console.size(), 8));
+  EXPECT_EQ(console, (std::vector<std::string>{"[debug] analytics delivery", warning, warning, warning, warning, warning,
+                                               warning, "[info] product analytics"}))
+      << run.err;
+  std::vector<std::string> file = lines(ReadFile(data.File("hexplanet.log")).substr(logBefore.size()));
+  file.resize(std::min<std::size_t>(file.size(), 7));
+  EXPECT_EQ(file, (std::vector<std::string>{warning, warning, warning, warning, warning, warning,
+                                            "[info] product analytics"}));
 }
 
 }  // namespace
