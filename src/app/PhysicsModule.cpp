@@ -1,9 +1,15 @@
 #include "app/PhysicsModule.h"
 
 #include <dlfcn.h>
+#include <elf.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <thread>
 
@@ -77,6 +83,57 @@ std::string FindModule(std::string& error) {
   return {};
 }
 
+enum class Identity { Ours, Foreign, Truncated };
+
+/// Whether the file carries this build's identity note (see the module's entry), read from its
+/// first pages without loading it, so another build's module is refused before the run does
+/// anything; and whether the file holds all it says it does (the loader dies of a bus error on
+/// a cut-off library instead of failing).
+Identity ModuleIdentity(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return Identity::Foreign;
+  struct stat info {};
+  const off_t fileSize = ::fstat(fd, &info) == 0 ? info.st_size : 0;
+  bool complete = true;
+  const std::string wanted = std::string("physics abi ") + std::to_string(engine::kPhysicsBackendAbi) +
+                             " version " + HEXPLANET_VERSION;
+  bool found = false;
+  Elf64_Ehdr header;
+  if (::pread(fd, &header, sizeof header, 0) == static_cast<ssize_t>(sizeof header) &&
+      std::memcmp(header.e_ident, ELFMAG, SELFMAG) == 0 && header.e_ident[EI_CLASS] == ELFCLASS64 &&
+      header.e_phentsize == sizeof(Elf64_Phdr) && header.e_phnum > 0 && header.e_phnum < 64) {
+    std::vector<Elf64_Phdr> segments(header.e_phnum);
+    const auto size = static_cast<ssize_t>(segments.size() * sizeof(Elf64_Phdr));
+    if (::pread(fd, segments.data(), static_cast<std::size_t>(size), static_cast<off_t>(header.e_phoff)) == size) {
+      for (const Elf64_Phdr& segment : segments) {
+        if (segment.p_type == PT_LOAD && segment.p_offset + segment.p_filesz > static_cast<std::uint64_t>(fileSize))
+          complete = false;
+        if (found || segment.p_type != PT_NOTE || segment.p_filesz > 4096) continue;
+        std::vector<unsigned char> notes(segment.p_filesz);
+        if (::pread(fd, notes.data(), notes.size(), static_cast<off_t>(segment.p_offset)) !=
+            static_cast<ssize_t>(notes.size()))
+          continue;
+        const auto align4 = [](std::size_t n) { return (n + 3) & ~std::size_t{3}; };
+        for (std::size_t at = 0; at + sizeof(Elf64_Nhdr) <= notes.size();) {
+          Elf64_Nhdr note;
+          std::memcpy(&note, notes.data() + at, sizeof note);
+          const std::size_t name = at + sizeof note, desc = name + align4(note.n_namesz);
+          if (desc + note.n_descsz > notes.size()) break;
+          const auto text = [&](std::size_t from, std::size_t n) {
+            return std::string(reinterpret_cast<const char*>(notes.data() + from), n ? n - 1 : 0);
+          };
+          if (note.n_type == 1 && text(name, note.n_namesz) == "hexplanet" && text(desc, note.n_descsz) == wanted)
+            found = true;
+          at = desc + align4(note.n_descsz);
+        }
+      }
+    }
+  }
+  ::close(fd);
+  if (!found) return Identity::Foreign;
+  return complete ? Identity::Ours : Identity::Truncated;
+}
+
 engine::PhysicsBackend* LoadForEngine(std::string& error) {
   if (!FinishLoadingPhysicsModule(error)) return nullptr;
   return State().backend;
@@ -101,6 +158,13 @@ bool StartLoadingPhysicsModule(std::string& error) {
   if (load.started) return true;
   load.path = FindModule(error);
   if (load.path.empty()) return false;
+  const Identity identity = ModuleIdentity(load.path);
+  if (identity != Identity::Ours) {
+    error = "the physics module " + load.path +
+            (identity == Identity::Foreign ? " belongs to another build of the program" : " is damaged (cut short)");
+    load.path.clear();
+    return false;
+  }
   load.started = true;
   load.thread = std::thread(OpenModule, std::ref(load));
   return true;
