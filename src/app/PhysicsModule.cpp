@@ -1,6 +1,8 @@
 #include "app/PhysicsModule.h"
 
 #include <dlfcn.h>
+#include <pthread.h>
+#include <sched.h>
 #include <elf.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,7 +13,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <thread>
 
 #include "engine/log/Log.h"
 #include "engine/physics/PhysicsBackend.h"
@@ -34,7 +35,8 @@ using Clock = std::chrono::steady_clock;
 /// (asking the entry for the backend, handing it to the engine) happens after the join.
 struct Load {
   std::string path;
-  std::thread thread;
+  pthread_t thread{};
+  bool running = false;    // the thread is yet to be joined
   void* handle = nullptr;
   void* entry = nullptr;
   std::string failure;     // dlopen's or dlsym's reason
@@ -44,8 +46,11 @@ struct Load {
   engine::PhysicsBackend* backend = nullptr;
   std::string error;       // the judgement's reason when there is no backend
 
-  ~Load() {
-    if (thread.joinable()) thread.join();  // a run that ends early still lets the loader finish
+  ~Load() { Join(); }  // a run that ends early still lets the loader finish
+
+  void Join() {
+    if (running) ::pthread_join(thread, nullptr);
+    running = false;
   }
 };
 
@@ -54,7 +59,8 @@ Load& State() {
   return load;
 }
 
-void OpenModule(Load& load) {
+void* OpenModule(void* state) {
+  Load& load = *static_cast<Load*>(state);
   const auto began = Clock::now();
   // Loaded for good: its code stays in use until the process ends.
   load.handle = ::dlopen(load.path.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -65,6 +71,26 @@ void OpenModule(Load& load) {
     load.entry = ::dlsym(load.handle, "hexplanet_physics_module");
   }
   load.loadMs = std::chrono::duration<double, std::milli>(Clock::now() - began).count();
+  return nullptr;
+}
+
+/// Starts the loader on another processor than this thread's: left to itself the system puts a new
+/// thread on its parent's processor and lets the two take turns there for the whole few
+/// milliseconds of the load, which then overlaps nothing.
+bool StartLoader(Load& load) {
+  pthread_attr_t attr;
+  if (::pthread_attr_init(&attr) != 0) return false;
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  const int here = ::sched_getcpu();
+  if (here >= 0 && here < CPU_SETSIZE && ::sched_getaffinity(0, sizeof allowed, &allowed) == 0 &&
+      CPU_COUNT(&allowed) > 1 && CPU_ISSET(here, &allowed)) {
+    CPU_CLR(here, &allowed);
+    ::pthread_attr_setaffinity_np(&attr, sizeof allowed, &allowed);
+  }
+  const bool started = ::pthread_create(&load.thread, &attr, &OpenModule, &load) == 0;
+  ::pthread_attr_destroy(&attr);
+  return started;
 }
 
 /// The module's path, or empty with a reason.
@@ -166,7 +192,8 @@ bool StartLoadingPhysicsModule(std::string& error) {
     return false;
   }
   load.started = true;
-  load.thread = std::thread(OpenModule, std::ref(load));
+  load.running = StartLoader(load);
+  if (!load.running) OpenModule(&load);  // no thread to be had: load here and now
   return true;
 }
 
@@ -180,7 +207,7 @@ bool FinishLoadingPhysicsModule(std::string& error) {
       return false;
     }
     const auto began = Clock::now();
-    load.thread.join();
+    load.Join();
     const double waitedMs = std::chrono::duration<double, std::milli>(Clock::now() - began).count();
     load.finished = true;
     if (!load.handle) {
