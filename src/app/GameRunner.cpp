@@ -9,6 +9,9 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -25,6 +28,7 @@
 #include "app/SettingsInGame.h"
 #include "app/Signals.h"
 #include "app/StartClock.h"
+#include "app/StoreOpening.h"
 #include "app/autoplay/AutoPlayer.h"
 #include "core/GameManager.h"
 #include "planet/Hexsphere.h"
@@ -137,6 +141,22 @@ bool WriteOffscreenScreenshot(engine::Scene& scene, const std::string& path) {
   return true;
 }
 
+/// Keeps the lines logged before the sinks can be set up, to pass them on in order once they are.
+class HeldLog : public engine::LogSink {
+ public:
+  void Write(engine::LogLevel level, const std::string& line) override { lines_.emplace_back(level, line); }
+  /// Writes the held lines to `sinks` (null ones skipped), each to those whose level it reaches.
+  void PassOn(const std::vector<std::shared_ptr<engine::LogSink>>& sinks) {
+    for (const auto& [level, line] : lines_)
+      for (const auto& sink : sinks)
+        if (sink && level >= sink->MinimumLevel()) sink->Write(level, line);
+    lines_.clear();
+  }
+
+ private:
+  std::vector<std::pair<engine::LogLevel, std::string>> lines_;
+};
+
 /// The start-up figure: kept for the summary and told on the debug log as the first frame ends.
 void NoteFirstFrame(RunSummary& summary) {
   summary.firstFrameMs = startclock::SinceProcessStartMs();
@@ -163,6 +183,9 @@ std::string SummaryJson(const RunSummary& s) {
 
 int RunGame(const CommandLine& cl) {
   Signals::InstallQuitHandlers();  // SIGINT and SIGTERM quit (and save) like closing the window
+  // Opens the store beside the level's reading and building once the folder is locked; it is
+  // taken before the level's creation hooks run (they read the save).
+  StoreOpening opening;
   std::string error, dirWarning;
   // Levels and weapon configurations both come from here; playing without them is never silent.
   const std::optional<std::string> installDir = FindInstallDir(error);
@@ -180,6 +203,8 @@ int RunGame(const CommandLine& cl) {
     std::fprintf(stderr, "hexplanet: %s\n", error.c_str());
     return 1;
   }
+  const std::string storePath = cl.dataDir + "/prefs.sqlite3";
+  opening.Begin(storePath, kPlayWriteWaitMs);
   LevelFile level;
   try {
     level = ReadLevelFile(cl.levelPath.empty() ? DefaultLevelPath(*installDir) : cl.levelPath);
@@ -188,45 +213,56 @@ int RunGame(const CommandLine& cl) {
     return 1;
   }
 
-  const std::string storePath = cl.dataDir + "/prefs.sqlite3";
-  std::unique_ptr<engine::SqliteSettingsStore> store;
-  try {
-    store = engine::SqliteSettingsStore::OpenFileMadeOnFirstWrite(storePath);
-  } catch (const engine::StoreError& e) {
-    std::fprintf(stderr, "hexplanet: %s\n", e.what());
-    return 1;
-  }
-  const int fullWriteWaitMs = store->WriteWaitMs();
-  store->SetWriteWaitMs(kPlayWriteWaitMs);
-  engine::SetPrefs(store.get());
-
   // --log-level is for the console; the file keeps its own level (info unless told otherwise).
+  // Until the store is open the lines wait in memory: a store that cannot be opened ends the
+  // start with its one line, and nothing is written into the folder.
   engine::Log::SetMinimumLevel(std::min(cl.logLevel, cl.fileLogLevel));
-  auto console = std::make_shared<engine::ConsoleLogSink>();
-  console->SetMinimumLevel(cl.logLevel);
-  auto file = std::make_shared<engine::FileLogSink>(cl.dataDir + "/hexplanet.log");
-  file->SetMinimumLevel(cl.fileLogLevel);
-  engine::Log::AddSink(console);
-  if (file->IsOpen())
-    engine::Log::AddSink(file);
-  else
-    engine::Log::Warning("cannot write the log file " + cl.dataDir + "/hexplanet.log (" + file->OpenError() +
-                         "); logging to the console only");
-  if (!dirWarning.empty()) engine::Log::Warning(dirWarning);
+  auto held = std::make_shared<HeldLog>();
+  engine::Log::AddSink(held);
   engine::Random::Seed(cl.seed);
   engine::Assets::SetRoot(*installDir + "/assets");
-  engine::AnalyticsOutbox::SetPath(cl.dataDir + "/analytics.jsonl");
+
+  std::unique_ptr<engine::SqliteSettingsStore> store;
+  const int fullWriteWaitMs = engine::SqliteSettingsStore::kDefaultBusyTimeoutMs;
   // The writes of a start (install id, first-run date, session count...) share one commit, made
   // once the first frame has run; one that fails waits for the next save like any other.
-  std::optional<engine::StoreTransaction> startWrites(std::in_place, *store);
+  std::optional<engine::StoreTransaction> startWrites;
   auto commitStartWrites = [&startWrites] {
     if (!startWrites) return;
     startWrites->Commit();
     startWrites.reset();
   };
   AnalyticsUplink analytics;
-  analytics.Begin(*store, cl.headless);
-  engine::PlayerSettings settings = engine::PlayerSettings::Load(*store);
+  engine::PlayerSettings settings;
+  // Takes the store (throws its StoreError), then sets up what depends on it, in the order and
+  // with the lines of a start that opened it first; the held lines follow.
+  auto takeStore = [&] {
+    if (store) return;
+    try {
+      store = opening.Take();
+    } catch (const engine::StoreError&) {
+      engine::Log::RemoveSink(held);
+      throw;
+    }
+    engine::SetPrefs(store.get());
+    engine::Log::RemoveSink(held);
+    auto console = std::make_shared<engine::ConsoleLogSink>();
+    console->SetMinimumLevel(cl.logLevel);
+    auto file = std::make_shared<engine::FileLogSink>(cl.dataDir + "/hexplanet.log");
+    file->SetMinimumLevel(cl.fileLogLevel);
+    engine::Log::AddSink(console);
+    if (file->IsOpen())
+      engine::Log::AddSink(file);
+    else
+      engine::Log::Warning("cannot write the log file " + cl.dataDir + "/hexplanet.log (" + file->OpenError() +
+                           "); logging to the console only");
+    if (!dirWarning.empty()) engine::Log::Warning(dirWarning);
+    engine::AnalyticsOutbox::SetPath(cl.dataDir + "/analytics.jsonl");
+    startWrites.emplace(*store);
+    analytics.Begin(*store, cl.headless);
+    settings = engine::PlayerSettings::Load(*store);
+    held->PassOn({console, file->IsOpen() ? file : nullptr});
+  };
 
   RunSummary summary;
   int status = 0;
@@ -243,8 +279,9 @@ int RunGame(const CommandLine& cl) {
       Hexsphere::planetInstances.clear();
       scene = std::make_unique<engine::Scene>(summary.level);
       try {
-        BuildLevel(*scene, level);
+        BuildLevel(*scene, level, takeStore);
       } catch (const LevelError& e) {
+        takeStore();  // a store that cannot be opened is told first, as when it opened before the build
         std::fprintf(stderr, "hexplanet: %s\n", e.what());
         return false;
       }
@@ -258,7 +295,15 @@ int RunGame(const CommandLine& cl) {
         AddConsentPrompt(*scene, analytics.Endpoint(), [&analytics](bool yes) { analytics.Answer(yes); });
       return true;
     };
-    bool built = load();
+    bool built = false;
+    try {
+      built = load();
+    } catch (const engine::StoreError& e) {
+      scene.reset();
+      Hexsphere::planetInstances.clear();
+      std::fprintf(stderr, "hexplanet: %s\n", e.what());
+      return 1;
+    }
     // The physics module has loaded meanwhile; one that cannot be used ends the run with nothing kept.
     if (std::string why; built && !FinishLoadingPhysicsModule(why)) {
       std::fprintf(stderr, "hexplanet: %s\n", why.c_str());

@@ -136,7 +136,7 @@ LevelFile ParseLevelFile(const std::string& path, const std::string& text) {
   return level;
 }
 
-void BuildLevel(engine::Scene& scene, const LevelFile& level) {
+void BuildLevel(engine::Scene& scene, const LevelFile& level, const std::function<void()>& beforeHooks) {
   try {
     scene.Build([&] {
       LevelContext context{scene};
@@ -153,6 +153,7 @@ void BuildLevel(engine::Scene& scene, const LevelFile& level) {
       // Loaded all the same: an unreachable corner may be meant.
       for (const std::string& line : UnreachablePlacements(context, root))
         engine::Log::Write(engine::LogLevel::Warning, level.path + ": " + line);
+      if (beforeHooks) beforeHooks();
     });
   } catch (const LevelError& e) {
     throw LevelError(level.path + ": " + e.what());

@@ -1,6 +1,7 @@
 // Reads a level file and builds its scene: planet, opening map, sources, machines, NPCs, enemies.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -21,5 +22,6 @@ LevelFile ReadLevelFile(const std::string& path);
 LevelFile ParseLevelFile(const std::string& path, const std::string& text);
 
 /// Builds the level into `scene` (inside one scene build, so creation hooks run after every
-/// object exists). Throws LevelError "<path>: <place>: <what is wrong>".
-void BuildLevel(engine::Scene& scene, const LevelFile& level);
+/// object exists). Throws LevelError "<path>: <place>: <what is wrong>". `beforeHooks` runs once
+/// every object exists, before the first creation hook; what it throws ends the build.
+void BuildLevel(engine::Scene& scene, const LevelFile& level, const std::function<void()>& beforeHooks = {});

@@ -133,7 +133,7 @@ std::string StoredDamage::ReadText(const std::string& key, std::string_view defa
 
 namespace stored_value_detail {
 
-std::optional<engine::StoredEntry> Entry(const std::string& key) { return engine::Prefs().Find(key); }
+const engine::StoredEntry* Entry(const std::string& key) { return engine::Prefs().Peek(key); }
 
 void Damaged(const std::string& key, const engine::StoredEntry& entry, const std::string& problem) {
   std::string kind = entry.oddKind.empty() ? std::string(engine::StoredKindName(entry.kind)) : entry.oddKind;

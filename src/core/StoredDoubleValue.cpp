@@ -18,7 +18,7 @@ std::string Bound(double v) {
 }  // namespace
 
 double StoredDoubleValue::GetValue() {
-  std::optional<engine::StoredEntry> entry = stored_value_detail::Entry(_key);
+  const engine::StoredEntry* entry = stored_value_detail::Entry(_key);
   if (!entry) return _defaultValue;
   double parsed = 0.0;
   if (entry->kind != engine::StoredKind::Text || !entry->oddKind.empty()) {

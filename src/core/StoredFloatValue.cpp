@@ -7,7 +7,7 @@
 #include "engine/storage/SettingsStore.h"
 
 float StoredFloatValue::GetValue() {
-  std::optional<engine::StoredEntry> entry = stored_value_detail::Entry(_key);
+  const engine::StoredEntry* entry = stored_value_detail::Entry(_key);
   if (!entry) return _defaultValue;
   if (entry->kind != engine::StoredKind::Float || !entry->oddKind.empty()) {
     stored_value_detail::Damaged(_key, *entry, "expected a float entry");

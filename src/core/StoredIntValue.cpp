@@ -5,7 +5,7 @@
 #include "engine/storage/SettingsStore.h"
 
 int StoredIntValue::GetValue() {
-  std::optional<engine::StoredEntry> entry = stored_value_detail::Entry(_key);
+  const engine::StoredEntry* entry = stored_value_detail::Entry(_key);
   if (!entry) return _defaultValue;
   std::int64_t parsed = 0;
   if (entry->kind != engine::StoredKind::Int || !entry->oddKind.empty()) {

@@ -13,8 +13,8 @@ struct StoredEntry;
 /// or a number outside the value's bounds is damage, logged once as "Load KEY: ..." and kept
 /// under KEY.unreadable at the next write; the default is used instead.
 namespace stored_value_detail {
-/// The key's entry; nullopt when the key is absent.
-std::optional<engine::StoredEntry> Entry(const std::string& key);
+/// The key's entry, valid until the store is next used; null when the key is absent.
+const engine::StoredEntry* Entry(const std::string& key);
 /// Reports `problem` for `key` with the stored text.
 void Damaged(const std::string& key, const engine::StoredEntry& entry, const std::string& problem);
 /// Keeps a damaged text of `key` before it is written; false when that failed (the key must

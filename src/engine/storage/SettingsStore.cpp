@@ -38,6 +38,11 @@ std::unique_ptr<SettingsStore> SettingsStore::OpenInMemory() {
   return SqliteSettingsStore::OpenMemory();
 }
 
+const StoredEntry* SettingsStore::Peek(std::string_view key) {
+  peeked_ = Find(key);
+  return peeked_ ? &*peeked_ : nullptr;
+}
+
 StoreTransaction::StoreTransaction(SettingsStore& store) : store_(store) {
   store_.BeginTransaction();
 }

@@ -54,6 +54,9 @@ class SettingsStore {
 
   virtual bool HasKey(std::string_view key) = 0;
   virtual std::optional<StoredEntry> Find(std::string_view key) = 0;
+  /// As Find, without copying the entry: it stays valid until this store is next used. Null
+  /// when the key is absent.
+  virtual const StoredEntry* Peek(std::string_view key);
   virtual bool DeleteKey(std::string_view key) = 0;
   virtual bool DeleteAll() = 0;
   /// Every entry, ordered by key.
@@ -64,6 +67,9 @@ class SettingsStore {
   /// Returns false (and logs) when the commit failed; the writes are then rolled back.
   virtual bool Commit() = 0;
   virtual void Rollback() = 0;
+
+ private:
+  std::optional<StoredEntry> peeked_;  // what Peek gave, when it had to copy
 };
 
 /// Groups writes into one transaction; rolls back unless Commit() was called.

@@ -158,14 +158,24 @@ bool ColumnIs(sqlite3_stmt* stmt, int column, const char* expected) {
 }
 
 // Reads the schema without writing. Returns true for an empty database that needs the table.
-bool CheckSchema(sqlite3* db, const std::string& path) {
+// `plain`: the database holds nothing but the table exactly as this program makes it (no other
+// collation, index or trigger can change what a lookup by key finds).
+bool CheckSchema(sqlite3* db, const std::string& path, bool& plain) {
   int objects = 0;
   bool hasPrefs = false;
-  Query(db, path, "SELECT type, name FROM sqlite_master", [&](sqlite3_stmt* row) {
+  plain = false;
+  Query(db, path, "SELECT type, name, sql FROM sqlite_master", [&](sqlite3_stmt* row) {
     ++objects;
-    if (ColumnIs(row, 0, "table") && ColumnIs(row, 1, "prefs")) hasPrefs = true;
+    if (ColumnIs(row, 0, "table") && ColumnIs(row, 1, "prefs")) {
+      hasPrefs = true;
+      const auto* sql = reinterpret_cast<const char*>(sqlite3_column_text(row, 2));
+      plain = sql && std::strcmp(sql, kCreateTable) == 0;
+    }
   });
   if (objects == 0) return true;
+  // The key's own index is the only other object a store of ours has.
+  if (objects != 2) plain = false;
+  if (plain) return false;  // the columns are the ones this program makes
   if (!hasPrefs) Fail(path, "the database has no prefs table");
   // Expected columns: name, declared type, must be NOT NULL, primary key position.
   struct Column { const char* name; const char* type; int notNull; int pk; };
@@ -289,9 +299,18 @@ std::string StoreFolder(const std::string& path) {
 
 }  // namespace
 
+void SqliteSettingsStore::StartLibrary() {
+  ConfigureLibrary();
+  sqlite3_initialize();
+}
+
 std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::OpenFile(const std::string& path,
                                                                    int busyTimeoutMs) {
-  const std::string dir = StoreFolder(path);
+  return OpenFileIn(path, StoreFolder(path), busyTimeoutMs);
+}
+
+std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::OpenFileIn(const std::string& path, const std::string& dir,
+                                                                     int busyTimeoutMs) {
   bool wal = false;
   bool created = PrepareFile(path, dir, wal);
   struct stat createdFile {};
@@ -305,11 +324,13 @@ std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::OpenFile(const std::st
     if (rc != SQLITE_OK) Fail(path, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, busyTimeoutMs);
-    bool fresh = CheckSchema(db, path);
+    bool plain = false;
+    bool fresh = CheckSchema(db, path, plain);
     Configure(db, path, fresh, wal);
     std::unique_ptr<SqliteSettingsStore> store(new SqliteSettingsStore(db, path));
     db = nullptr;  // the store owns it now
     store->file_ = true;
+    store->plainSchema_ = fresh || plain;
     store->busyTimeoutMs_ = busyTimeoutMs;
     store->writeWaitMs_ = busyTimeoutMs;
     sqlite3_busy_handler(store->db_, &SqliteSettingsStore::OnBusy, store.get());
@@ -328,10 +349,10 @@ std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::OpenFile(const std::st
 std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::OpenFileMadeOnFirstWrite(const std::string& path,
                                                                                    int busyTimeoutMs) {
   const std::string dir = StoreFolder(path);
-  RefuseLinks(path);
   struct stat st;
   // Anything at the path (or a path that cannot be looked at) is opened, checked and refused as always.
-  if (::lstat(path.c_str(), &st) == 0 || errno != ENOENT) return OpenFile(path, busyTimeoutMs);
+  if (::lstat(path.c_str(), &st) == 0 || errno != ENOENT) return OpenFileIn(path, dir, busyTimeoutMs);
+  RefuseLinks(path);  // the write-ahead files' places too
   // Refused now, as a file made now would be.
   if (::access(dir.c_str(), W_OK | X_OK) != 0) Fail(path, "the folder " + dir + " is read-only");
   // Held in memory as a store whose file went away: the first write or commit makes the file (two
@@ -357,6 +378,7 @@ std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::OpenMemory() {
   }
   std::unique_ptr<SqliteSettingsStore> store(new SqliteSettingsStore(db, ":memory:"));
   Query(db, store->path_, kCreateTable, [](sqlite3_stmt*) {});
+  store->plainSchema_ = true;
   store->PrepareStatements();
   return store;
 }
@@ -431,7 +453,7 @@ bool CopyDatabase(sqlite3* from, sqlite3* to, std::string& error) {
 }  // namespace
 
 bool SqliteSettingsStore::Reattach(std::string& error) {
-  known_.clear();  // a file put in its place holds entries of its own
+  ForgetKnown();  // a file put in its place holds entries of its own
   if (!detached_) {
     // Hold the data in memory and close the old connection before anything is made at the path:
     // closing deletes the write-ahead files by name, which would take a new file's with them.
@@ -478,6 +500,7 @@ bool SqliteSettingsStore::Reattach(std::string& error) {
   statements_ = fresh->statements_;
   fileDevice_ = fresh->fileDevice_;
   fileInode_ = fresh->fileInode_;
+  plainSchema_ = fresh->plainSchema_;
   fresh->db_ = nullptr;
   fresh->statements_ = {};
   sqlite3_busy_handler(db_, &SqliteSettingsStore::OnBusy, this);
@@ -653,7 +676,7 @@ sqlite3_stmt* SqliteSettingsStore::PrepareUpsert(std::string_view key, StoredKin
 bool SqliteSettingsStore::Apply(const std::string& key, const Write& write) {
   if (write.all) {
     const bool ok = Run(Stmt(kDeleteAll), "cannot delete all keys");
-    known_.clear();
+    ForgetKnown();
     return ok;
   }
   const std::string what = (write.erase ? "cannot delete '" : "cannot write '") + key + "'";
@@ -745,6 +768,7 @@ std::string WriteText(StoredKind kind, long long integer, double number, const s
 void SqliteSettingsStore::Remember(const std::string& key, const Write& write, bool applied) {
   if (!applied) {
     known_.erase(key);
+    knownAll_ = false;
     return;
   }
   if (write.erase) {
@@ -761,6 +785,7 @@ std::optional<StoredEntry> SqliteSettingsStore::Find(std::string_view key) {
                        WriteText(write->kind, write->integer, write->number, write->text), {}};
   if (absent) return std::nullopt;
   if (auto it = known_.find(key); it != known_.end()) return it->second;
+  if (knownAll_) return std::nullopt;  // read ahead with every entry: the key is not there
   StoredKind kind;
   std::string oddKind;
   sqlite3_stmt* row = SelectRow(key, kind, &oddKind);
@@ -777,6 +802,52 @@ std::optional<StoredEntry> SqliteSettingsStore::Find(std::string_view key) {
   sqlite3_reset(row);
   known_.emplace(std::string(key), entry);
   return entry;
+}
+
+const StoredEntry* SqliteSettingsStore::Peek(std::string_view key) {
+  bool absent = false;
+  if (!PendingFor(key, absent) && !absent)
+    if (auto it = known_.find(key); it != known_.end()) return it->second ? &*it->second : nullptr;
+  return SettingsStore::Peek(key);  // read, and known from now on
+}
+
+bool SqliteSettingsStore::ReadAhead(std::size_t budgetBytes) {
+  if (!plainSchema_ || depth_ > 0 || HasUnsavedWrites()) return false;
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v2(db_, "SELECT key, kind, value FROM prefs", -1, &stmt, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(stmt);
+    return false;
+  }
+  std::size_t bytes = 0;
+  bool whole = true;
+  int rc = SQLITE_DONE;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    if (sqlite3_column_type(stmt, 0) != SQLITE_TEXT) continue;  // no lookup by a text key finds it
+    bytes += static_cast<std::size_t>(sqlite3_column_bytes(stmt, 0)) +
+             static_cast<std::size_t>(sqlite3_column_bytes(stmt, 2));
+    if (bytes > budgetBytes) {
+      whole = false;
+      break;
+    }
+    // Each entry exactly as Find reads it, an odd kind included.
+    StoredEntry entry;
+    entry.key = ColumnString(stmt, 0);
+    if (!KindFromColumn(stmt, 1, entry.kind)) {
+      entry.kind = StoredKind::Text;
+      entry.oddKind = sqlite3_column_type(stmt, 1) == SQLITE_NULL ? "NULL" : ColumnString(stmt, 1);
+      if (entry.oddKind.empty()) entry.oddKind = "''";
+    }
+    float number = 0.0f;
+    if (entry.kind == StoredKind::Float && ColumnFloat(stmt, 2, number))
+      entry.value = FormatFloat(number);
+    else
+      entry.value = ColumnString(stmt, 2);
+    std::string key = entry.key;
+    known_.emplace(std::move(key), std::move(entry));  // what a write put stays
+  }
+  sqlite3_finalize(stmt);
+  knownAll_ = whole && rc == SQLITE_DONE;
+  return knownAll_;
 }
 
 bool SqliteSettingsStore::DeleteKey(std::string_view key) {
@@ -871,7 +942,7 @@ bool SqliteSettingsStore::Commit() {
   }
   // SQLite may already have rolled back after a failed write.
   if (!sqlite3_get_autocommit(db_)) Run(Stmt(kRollback), "cannot roll back");
-  known_.clear();  // what the transaction wrote is gone
+  ForgetKnown();  // what the transaction wrote is gone
   if (doom == Doom::InnerRollback) {
     LogError("cannot commit", "an inner transaction was rolled back, so all of it was");
     return false;
@@ -892,7 +963,7 @@ void SqliteSettingsStore::Rollback() {
   transactionHoldsPending_ = false;
   transactionWrites_.clear();
   if (!sqlite3_get_autocommit(db_)) Run(Stmt(kRollback), "cannot roll back");
-  known_.clear();
+  ForgetKnown();
 }
 
 bool SqliteSettingsStore::Flush() {

@@ -31,6 +31,8 @@ class SqliteSettingsStore : public SettingsStore {
   /// and waits for the next save. An existing file is opened and checked exactly as by OpenFile.
   static std::unique_ptr<SqliteSettingsStore> OpenFileMadeOnFirstWrite(const std::string& path,
                                                                        int busyTimeoutMs = kDefaultBusyTimeoutMs);
+  /// Sets SQLite up as the first open would (touches no file); an open does it itself when needed.
+  static void StartLibrary();
   /// A private, empty store in memory.
   static std::unique_ptr<SqliteSettingsStore> OpenMemory();
 
@@ -48,6 +50,8 @@ class SqliteSettingsStore : public SettingsStore {
 
   bool HasKey(std::string_view key) override;
   std::optional<StoredEntry> Find(std::string_view key) override;
+  /// What is known of the key in memory, without a copy (read every frame by stored values).
+  const StoredEntry* Peek(std::string_view key) override;
   /// True when the key is absent afterwards (also when it was never there).
   bool DeleteKey(std::string_view key) override;
   bool DeleteAll() override;
@@ -63,6 +67,11 @@ class SqliteSettingsStore : public SettingsStore {
   bool HasUnsavedWrites() const { return clearAllPending_ || !pending_.empty(); }
   /// Writes the waiting writes in one transaction; false (logged) when they still fail.
   bool Flush();
+  /// Reads every entry into memory when they come to at most `budgetBytes`, so later reads of
+  /// any key (present or not) never query the file; with more, those read so far. Logs nothing
+  /// (it may run on a thread of its own before the store is handed over); false when not every
+  /// entry was read.
+  bool ReadAhead(std::size_t budgetBytes);
   /// What the last failed write or commit said, "" when none failed.
   const std::string& LastError() const { return lastError_; }
 
@@ -97,6 +106,9 @@ class SqliteSettingsStore : public SettingsStore {
   enum class Doom { None, Failed, InnerRollback };
 
   SqliteSettingsStore(sqlite3* db, std::string path);
+  /// OpenFile with the folder made and named already.
+  static std::unique_ptr<SqliteSettingsStore> OpenFileIn(const std::string& path, const std::string& dir,
+                                                         int busyTimeoutMs);
   /// Remembers which file the connection opened, to notice its removal or replacement later.
   void RecordFileIdentity();
   /// The file at the path is the one the connection has open.
@@ -170,6 +182,13 @@ class SqliteSettingsStore : public SettingsStore {
     std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>()(key); }
   };
   std::unordered_map<std::string, std::optional<StoredEntry>, KeyHash, std::equal_to<>> known_;
+  bool knownAll_ = false;  // known_ holds every entry: a key it lacks is absent
+  // The table is exactly as this program makes it, so a lookup by key finds what known_ holds.
+  bool plainSchema_ = false;
+  void ForgetKnown() {
+    known_.clear();
+    knownAll_ = false;
+  }
   bool readFailed_ = false;  // the last SelectRow failed rather than found no row
   struct Throttle {
     std::chrono::steady_clock::time_point last{};

@@ -386,11 +386,17 @@ TEST(SettingsStoreTransaction, RollbackKeepsThePreviousSave) {
 
 // A key read once is answered from memory (another connection's later write is not seen: in the game
 // only this store writes the file); every write, delete and rollback through the store shows at once.
+// Also with every entry read ahead at the open, as the game opens its store.
 TEST(SettingsStoreMemory, ReadsAfterTheFirstComeFromMemoryAndFollowEveryChangeThroughTheStore) {
+  for (const bool readAhead : {false, true}) {
+  SCOPED_TRACE(readAhead ? "read ahead" : "read when asked");
   TempDir dir;
   const std::string path = dir.File("prefs.sqlite3");
-  auto store = SettingsStore::Open(path);
+  auto store = SqliteSettingsStore::OpenFile(path);
   auto other = SettingsStore::Open(path);
+  if (readAhead) {
+    ASSERT_TRUE(store->ReadAhead(1 << 20));
+  }
   store->SetInt("n", 1);
   ASSERT_EQ(store->Find("n")->value, "1");
   EXPECT_FALSE(store->Find("absent"));
@@ -399,8 +405,14 @@ TEST(SettingsStoreMemory, ReadsAfterTheFirstComeFromMemoryAndFollowEveryChangeTh
   EXPECT_EQ(store->Find("n")->value, "1") << "read again from the database";
   EXPECT_FALSE(store->Find("absent")) << "read again from the database";
 
+  // Peek, the copy-free lookup stored values use, always agrees with Find.
   const auto find = [&](const char* key) {
     auto e = store->Find(key);
+    const StoredEntry* peeked = store->Peek(key);
+    EXPECT_EQ(peeked != nullptr, e.has_value()) << key;
+    if (peeked && e) {
+      EXPECT_EQ(peeked->value, e->value) << key;
+    }
     return e ? std::string(StoredKindName(e->kind)) + ":" + e->value : std::string("absent");
   };
   store->SetFloat("n", 0.1f);
@@ -426,6 +438,51 @@ TEST(SettingsStoreMemory, ReadsAfterTheFirstComeFromMemoryAndFollowEveryChangeTh
   auto reopened = SettingsStore::Open(path);
   store->SetInt("n", 3);
   EXPECT_EQ(reopened->Find("n")->value, "3");
+  }
+}
+
+// Read ahead, every entry reads exactly as a lookup in the file gives it (odd rows the table's
+// rules should not allow included), and a key not there is known absent; with more than the
+// budget, or a table not made by this program, lookups still go to the file.
+TEST(SettingsStoreMemory, ReadAheadGivesWhatLookupsInTheFileGive) {
+  TempDir dir;
+  const std::string path = dir.File("prefs.sqlite3");
+  {
+    auto store = SettingsStore::Open(path);
+    store->SetInt("i", 42);
+    store->SetFloat("f", 0.1f);
+    store->SetFloat("nan", std::numeric_limits<float>::quiet_NaN());
+    store->SetString("t", std::string(3000, 'x'));
+  }
+  if (!MakeDatabase(path, "PRAGMA ignore_check_constraints=1; INSERT INTO prefs VALUES ('odd', 'weird', 'v'), "
+                          "('emptykind', '', 'v'), ('textfloat', 'float', 'abc'), (x'6b6579', 'text', 'blob key');"))
+    GTEST_SKIP() << "the sqlite3 shell is not installed";
+  const std::vector<std::string> keys = {"i", "f", "nan", "t", "odd", "emptykind", "textfloat", "key", "absent"};
+  const auto text = [](const std::optional<StoredEntry>& e) {
+    return e ? std::string(StoredKindName(e->kind)) + ":" + e->value + ":" + e->oddKind : std::string("absent");
+  };
+  auto plain = SqliteSettingsStore::OpenFile(path);
+  auto ahead = SqliteSettingsStore::OpenFile(path);
+  auto partly = SqliteSettingsStore::OpenFile(path);
+  EXPECT_TRUE(ahead->ReadAhead(1 << 20));
+  EXPECT_FALSE(partly->ReadAhead(100)) << "more than the budget";
+  for (const std::string& key : keys) {
+    SCOPED_TRACE(key);
+    EXPECT_EQ(text(ahead->Find(key)), text(plain->Find(key)));
+    EXPECT_EQ(text(partly->Find(key)), text(plain->Find(key)));
+  }
+  EXPECT_EQ(text(ahead->Find("odd")), "text:v:weird");
+  EXPECT_EQ(text(ahead->Find("emptykind")), "text:v:''");
+
+  // Another collation makes "A" and "a" one key; only a lookup in the file knows that.
+  TempDir other;
+  const std::string foreign = other.File("prefs.sqlite3");
+  ASSERT_TRUE(MakeDatabase(foreign, "CREATE TABLE prefs (key TEXT COLLATE NOCASE PRIMARY KEY, kind TEXT NOT NULL "
+                                    "CHECK (kind IN ('int','float','text')), value); INSERT INTO prefs VALUES "
+                                    "('Name', 'text', 'x');"));
+  auto store = SqliteSettingsStore::OpenFile(foreign);
+  EXPECT_FALSE(store->ReadAhead(1 << 20));
+  EXPECT_EQ(text(store->Find("name")), "text:x:");
 }
 
 TEST(SettingsStoreTransaction, LockedStoreFailsWritesWithOneLogLineAndNoThrow) {
@@ -442,6 +499,8 @@ TEST(SettingsStoreTransaction, LockedStoreFailsWritesWithOneLogLineAndNoThrow) {
   EXPECT_EQ(log->Lines()[0].rfind("[error] settings store " + path + ": cannot write 'k': ", 0), 0u)
       << log->Lines()[0];
   EXPECT_EQ(blocked->GetInt("k", -1), 2) << "play reads what it wrote while the write waits";
+  ASSERT_TRUE(blocked->Peek("k"));
+  EXPECT_EQ(blocked->Peek("k")->value, "2");
 
   log.sink().Clear();
   blocked->BeginTransaction();
