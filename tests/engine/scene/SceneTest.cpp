@@ -387,3 +387,30 @@ TEST_F(SceneTest, FindAllFollowsComponentsThatComeAndGoAcrossKinds) {
   EXPECT_EQ(scene.FindAll<MarkedToo>().size(), 1u);
   EXPECT_EQ(scene.FindAll<LifeRecorder>().size(), 3u);  // two Marked and the plain one
 }
+
+// Lookups by kind keep what they learnt per scene: two scenes number the same kinds in another order.
+TEST_F(SceneTest, GetComponentFindsKindsThroughEveryBaseInScenesThatNumberKindsApart) {
+  Scene other{"Other"};
+  const auto fill = [](Scene& s, bool markedFirst) {
+    SceneObject* o = s.CreateObject("o");
+    if (markedFirst) o->AddComponent<Marked>()->mark = 1;
+    o->AddComponent<MarkedToo>()->mark = 2;
+    if (!markedFirst) o->AddComponent<Marked>()->mark = 1;
+    o->AddComponent<Recorder>();
+    return o;
+  };
+  for (int pass = 0; pass < 2; ++pass) {  // the second pass reads what the first one learnt
+    for (auto [s, markedFirst] : {std::pair<Scene*, bool>{&scene, true}, {&other, false}}) {
+      SceneObject* o = pass == 0 ? fill(*s, markedFirst) : s->AllObjects().front();
+      std::vector<int> marks;
+      for (Marker* m : o->GetComponents<Marker>()) marks.push_back(m->mark);
+      EXPECT_EQ(marks, markedFirst ? (std::vector<int>{1, 2}) : (std::vector<int>{2, 1}));
+      EXPECT_EQ(o->GetComponent<Marker>()->mark, markedFirst ? 1 : 2);
+      EXPECT_EQ(o->GetComponent<MarkedToo>()->mark, 2);
+      EXPECT_EQ(static_cast<Marker*>(o->GetComponent<Marked>())->mark, 1);
+      EXPECT_EQ(o->GetComponents<LifeRecorder>().size(), 1u);  // Marked; Recorder is no LifeRecorder
+      EXPECT_EQ(o->GetComponents<Component>().size(), 3u);
+      EXPECT_EQ(o->GetComponent<SceneTest>(), nullptr);
+    }
+  }
+}
