@@ -74,20 +74,28 @@ const glm::quat kUpright(1.0f, 0.0f, 0.0f, 0.0f);
 
 Color Shade(const Color& c, float f) { return {c.r * f, c.g * f, c.b * f, c.a}; }
 
-/// A child of `parent` showing `mesh` with a white material (the mesh carries its colours).
-engine::SceneObject* AddModelPart(engine::SceneObject& parent, const std::string& name,
-                                  std::shared_ptr<engine::Mesh> mesh, const glm::vec3& at = glm::vec3(0.0f)) {
-  return Primitives::AddPart(parent, name, std::move(mesh), Color::White(), at);
+/// A model's mesh, made in full only when something first asks for it (headless runs draw none):
+/// its builder keeps the parts until then.
+struct Model {
+  MeshBuilder builder;
+  std::shared_ptr<engine::Mesh> mesh;
+};
+
+/// A child of `parent` showing `model` with a white material (the mesh carries its colours).
+engine::SceneObject* AddModelPart(engine::SceneObject& parent, const std::string& name, const Model& model,
+                                  const glm::vec3& at = glm::vec3(0.0f)) {
+  engine::SceneObject* part = Primitives::AddPart(parent, name, nullptr, Color::White(), at);
+  model.builder.ShowOn(*part->GetComponent<engine::MeshFilter>(), model.mesh);
+  return part;
 }
 
 /// Builds each model once; every source, unit and machine of its kind shares the mesh.
-std::shared_ptr<engine::Mesh> Cached(const std::string& key, const std::function<void(MeshBuilder&)>& build) {
-  static std::map<std::string, std::shared_ptr<engine::Mesh>> cache;
-  auto& slot = cache[key];
-  if (!slot) {
-    MeshBuilder b;
-    build(b);
-    slot = b.Build();
+const Model& Cached(const std::string& key, const std::function<void(MeshBuilder&)>& build) {
+  static std::map<std::string, Model> cache;
+  Model& slot = cache[key];
+  if (!slot.mesh) {
+    build(slot.builder);
+    slot.mesh = slot.builder.BuildOnFirstUse();
   }
   return slot;
 }
@@ -207,7 +215,7 @@ engine::SceneObject* AddSourceModel(engine::SceneObject& root, SourceModel model
   engine::SceneObject* full = root.GetScene().CreateObject(root.Name() + " model", &root.GetTransform());
   const Color own = ResourceColor(type);
   const std::string key = "source/" + std::to_string(static_cast<int>(model)) + "/" + std::to_string(static_cast<int>(type));
-  auto mesh = Cached(key, [&](MeshBuilder& b) {
+  const Model& mesh = Cached(key, [&](MeshBuilder& b) {
     switch (model) {
       case SourceModel::Tree: Tree(b); break;
       case SourceModel::Rock: Rock(b, own); break;
@@ -411,9 +419,9 @@ struct Rig {
 
 Rig AddFigure(engine::SceneObject& model, const Figure& f, const std::string& key) {
   AddModelPart(model, "Body", Cached(key + "/body", [&](MeshBuilder& b) { Body(b, f); }));
-  const auto arm = Cached(key + "/arm", [&](MeshBuilder& b) { Arm(b, f); });
+  const Model& arm = Cached(key + "/arm", [&](MeshBuilder& b) { Arm(b, f); });
   const float legLength = 1.0f + f.hip;
-  const auto leg = Cached(key + "/leg", [&](MeshBuilder& b) { Leg(b, f, legLength); });
+  const Model& leg = Cached(key + "/leg", [&](MeshBuilder& b) { Leg(b, f, legLength); });
   Rig rig{};
   const float shoulderX = f.width * 0.5f + 0.06f;
   rig.leftArm = AddModelPart(model, "Left arm", arm, {-shoulderX, f.shoulder, 0});

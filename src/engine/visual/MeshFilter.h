@@ -28,7 +28,8 @@ class MeshFilter : public Component {
     mesh_ = std::move(mesh);
   }
   /// Leaves the mesh's drawing parts to `finish(owner, mesh)` at the next GetMesh (headless runs
-  /// never ask). The owner lives on this object and calls CancelFinish before it goes.
+  /// never ask). The owner outlives the filter, or lives on its object and calls CancelFinish
+  /// before it goes.
   void FinishOnFirstUse(Finish finish, const void* owner) {
     finish_ = finish;
     owner_ = owner;
