@@ -1,5 +1,6 @@
 #include "engine/scene/KindCasts.h"
 
+#include <algorithm>
 #include <atomic>
 
 namespace engine {
@@ -12,8 +13,8 @@ std::uint32_t KindCasts::NextSearchNumber() {
 void KindCasts::Learn(std::uint32_t search, std::uint32_t kind, std::ptrdiff_t offset) {
   if (rows_.size() <= search) rows_.resize(search + 1);
   std::vector<std::ptrdiff_t>& row = rows_[search];
-  // Kinds come in as a level registers them: room for a few more saves growing one by one.
-  if (row.size() <= kind) row.resize(kind + 8, kUncast);
+  // Kinds come in one by one as a level registers them: grow the row by halves at least.
+  if (row.size() <= kind) row.resize(std::max<std::size_t>({kind + 1u, row.size() + row.size() / 2, 16}), kUncast);
   row[kind] = offset;
 }
 

@@ -99,7 +99,7 @@ void Scene::Register(Component* component) {
     hookLists_[h].push_back({component, component->CurrentRunState()});
   }
   if (constructing_ > 0) {
-    pendingCreate_.emplace_back(component);
+    pendingCreate_.push_back({component, component->slot_});
   } else if (component->Object().ActiveInHierarchy()) {
     ActivateComponent(*component);
   }
@@ -107,11 +107,16 @@ void Scene::Register(Component* component) {
 
 void Scene::EndConstruction() {
   if (--constructing_ > 0) return;
-  auto pending = std::move(pendingCreate_);
-  pendingCreate_.clear();
-  for (auto& ref : pending) {
-    Component* c = ref.Get();
+  std::vector<PendingCreate> pending;
+  pending.swap(pendingCreate_);
+  for (const PendingCreate& p : pending) {
+    Component* c = StillRegistered(p);
     if (c && !c->created_ && c->Object().ActiveInHierarchy()) ActivateComponent(*c);
+  }
+  // Keep the room for the next build (the hooks above left nothing waiting).
+  if (pendingCreate_.empty()) {
+    pending.clear();
+    pendingCreate_.swap(pending);
   }
 }
 
@@ -150,7 +155,7 @@ void Scene::HierarchyActiveChanged(SceneObject& root, bool active) {
     Component* c = ref.Get();
     if (!c) continue;
     if (active && constructing_ > 0 && !c->created_) {
-      pendingCreate_.emplace_back(c);
+      pendingCreate_.push_back({c, c->slot_});
     } else if (active) {
       ActivateComponent(*c);
     } else {
@@ -377,6 +382,8 @@ void Scene::Compact() {
     ++n;
   }
   objects_.resize(n);
+  for (PendingCreate& p : pendingCreate_)
+    if (!StillRegistered(p)) p.component = nullptr;
   n = 0;
   for (std::size_t i = 0; i < components_.size(); ++i) {
     if (!components_[i]) continue;
@@ -386,6 +393,8 @@ void Scene::Compact() {
   }
   if (n != components_.size()) ++layout_;
   components_.resize(n);
+  for (PendingCreate& p : pendingCreate_)
+    if (p.component) p.slot = p.component->slot_;
   for (int h = 0; h < Component::kHookLists; ++h) {
     auto& list = hookLists_[h];
     n = 0;

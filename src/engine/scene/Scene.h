@@ -228,7 +228,16 @@ class Scene {
   // Per hook, the components that may override it, in scene order (a component leaves a list the
   // first time the base version runs): most components have no per-step hooks at all.
   std::vector<HookEntry> hookLists_[Component::kHookLists];
-  std::vector<Ref<Component>> pendingCreate_;
+  // Components waiting for their creation hook, by their place in components_: one finished
+  // meanwhile leaves nullptr there (and a compaction moves the places along).
+  struct PendingCreate {
+    Component* component;
+    std::uint32_t slot;
+  };
+  Component* StillRegistered(const PendingCreate& p) const {
+    return p.slot < components_.size() && components_[p.slot] == p.component ? p.component : nullptr;
+  }
+  std::vector<PendingCreate> pendingCreate_;
   std::vector<Component*> pendingStart_;  // kept for the next frame's starts (a finished one leaves nullptr)
   std::vector<Ref<SceneObject>> destroyQueue_;
   Event<> inputPhase_;

@@ -21,7 +21,12 @@ void Place(const Mesh& shape, const glm::mat4& placement, std::vector<glm::vec3>
   const std::size_t n = shape.vertices.size();
   // Each corner is moved once, however many triangles share it.
   placed.resize(n);
-  for (std::size_t i = 0; i < n; ++i) placed[i] = glm::vec3(placement * glm::vec4(shape.vertices[i], 1.0f));
+  // placement * (v, 1) in the order glm sums it, written out: the compiler keeps it inline.
+  const glm::vec3 m0(placement[0]), m1(placement[1]), m2(placement[2]), m3(placement[3]);
+  for (std::size_t i = 0; i < n; ++i) {
+    const glm::vec3& v = shape.vertices[i];
+    placed[i] = (m0 * v.x + m1 * v.y) + (m2 * v.z + m3);
+  }
   for (std::size_t t = 0; t + 2 < shape.triangles.size(); t += 3) {
     const auto ia = static_cast<std::size_t>(shape.triangles[t]), ib = static_cast<std::size_t>(shape.triangles[t + 1]),
                ic = static_cast<std::size_t>(shape.triangles[t + 2]);

@@ -414,3 +414,30 @@ TEST_F(SceneTest, GetComponentFindsKindsThroughEveryBaseInScenesThatNumberKindsA
     }
   }
 }
+
+// A build waits to create its components; one destroyed meanwhile is never created, and a frame
+// that compacts the scene's lists before the build ends moves the waiting ones along.
+TEST_F(SceneTest, ABuildCreatesWhatIsLeftOfItAfterDestructionsAndACompactingFrame) {
+  scene.CreateObject("old")->AddComponent<LifeRecorder>();
+  SceneObject* gone = scene.CreateObject("gone");
+  gone->AddComponent<LifeRecorder>();
+  scene.Destroy(gone);
+  g_log.clear();
+  Ref<Component> early;
+  scene.Build([&] {
+    SceneObject* doomed = scene.CreateObject("doomed");
+    doomed->AddComponent<LifeRecorder>();
+    early = scene.CreateObject("kept")->AddComponent<LifeRecorder>();
+    scene.DestroyImmediate(doomed);
+    scene.Frame(0.01f);  // finishes "gone" and compacts: "kept" moves down the list
+    scene.CreateObject("late")->AddComponent<LifeRecorder>();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"old.start", "gone.start", "gone.destroyed"}));
+    g_log.clear();
+  });
+  EXPECT_EQ(g_log, (std::vector<std::string>{"kept.create", "late.create"}));
+  EXPECT_TRUE(early);
+  scene.DestroyImmediate(&early->Object());
+  EXPECT_FALSE(early) << "a Ref taken before its target was first asked for still sees it go";
+  const Ref<Component> after = early.Get();
+  EXPECT_FALSE(after);
+}
