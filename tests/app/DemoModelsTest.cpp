@@ -1,5 +1,5 @@
-// The demo's models headless: built with their bounds only, and made in full, once per shared
-// mesh, the first time anything asks for them.
+// The demo's models headless: none is made, and the first ask for one (its shape or its drawing
+// data) makes it whole, once for every part that shares it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,9 +13,10 @@
 #include "engine/scene/Scene.h"
 #include "engine/storage/SettingsStore.h"
 #include "engine/visual/MeshFilter.h"
+#include "engine/visual/MeshRenderer.h"
 #include "planet/Hexsphere.h"
 
-TEST(DemoModels, HeadlessTheModelsHoldOnlyTheirBoundsAndFirstUseMakesThemWhole) {
+TEST(DemoModels, HeadlessNoModelIsMadeAndTheFirstAskMakesItWholeOnce) {
   engine::Log::SetMinimumLevel(engine::LogLevel::Error);
   struct Back {
     ~Back() {
@@ -32,42 +33,45 @@ TEST(DemoModels, HeadlessTheModelsHoldOnlyTheirBoundsAndFirstUseMakesThemWhole) 
   BuildLevel(scene, level);
   for (int frame = 0; frame < 30; ++frame) scene.Frame(1.0f / 60.0f);
 
-  // Every model part, inactive ones (tools not in hand) too, by the mesh its kind shares.
+  // Every model part, inactive ones (tools not in hand) too, by the mesh its kind shares. A model
+  // drawn earlier in this process (by another test) is made already.
   std::map<const engine::Mesh*, std::vector<engine::MeshFilter*>> models;
   std::vector<std::string> names;
   for (engine::SceneObject* object : scene.AllObjects()) {
     auto* filter = object->GetComponent<engine::MeshFilter>();
-    if (!filter || !filter->Shape() || object->Name().rfind("Tile_", 0) == 0) continue;  // tiles: their own way
+    if (!filter || !filter->Held() || object->Name().rfind("Tile_", 0) == 0) continue;  // tiles: their own way
     if (filter->FinishPending()) {
-      EXPECT_TRUE(filter->Shape()->vertices.empty()) << object->Name() << " was made headless";
-    } else if (filter->Shape()->colors.empty()) {
-      continue;  // not a model (a model drawn earlier in this process is made already)
+      EXPECT_TRUE(filter->Held()->vertices.empty()) << object->Name() << " was made headless";
+    } else if (filter->Held()->colors.empty()) {
+      continue;  // not a model
     }
-    models[filter->Shape().get()].push_back(filter);
+    models[filter->Held()].push_back(filter);
     names.push_back(object->Name());
   }
   for (const char* part : {"Sawmill model", "Scientist model", "Body", "Left arm", "Right leg", "Model"})
     EXPECT_NE(std::find(names.begin(), names.end(), part), names.end()) << part << " is missing";
   ASSERT_GE(models.size(), 8u);
 
-  for (auto& [shape, filters] : models) {
-    const engine::Bounds bounds = shape->bounds;
-    EXPECT_GT(bounds.extents.y, 0.0f) << filters.front()->Object().Name();
-    std::size_t corners = 0;
+  for (auto& [held, filters] : models) {
+    SCOPED_TRACE(filters.front()->Object().Name());
+    // Its shape alone (what bounds and hit tests read) makes it whole.
+    const engine::Mesh& mesh = *filters.front()->Shape();
+    EXPECT_EQ(&mesh, held);
+    const std::size_t corners = mesh.vertices.size();
+    ASSERT_GT(corners, 0u);
     for (engine::MeshFilter* filter : filters) {
-      const engine::Mesh& mesh = *filter->GetMesh();
-      EXPECT_EQ(&mesh, shape);
-      if (corners == 0) corners = mesh.vertices.size();
+      EXPECT_EQ(filter->GetMesh().get(), held);
       EXPECT_EQ(mesh.vertices.size(), corners) << "made once for all " << filters.size() << " parts";
     }
-    SCOPED_TRACE(filters.front()->Object().Name());
-    ASSERT_GT(corners, 0u);
-    EXPECT_EQ(shape->normals.size(), corners);
-    EXPECT_EQ(shape->colors.size(), corners);
-    EXPECT_EQ(shape->triangles.size(), corners);
-    engine::Mesh whole = *shape;
+    EXPECT_EQ(mesh.normals.size(), corners);
+    EXPECT_EQ(mesh.colors.size(), corners);
+    EXPECT_EQ(mesh.triangles.size(), corners);
+    EXPECT_GT(mesh.bounds.extents.y, 0.0f);
+    engine::Mesh whole = mesh;
     whole.RecalculateBounds();
-    EXPECT_EQ(whole.bounds.center, bounds.center);
-    EXPECT_EQ(whole.bounds.extents, bounds.extents);
+    EXPECT_EQ(whole.bounds.center, mesh.bounds.center);
+    EXPECT_EQ(whole.bounds.extents, mesh.bounds.extents);
+    const engine::Bounds world = filters.front()->GetComponent<engine::MeshRenderer>()->WorldBounds();
+    EXPECT_GT(world.extents.y, 0.0f);
   }
 }

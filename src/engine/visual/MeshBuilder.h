@@ -14,8 +14,6 @@
 
 namespace engine {
 
-class MeshFilter;
-
 class MeshBuilder {
  public:
   /// Adds `shape` (any mesh, e.g. from Primitives) moved by `placement`, every face flat-shaded in
@@ -30,12 +28,8 @@ class MeshBuilder {
   /// The mesh of everything added (bounds and normals set); the builder starts again empty.
   std::shared_ptr<Mesh> Build();
 
-  /// Like Build(), but only the mesh's bounds are made now: the rest is made the first time a
-  /// filter it was shown on with ShowOn is asked for it (headless runs never ask). The builder
-  /// keeps the parts for that, so it takes no more and must outlive those filters.
-  std::shared_ptr<Mesh> BuildOnFirstUse();
-  /// Puts `mesh` on `filter`; the mesh of BuildOnFirstUse is made there when first asked for.
-  void ShowOn(MeshFilter& filter, std::shared_ptr<Mesh> mesh) const;
+  /// The same into `mesh`, replacing its arrays and bounds (a mesh made when first asked for).
+  void BuildInto(Mesh& mesh);
 
   /// A turn of `degrees` about `axis`.
   static glm::quat Turn(float degrees, const glm::vec3& axis);
@@ -48,12 +42,7 @@ class MeshBuilder {
     Color color;
     glm::mat4 placement;
   };
-  void Fill(Mesh& out) const;
-  static void FinishDeferred(const void* owner, Mesh& mesh);
-
   std::vector<Part> parts_;
-  const Mesh* deferred_ = nullptr;  // the mesh BuildOnFirstUse left to make
-  mutable bool filled_ = false;
 };
 
 }  // namespace engine

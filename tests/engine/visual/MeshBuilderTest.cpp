@@ -5,7 +5,6 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "engine/visual/MeshFilter.h"
 #include "engine/visual/Primitives.h"
 
 using namespace engine;
@@ -97,39 +96,23 @@ TEST(MeshBuilder, PartsLandInOrderFlatShadedInTheirColoursAndFacingOut) {
   EXPECT_EQ(mesh->vertices.size(), want.size());
 }
 
-// A model left for its first use: only its bounds exist until a filter showing it is asked for
-// it; then it is what Build() gives, made once for every filter that shares it.
-TEST(MeshBuilder, AMeshLeftForFirstUseIsMadeOnceAtTheFirstAskAsBuildWouldMakeIt) {
-  const auto ball = Primitives::Icosphere(0.5f, 1);
+// Into a mesh that had something: all of it is replaced, and drawers see the change.
+TEST(MeshBuilder, BuildIntoReplacesWhatTheMeshHadWithWhatBuildWouldGive) {
   const auto box = Primitives::Box();
-  const glm::mat4 moved = glm::translate(glm::mat4(1.0f), {2, 0, 0}) * glm::mat4_cast(MeshBuilder::Turn(30, {0, 1, 1}));
   const glm::mat4 mirror = glm::translate(glm::mat4(1.0f), {-2, 1, 0}) * glm::scale(glm::mat4(1.0f), {-1, 0.5f, 1});
-  const auto add = [&](MeshBuilder& b) {
-    b.Add(*ball, {1, 0, 0}, moved).Add(*box, {0, 1, 0}, mirror).Add(*ball, {0, 0, 1}, glm::scale(glm::mat4(1.0f), glm::vec3(0.0f)));
-  };
-  MeshBuilder now, later;
-  add(now);
-  add(later);
-  const std::shared_ptr<Mesh> built = now.Build();
-  const std::shared_ptr<Mesh> left = later.BuildOnFirstUse();
-  EXPECT_TRUE(left->vertices.empty());
-  EXPECT_EQ(left->bounds.center, built->bounds.center);
-  EXPECT_EQ(left->bounds.extents, built->bounds.extents);
-
-  MeshFilter first, second;
-  later.ShowOn(first, left);
-  later.ShowOn(second, left);
-  EXPECT_TRUE(second.FinishPending());
-  EXPECT_TRUE(first.Shape()->vertices.empty()) << "the shape alone makes nothing";
-  const std::uint64_t version = left->Version();
-  EXPECT_EQ(first.GetMesh(), left);
-  EXPECT_GT(left->Version(), version) << "drawers see a change";
-  EXPECT_EQ(second.GetMesh(), left);
-  EXPECT_EQ(left->vertices, built->vertices) << "made once, not once per filter";
-  EXPECT_EQ(left->normals, built->normals);
-  EXPECT_EQ(left->triangles, built->triangles);
-  EXPECT_EQ(left->colors, built->colors);
-  MeshFilter third;  // shown after it was made: nothing left to do
-  later.ShowOn(third, left);
-  EXPECT_FALSE(third.FinishPending());
+  MeshBuilder builder;
+  const std::shared_ptr<Mesh> built = builder.Add(*box, {0, 1, 0}, mirror).Build();
+  Mesh into = *Primitives::Icosphere(1.0f, 1);
+  into.RecalculateNormals();
+  const std::uint64_t version = into.Version();
+  builder.Add(*box, {0, 1, 0}, mirror).BuildInto(into);
+  EXPECT_TRUE(builder.Empty());
+  EXPECT_GT(into.Version(), version);
+  EXPECT_EQ(into.vertices, built->vertices);
+  EXPECT_EQ(into.normals, built->normals);
+  EXPECT_EQ(into.colors, built->colors);
+  EXPECT_EQ(into.triangles, built->triangles);
+  EXPECT_TRUE(into.uv.empty());
+  EXPECT_EQ(into.bounds.center, built->bounds.center);
+  EXPECT_EQ(into.bounds.extents, built->bounds.extents);
 }
