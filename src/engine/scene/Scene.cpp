@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/time/Time.h"
@@ -148,11 +149,13 @@ void Scene::DeactivateComponent(Component& c) {
 }
 
 void Scene::HierarchyActiveChanged(SceneObject& root, bool active) {
-  // Walk a snapshot of the components: hooks may add or remove components.
-  std::vector<Ref<Component>> comps;
-  for (auto& c : root.components_) comps.emplace_back(c.get());
-  for (auto& ref : comps) {
-    Component* c = ref.Get();
+  // Walk a snapshot of the components: hooks may add or remove components. Each is kept with its
+  // place in the scene's list, which a finished one leaves (nothing compacts the lists meanwhile).
+  std::vector<PendingCreate> comps;
+  comps.reserve(root.components_.size());
+  for (auto& c : root.components_) comps.push_back({c.get(), c->slot_});
+  for (const PendingCreate& entry : comps) {
+    Component* c = StillRegistered(entry);
     if (!c) continue;
     if (active && constructing_ > 0 && !c->created_) {
       pendingCreate_.push_back({c, c->slot_});
@@ -162,10 +165,12 @@ void Scene::HierarchyActiveChanged(SceneObject& root, bool active) {
       DeactivateComponent(*c);
     }
   }
-  std::vector<Ref<SceneObject>> children;
-  for (Transform* child : root.GetTransform().Children()) children.emplace_back(&child->Object());
-  for (auto& ref : children) {
-    SceneObject* child = ref.Get();
+  std::vector<std::pair<SceneObject*, std::size_t>> children;
+  children.reserve(root.GetTransform().Children().size());
+  for (Transform* child : root.GetTransform().Children()) children.emplace_back(&child->Object(), child->Object().slot_);
+  for (const auto& [object, slot] : children) {
+    // Still the scene's and not finishing (what a Ref would tell).
+    SceneObject* child = slot < objects_.size() && objects_[slot].get() == object && object->IsAlive() ? object : nullptr;
     if (child && child->ActiveSelf() && child->ActiveInHierarchy() == active) HierarchyActiveChanged(*child, active);
   }
 }

@@ -441,3 +441,38 @@ TEST_F(SceneTest, ABuildCreatesWhatIsLeftOfItAfterDestructionsAndACompactingFram
   const Ref<Component> after = early.Get();
   EXPECT_FALSE(after);
 }
+
+/// On deactivation, destroys what it was given at once.
+class Destroyer : public Component {
+ public:
+  std::function<void()> onDeactivated;
+
+ protected:
+  void OnDeactivated() override {
+    g_log.push_back(Name() + ".deactivated");
+    if (auto f = std::exchange(onDeactivated, nullptr)) f();
+  }
+};
+
+// A deactivation walks what the object had when it began: what a hook destroys on the way gets
+// its destruction hooks once and nothing after them.
+TEST_F(SceneTest, ADeactivationPassesOverWhatItsHooksDestroyOnTheWay) {
+  SceneObject* parent = scene.CreateObject("p");
+  auto* destroyer = parent->AddComponent<Destroyer>();
+  auto* sibling = parent->AddComponent<LifeRecorder>();
+  SceneObject* kept = scene.CreateObject("kept", &parent->GetTransform());
+  kept->AddComponent<Recorder>();
+  SceneObject* doomed = scene.CreateObject("doomed", &parent->GetTransform());
+  doomed->AddComponent<Recorder>();
+  scene.Frame(0.01f);
+  destroyer->onDeactivated = [&] {
+    scene.DestroyImmediate(sibling);
+    scene.DestroyImmediate(doomed);
+  };
+  g_log.clear();
+  parent->SetActive(false);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"p.deactivated", "p.destroyed", "doomed.deactivated", "doomed.destroyed",
+                                             "kept.deactivated"}));
+  EXPECT_EQ(parent->Components().size(), 1u);
+  EXPECT_EQ(parent->GetTransform().Children().size(), 1u);
+}
