@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -60,8 +61,10 @@ TEST(DemoModels, HeadlessNoModelIsMadeAndTheFirstAskMakesItWholeOnce) {
     const std::size_t corners = mesh.vertices.size();
     ASSERT_GT(corners, 0u);
     for (engine::MeshFilter* filter : filters) {
+      const std::uint64_t version = mesh.Version();
       EXPECT_EQ(filter->GetMesh().get(), held);
-      EXPECT_EQ(mesh.vertices.size(), corners) << "made once for all " << filters.size() << " parts";
+      EXPECT_EQ(mesh.Version(), version) << "made once for all " << filters.size() << " parts";
+      EXPECT_EQ(mesh.vertices.size(), corners);
     }
     EXPECT_EQ(mesh.normals.size(), corners);
     EXPECT_EQ(mesh.colors.size(), corners);
