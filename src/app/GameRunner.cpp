@@ -21,6 +21,7 @@
 #include "app/LevelNpcs.h"
 #include "app/LevelOpening.h"
 #include "app/NewPlanet.h"
+#include "app/PhysicsModule.h"
 #include "app/SettingsInGame.h"
 #include "app/Signals.h"
 #include "app/StartClock.h"
@@ -258,6 +259,12 @@ int RunGame(const CommandLine& cl) {
       return true;
     };
     bool built = load();
+    // The physics module has loaded meanwhile; one that cannot be used ends the run with nothing kept.
+    if (std::string why; built && !FinishLoadingPhysicsModule(why)) {
+      std::fprintf(stderr, "hexplanet: %s\n", why.c_str());
+      startWrites.reset();
+      built = false;
+    }
     auto reloadIfNewGame = [&]() -> bool {
       if (Signals::QuitRequested()) return false;
       if (NewPlanetRequested(*scene)) {

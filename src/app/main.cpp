@@ -8,12 +8,14 @@
 #include "app/CommandLine.h"
 #include "app/GenerateCommand.h"
 #include "app/GameRunner.h"
+#include "app/PhysicsModule.h"
 #include "app/PrefsCommand.h"
 #include "app/StartClock.h"
 #include "editor/EditorWindow.h"
 
 int main(int argc, char** argv) {
   startclock::MarkMain();
+  UsePhysicsModule();
   std::vector<std::string> args(argv + 1, argv + argc);
   if (!args.empty() && args[0] == "edit") return editor::RunEditCommand({args.begin() + 1, args.end()});
   CommandLine cl;
@@ -35,5 +37,10 @@ int main(int argc, char** argv) {
   }
   if (cl.prefsArgs) return RunPrefsCommand(*cl.prefsArgs, cl.dataDir);
   if (cl.analyticsArgs) return RunAnalyticsCommand(*cl.analyticsArgs, cl.dataDir);
+  // A run that plays: the physics module loads while the game starts and the level builds.
+  if (std::string error; !StartLoadingPhysicsModule(error)) {
+    std::fprintf(stderr, "hexplanet: %s\n", error.c_str());
+    return 1;
+  }
   return RunGame(cl);
 }

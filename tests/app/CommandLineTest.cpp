@@ -162,6 +162,7 @@ TEST(CommandLine, InstalledProgramFindsItsDataBesideItself) {
   TempDir prefix, data;
   fs::create_directories(prefix.File("bin"));
   fs::copy_file(HEXPLANET_BINARY, prefix.File("bin/hexplanet"));
+  fs::copy_file(fs::path(HEXPLANET_BINARY).parent_path() / "hexplanet-physics.so", prefix.File("bin/hexplanet-physics.so"));
   const fs::path share = prefix.File("share/hexplanet");
   fs::create_directories(share / "levels");
   fs::copy(std::string(HEXPLANET_SOURCE_DIR) + "/assets", share / "assets", fs::copy_options::recursive);

@@ -97,6 +97,8 @@ TEST(WindowedRun, InstalledCopyLoadsItsDisplayModuleFromItsLibFolder) {
   fs::create_directories(bare.File("bin"));
   fs::copy_file(prefix.File("bin/hexplanet"), bare.File("bin/hexplanet"));
   fs::copy(prefix.File("share"), bare.File("share"), fs::copy_options::recursive);
+  fs::create_directories(bare.File("lib/hexplanet"));  // the physics module stays, the display one goes
+  fs::copy_file(prefix.File("lib/hexplanet/hexplanet-physics.so"), bare.File("lib/hexplanet/hexplanet-physics.so"));
   ProgramResult noModule = RunProgramAt(bare.File("bin/hexplanet"),
                                         {"--seconds", "0.2", "--log-level", "warning", "--data-dir", data.File("b")},
                                         {"SDL_VIDEODRIVER=offscreen"});

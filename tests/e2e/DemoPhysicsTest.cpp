@@ -1,5 +1,6 @@
 // The bundled demo played by the built-in player with and without the physics' skipping of pairs
-// proven apart: the same play to the bit, with most pair tests spared.
+// proven apart, and with its simulation made before or after the level builds: the same play to
+// the bit each time.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -29,9 +30,12 @@ struct Played {
   int frames = 0;
   bool won = false;
   engine::PhysicsWorld::PairTests counts;
+  bool simulatingAfterBuild = false;
 };
 
-Played PlayDemo(bool skip) {
+/// `simulationFirst`: the scene's simulation is made before the level builds (as the world once
+/// made it with the scene) instead of at the first step.
+Played PlayDemo(bool skip, bool simulationFirst = false) {
   unitfixture::HapticsProbe haptics;
   unitfixture::GameAssets assets;
   TempDir data;
@@ -43,7 +47,9 @@ Played PlayDemo(bool skip) {
   {
     LevelFile level = ReadLevelFile(std::string(HEXPLANET_SOURCE_DIR) + "/levels/demo.json");
     engine::Scene scene(level.sceneName);
+    if (simulationFirst) scene.Physics().Simulation();
     BuildLevel(scene, level);
+    out.simulatingAfterBuild = scene.Physics().Simulating();
     scene.Physics().SetSkipApartPairs(skip);
     AutoPlayer bot(scene);
     bot.SetOutput([&](const std::string& line) { out.lines.push_back(line); });
@@ -83,4 +89,20 @@ TEST(DemoPhysics, SkippingPairsProvenApartLeavesEveryStepOfThePlayAsItWas) {
   ASSERT_EQ(skipping.poses.size(), full.poses.size());
   for (std::size_t i = 0; i < full.poses.size(); ++i)
     ASSERT_EQ(skipping.poses[i], full.poses[i]) << "the bodies first differ within second " << i + 1;
+}
+
+// The level build registers its colliders and bodies without a simulation (so the physics module
+// loads meanwhile); handed over at the first step they make the same play as a simulation that
+// took each of them as it came.
+TEST(DemoPhysics, ASimulationMadeAfterTheBuildPlaysAsOneMadeBeforeIt) {
+  const Played late = PlayDemo(true);
+  const Played first = PlayDemo(true, true);
+  EXPECT_FALSE(late.simulatingAfterBuild) << "the build needed the simulation: the start waits for the module in it";
+  EXPECT_TRUE(first.simulatingAfterBuild);
+  ASSERT_TRUE(late.won);
+  EXPECT_EQ(late.frames, first.frames);
+  EXPECT_EQ(late.lines, first.lines);
+  ASSERT_EQ(late.poses.size(), first.poses.size());
+  for (std::size_t i = 0; i < first.poses.size(); ++i)
+    ASSERT_EQ(late.poses[i], first.poses[i]) << "the bodies first differ within second " << i + 1;
 }

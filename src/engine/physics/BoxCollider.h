@@ -11,7 +11,7 @@ class BoxCollider : public Collider {
   glm::vec3 Size() const { return size_; }
   void SetSize(const glm::vec3& size);
 
-  std::unique_ptr<ColliderShape> CreateShape(const glm::vec3& scale) const override;
+  ColliderKind Kind() const override { return ColliderKind::Box; }
 
  private:
   glm::vec3 size_{1.0f};

@@ -16,7 +16,7 @@ class CapsuleCollider : public Collider {
   int Direction() const { return direction_; }
   void SetDirection(int axis);
 
-  std::unique_ptr<ColliderShape> CreateShape(const glm::vec3& scale) const override;
+  ColliderKind Kind() const override { return ColliderKind::Capsule; }
 
  private:
   float radius_ = 0.5f;

@@ -1,6 +1,7 @@
 // Base of the collider components: a shape on the physics layer of its object, solid or trigger.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 
 #include <glm/vec3.hpp>
@@ -12,7 +13,9 @@ namespace engine {
 class PhysicsWorld;
 class Rigidbody;
 struct ColliderProxy;
-struct ColliderShape;
+
+/// The shapes a collider can have (the simulation builds each from the collider's settings).
+enum class ColliderKind { Box, Capsule, Sphere, Mesh };
 
 /// Solid colliders under a Rigidbody move with it; others are static and follow their transform
 /// when code moves it. Triggers never push anything; they report enter/exit after each step.
@@ -26,8 +29,7 @@ class Collider : public Component {
   /// The Rigidbody on this object or the nearest ancestor, or nullptr.
   Rigidbody* AttachedRigidbody() const;
 
-  /// Builds the physics shape at this world scale (engine use).
-  virtual std::unique_ptr<ColliderShape> CreateShape(const glm::vec3& scale) const = 0;
+  virtual ColliderKind Kind() const = 0;
   /// Concave shapes (triangle meshes) only work on static or kinematic bodies.
   virtual bool IsConcave() const { return false; }
 
@@ -39,10 +41,12 @@ class Collider : public Component {
 
  private:
   friend class PhysicsWorld;
+  friend struct PhysicsRecords;
   bool trigger_ = false;
   glm::vec3 center_{0.0f};
   PhysicsWorld* world_ = nullptr;    // set while registered
   ColliderProxy* proxy_ = nullptr;   // the world's record of this collider
+  std::size_t earlySlot_ = 0;        // its place in the world's list before the simulation is made
 };
 
 }  // namespace engine

@@ -6,13 +6,6 @@
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
 
-#include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
-#include <BulletCollision/CollisionShapes/btConvexHullShape.h>
-
-#include "engine/physics/BulletMath.h"
-#include "engine/physics/ColliderShape.h"
-#include "engine/visual/Mesh.h"
-
 namespace engine {
 
 void MeshCollider::SetMesh(std::shared_ptr<const Mesh> mesh) {
@@ -70,45 +63,6 @@ const std::vector<glm::vec4>& MeshCollider::SolidHullFaces() const {
   facesMade_ = true;
   faces_ = ConvexHullFaces(hull_);
   return faces_;
-}
-
-std::unique_ptr<ColliderShape> MeshCollider::CreateShape(const glm::vec3& scale) const {
-  auto out = std::make_unique<ColliderShape>();
-  if (hull_.size() >= 4) {
-    auto hull = std::make_unique<btConvexHullShape>();
-    for (const glm::vec3& p : hull_) hull->addPoint(bt::ToBt(p * scale), false);
-    hull->recalcLocalAabb();
-    // No rounding: bodies rest on the true surface, as on the mesh (their own shapes carry margins).
-    hull->setMargin(0.0f);
-    out->shape = std::move(hull);
-    return out;
-  }
-  if (!mesh_) return out;
-  const auto& v = mesh_->vertices;
-  const auto& t = mesh_->triangles;
-  auto triangles = std::make_unique<btTriangleMesh>();
-  const auto corner = [&](int index) { return bt::ToBt(v[static_cast<std::size_t>(index)] * scale); };
-  for (std::size_t i = 0; i + 2 < t.size(); i += 3) {
-    const int a = t[i], b = t[i + 1], c = t[i + 2];
-    const int n = static_cast<int>(v.size());
-    if (a < 0 || b < 0 || c < 0 || a >= n || b >= n || c >= n) continue;  // a broken index skips its triangle
-    triangles->addTriangle(corner(a), corner(b), corner(c), false);  // welding is quadratic and buys nothing here
-  }
-  if (triangles->getNumTriangles() == 0) return out;
-  out->shape = std::make_unique<btBvhTriangleMeshShape>(triangles.get(), true);
-  out->triangles = std::move(triangles);
-  return out;
-}
-
-std::unique_ptr<ColliderShape> MeshCollider::CreateHullShape(const glm::vec3& scale) const {
-  auto out = std::make_unique<ColliderShape>();
-  if (!mesh_ || mesh_->vertices.size() < 4) return out;
-  auto hull = std::make_unique<btConvexHullShape>();
-  for (const glm::vec3& v : mesh_->vertices) hull->addPoint(bt::ToBt(v * scale), false);
-  hull->recalcLocalAabb();
-  hull->optimizeConvexHull();  // keeps only the points on the hull
-  out->shape = std::move(hull);
-  return out;
 }
 
 }  // namespace engine

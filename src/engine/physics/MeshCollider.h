@@ -30,11 +30,8 @@ class MeshCollider : public Collider {
   /// on first use and kept until the hull changes. Empty without a hull.
   const std::vector<glm::vec4>& SolidHullFaces() const;
 
-  /// Empty (no shape) without a mesh or without triangles.
-  std::unique_ptr<ColliderShape> CreateShape(const glm::vec3& scale) const override;
+  ColliderKind Kind() const override { return ColliderKind::Mesh; }
   bool IsConcave() const override { return hull_.empty(); }
-  /// The convex hull of the mesh's points, for a mesh on a dynamic body (engine use).
-  std::unique_ptr<ColliderShape> CreateHullShape(const glm::vec3& scale) const;
 
  private:
   std::shared_ptr<const Mesh> mesh_;

@@ -1,1087 +1,113 @@
-// The physics world: mirrors colliders and bodies into the simulation, steps it, reports triggers.
+// The physics world's own side: forwards to the simulation once it is made, and until then keeps
+// what registered exactly as the simulation's lists would (order, serials), so that making it
+// late changes nothing in what it computes.
 #include "engine/physics/PhysicsWorld.h"
 
-#include <algorithm>
-#include <cmath>
-#include <unordered_map>
-#include <utility>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
-#include <BulletCollision/CollisionDispatch/btGhostObject.h>
-#include <btBulletDynamicsCommon.h>
-
-#include "engine/physics/ApartPairs.h"
-#include "engine/physics/BulletMath.h"
-#include "engine/physics/Collider.h"
-#include "engine/physics/MeshCollider.h"
 #include "engine/physics/Physics.h"
-#include "engine/physics/Proxies.h"
-#include "engine/physics/Rigidbody.h"
-#include "engine/scene/Scene.h"
+#include "engine/physics/PhysicsBackend.h"
 
 namespace engine {
-namespace {
 
-// Longer rays lose too much precision in single floats; the whole world is far smaller.
-constexpr float kMaxRayLength = 1.0e5f;
+PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(scene), gravity_(Physics::kDefaultGravity) {}
 
-ColliderProxy* AsCollider(const btCollisionObject* o) {
-  return o->getUserIndex() == static_cast<int>(ProxyKind::Collider) ? static_cast<ColliderProxy*>(o->getUserPointer())
-                                                                    : nullptr;
+PhysicsWorld::~PhysicsWorld() {
+  // The scene removes its components first; anything still listed forgets this world.
+  for (const EarlyCollider& c : earlyColliders_) PhysicsRecords::World(*c.collider) = nullptr;
+  for (const EarlyBody& b : earlyBodies_) PhysicsRecords::World(*b.rigidbody) = nullptr;
 }
 
-BodyProxy* AsBody(const btCollisionObject* o) {
-  return o->getUserIndex() == static_cast<int>(ProxyKind::Body) ? static_cast<BodyProxy*>(o->getUserPointer()) : nullptr;
+void PhysicsWorld::MakeSimulation() {
+  std::string error;
+  PhysicsBackend* backend = GetPhysicsBackend(error);
+  if (!backend) {
+    // The program makes sure of its backend before it plays; this is the last word for any other.
+    std::fprintf(stderr, "hexplanet: %s\n", error.c_str());
+    std::exit(1);
+  }
+  sim_ = backend->CreateSimulation(*this, scene_);
+  if (gravity_ != Physics::kDefaultGravity) sim_->SetGravity(gravity_);
+  if (!skipApartPairs_) sim_->SetSkipApartPairs(false);
+  if (!stillMovesLetSleep_) sim_->SetStillMovesLetSleep(false);
+  sim_->Adopt(earlyColliders_, earlyBodies_, nextSerial_, rolesChanged_);
+  std::vector<EarlyCollider>().swap(earlyColliders_);
+  std::vector<EarlyBody>().swap(earlyBodies_);
 }
 
-const void* OwnerOf(const btCollisionObject* o) {
-  if (ColliderProxy* c = AsCollider(o)) return c->owner;
-  return AsBody(o);
+PhysicsSimulation& PhysicsWorld::Simulation() {
+  if (!sim_) MakeSimulation();
+  return *sim_;
 }
 
-int ValidLayer(int layer) { return (layer >= 0 && layer < Layers::kCount) ? layer : 0; }
-int Group(int layer) { return static_cast<int>(1u << ValidLayer(layer)); }
-int Mask(int layer) { return static_cast<int>(Layers::CollisionMask(ValidLayer(layer))); }
-
-/// Static geometry never meets static geometry; parts of one owner never meet each other; triggers
-/// never meet solids on layers hidden from them.
-class PairFilter : public btOverlapFilterCallback {
- public:
-  std::uint32_t hiddenFromTriggers = 0;  // group bits of those layers
-
-  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
-    if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
-        !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
-      return false;
-    const auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
-    const auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
-    if (hiddenFromTriggers) {
-      const auto hidden = [&](const btCollisionObject* trigger, const btCollisionObject* solid, const btBroadphaseProxy* p) {
-        return !trigger->hasContactResponse() && solid->hasContactResponse() &&
-               (static_cast<std::uint32_t>(p->m_collisionFilterGroup) & hiddenFromTriggers);
-      };
-      if (hidden(a, b, p1) || hidden(b, a, p0)) return false;
-    }
-    const auto fixedSolid = [](const btCollisionObject* o) {
-      return o->hasContactResponse() && o->isStaticOrKinematicObject();
-    };
-    if (fixedSolid(a) && fixedSolid(b)) return false;
-    const void* owner = OwnerOf(a);
-    return !owner || owner != OwnerOf(b);
-  }
-};
-
-/// World pose of a collider's shape: its object's pose with the scaled centre offset.
-btTransform ColliderPose(const Collider& c, const glm::vec3& scale) {
-  const Transform& t = c.GetTransform();
-  const glm::quat q = t.Rotation();
-  return bt::Pose(t.Position() + q * (c.Center() * scale), q);
-}
-
-/// The part of a body a hit belongs to, given the compound child index the library reported.
-ColliderProxy* PartAt(const BodyProxy& b, int index) {
-  if (b.children.empty()) return nullptr;
-  if (b.children.size() == 1) return b.children[0];
-  if (index >= 0 && static_cast<std::size_t>(index) < b.children.size() && !b.children[index]->collider->IsConcave())
-    return b.children[static_cast<std::size_t>(index)];
-  // A mesh child reports its triangle instead of its child index.
-  for (ColliderProxy* p : b.children)
-    if (p->collider->IsConcave()) return p;
-  return b.children[0];
-}
-
-struct Contact {
-  Ref<Collider> a, b;
-};
-
-using PairKey = std::pair<std::uint64_t, std::uint64_t>;
-
-}  // namespace
-
-/// Skips pairs of a trigger with a static collider or another trigger while neither has moved
-/// since their contact was last found: the contact stands as it was (a zone over many tiles would
-/// otherwise test them all every step). Skips pairs proven apart (see ApartPairs).
-struct RestingPairDispatcher : btCollisionDispatcher {
-  explicit RestingPairDispatcher(btCollisionConfiguration* config) : btCollisionDispatcher(config) {
-    setNearCallback(&Near);
-  }
-  const std::uint64_t* step = nullptr;
-  ApartPairs apart;
-
-  /// Triggers sleep (see Rebuild) yet meet what they overlap as if awake.
-  bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
-    if (a->hasContactResponse() && b->hasContactResponse()) return btCollisionDispatcher::needsCollision(a, b);
-    return a->checkCollideWith(b) && b->checkCollideWith(a);
-  }
-
-  static void Near(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
-    auto& self = static_cast<RestingPairDispatcher&>(dispatcher);
-    if (pair.m_algorithm && self.step) {
-      const ColliderProxy* a = AsCollider(static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject));
-      const ColliderProxy* b = AsCollider(static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject));
-      const auto fixed = [](const ColliderProxy* p) {
-        return p && (p->role == ColliderRole::Trigger || p->role == ColliderRole::Static);
-      };
-      if (fixed(a) && fixed(b) && a->movedStep < *self.step && b->movedStep < *self.step) return;
-      const auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
-      const auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-      if (dispatcher.needsCollision(o0, o1) && self.apart.Skip(pair, *self.step)) return;
-    }
-    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
-  }
-};
-
-// Bullet's pools are touched in full when made (the library zeroes every block it allocates and
-// threads a free list through the pool): the default 4,096 contact manifolds and pair algorithms
-// (4.5 MB) cost 3 ms of every start. Past its pool the dispatcher takes blocks from the heap,
-// touched only as contacts come, with the same results; the demo level holds at most 36
-// manifolds and 48 pair algorithms at once, a large generated planet fewer.
-namespace {
-btDefaultCollisionConstructionInfo PoolSizes() {
-  btDefaultCollisionConstructionInfo info;
-  info.m_defaultMaxPersistentManifoldPoolSize = 16;
-  info.m_defaultMaxCollisionAlgorithmPoolSize = 16;
-  return info;
-}
-}  // namespace
-
-struct PhysicsWorld::Impl {
-  PhysicsWorld& self;
-  Scene& scene;
-  btDefaultCollisionConfiguration config{PoolSizes()};
-  RestingPairDispatcher dispatcher{&config};
-  btDbvtBroadphase broadphase;
-  btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
-  btGhostPairCallback ghostCallback;
-  PairFilter filter;
-  std::vector<std::unique_ptr<ColliderProxy>> colliders;
-  std::vector<std::unique_ptr<BodyProxy>> bodies;
-  // Trigger contacts of the last step, by key (sorted); `found` is reused to gather the next.
-  std::vector<std::pair<PairKey, Contact>> contacts, found;
-  std::vector<char> wasAwake;
-  btManifoldArray triggerManifolds;
-  // The records to sync next (code moved or changed them); everything else stayed as it was
-  // synced. Each placement lists the records that follow it (see Watch).
-  std::vector<ColliderProxy*> queuedColliders;
-  // The layers of the queued colliders (now and when last filtered), so asking whether a few
-  // layers wait for a sync costs nothing however many colliders wait; bit 32 stands for a layer
-  // out of range (every query's concern).
-  std::uint64_t queuedLayers = 0;
-  static std::uint64_t LayerBit(int layer) {
-    return (layer >= 0 && layer < Layers::kCount) ? (std::uint64_t{1} << layer) : (std::uint64_t{1} << 32);
-  }
-  void NoteQueuedLayers(const ColliderProxy& p) {
-    queuedLayers |= LayerBit(p.collider->Object().Layer()) | LayerBit(p.layer);
-  }
-  // A collider that left the queue may have been the last of its layers: the layers are gathered
-  // again when next asked, not at every removal (closing many tiles at once would be quadratic).
-  bool queuedLayersStale = false;
-  std::uint64_t QueuedLayers() {
-    if (queuedLayersStale) {
-      queuedLayersStale = false;
-      queuedLayers = 0;
-      for (const ColliderProxy* q : queuedColliders) NoteQueuedLayers(*q);
-    }
-    return queuedLayers;
-  }
-  std::vector<BodyProxy*> queuedBodies;
-  std::vector<Transform*> walk;
-  std::vector<ColliderProxy*> triggers;  // colliders whose role is Trigger, with an object
-  bool syncAll = false;
-  std::uint64_t staticVersion = 0;
-  // The same per layer, so a query of a few layers sees only its own still world change.
-  std::uint64_t layerVersions[Layers::kCount] = {};
-  void LayerChanged(int layer) {
-    for (int l = 0; l < Layers::kCount; ++l)
-      if (layer < 0 || layer >= Layers::kCount || l == layer) ++layerVersions[l];
-  }
-  void StaticChanged(int layer) {
-    ++staticVersion;
-    LayerChanged(layer);
-  }
-  std::uint64_t stepIndex = 1;  // the step the next Step call makes
-  std::size_t addedSinceBalance = 0;  // collision objects added since the tree was last rebuilt
-  std::uint64_t nextSerial = 1;
-  std::uint64_t matrixVersion = 0;
-  bool rolesChanged = false;  // a body came or went: colliders may change owner
-  bool aabbsStale = false;    // bodies moved by the last step
-  bool stillMovesLetSleep = true;
-  glm::vec3 gravity = Physics::kDefaultGravity;
-
-  Impl(PhysicsWorld& owner, Scene& s) : self(owner), scene(s) {
-    dispatcher.step = &stepIndex;
-    broadphase.getOverlappingPairCache()->setInternalGhostPairCallback(&ghostCallback);
-    world.getPairCache()->setOverlapFilterCallback(&filter);
-    world.setGravity(bt::ToBt(gravity));
-    world.setForceUpdateAllAabbs(false);  // static objects are updated when code moves them
-    matrixVersion = Layers::MatrixVersion();
-    filter.hiddenFromTriggers = Layers::HiddenFromTriggers();
-  }
-
-  ~Impl() {
-    for (auto& p : colliders)
-      if (p->object) world.removeCollisionObject(p->object.get());
-    for (auto& b : bodies)
-      if (b->inWorld) world.removeRigidBody(b->body.get());
-  }
-
-  // ---- ownership ------------------------------------------------------------------------------
-
-  struct Desired {
-    ColliderRole role;
-    BodyProxy* body;
-    const void* owner;
-  };
-
-  /// Stands for a placement's chain of parents: while it and the world's bodies stay, so does
-  /// what a collider is (a move need not look for its body again).
-  static std::uint64_t Lineage(const Transform& t) {
-    std::uint64_t h = 1469598103934665603ull;
-    for (const Transform* p = &t; p; p = p->Parent()) h = (h ^ reinterpret_cast<std::uintptr_t>(p)) * 1099511628211ull;
-    return h;
-  }
-
-  Desired Want(const ColliderProxy& p) const {
-    Collider& c = *p.collider;
-    BodyProxy* body = nullptr;
-    if (Rigidbody* rb = c.AttachedRigidbody(); rb && rb->world_ == &self) body = rb->proxy_;
-    const void* owner = body ? static_cast<const void*>(body) : static_cast<const void*>(&c.Object());
-    if (c.IsTrigger()) return {ColliderRole::Trigger, nullptr, owner};
-    if (body) return {ColliderRole::Part, body, owner};
-    return {ColliderRole::Static, nullptr, owner};
-  }
-
-  /// A body of one part placed at its centre of mass collides as that part's own shape: the
-  /// same contacts without a compound's pass over its children for every pair.
-  static btCollisionShape* ShapeFor(const BodyProxy& b) {
-    if (b.children.size() != 1 || b.compound->getNumChildShapes() != 1) return b.compound.get();
-    const btTransform& local = b.compound->getChildTransform(0);
-    const bool identity = local.getOrigin() == btVector3(0, 0, 0) && local.getBasis() == btMatrix3x3::getIdentity();
-    return identity ? b.compound->getChildShape(0) : b.compound.get();
-  }
-
-  /// Puts the body's shape in line with its compound; a body in the world is re-added (its
-  /// pairs' algorithms depend on the shape's kind).
-  void ChooseShape(BodyProxy& b) {
-    btCollisionShape* shape = ShapeFor(b);
-    if (b.body->getCollisionShape() == shape) return;
-    const bool wasIn = b.inWorld;
-    RemoveBodyFromWorld(b);
-    b.body->setCollisionShape(shape);
-    if (wasIn) AddBodyToWorld(b);
-  }
-
-  void RemoveChild(BodyProxy& b, ColliderProxy& p) {
-    if (p.part < 0) return;
-    // The part's shape goes: the body must not keep colliding as it until its rebuild.
-    if (b.body->getCollisionShape() != b.compound.get()) {
-      RemoveBodyFromWorld(b);
-      b.body->setCollisionShape(b.compound.get());
-    }
-    const auto index = static_cast<std::size_t>(p.part);
-    b.compound->removeChildShapeByIndex(p.part);  // swaps the last child into the hole
-    ColliderProxy* last = b.children.back();
-    b.children[index] = last;
-    last->part = p.part;
-    b.children.pop_back();
-    b.compound->recalculateLocalAabb();
-    p.part = -1;
-  }
-
-  /// Wakes the sleeping bodies whose bounds touch this object's: what they rest on moved or went.
-  void WakeAround(btCollisionObject& object) {
-    struct Waker : btBroadphaseAabbCallback {
-      bool process(const btBroadphaseProxy* proxy) override {
-        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
-        if (AsBody(o) && !o->isStaticOrKinematicObject()) o->activate(true);
-        return true;
-      }
-    } waker;
-    btVector3 lo, hi;
-    object.getCollisionShape()->getAabb(object.getWorldTransform(), lo, hi);
-    const btVector3 slack(0.05f, 0.05f, 0.05f);
-    world.getBroadphase()->aabbTest(lo - slack, hi + slack, waker);
-  }
-
-  /// Takes a collider out of the simulation, keeping its registration.
-  void Detach(ColliderProxy& p) {
-    if (p.trigger) {
-      triggers.erase(std::remove(triggers.begin(), triggers.end(), &p), triggers.end());
-      p.trigger = false;
-    }
-    if (p.object) {
-      if (p.role == ColliderRole::Static) {
-        WakeAround(*p.object);
-        StaticChanged(p.layer);
-      }
-      world.removeCollisionObject(p.object.get());
-      p.object.reset();
-    }
-    if (p.body) {
-      LayerChanged(p.collider->Object().Layer());
-      BodyProxy& b = *p.body;
-      RemoveChild(b, p);
-      b.parts.erase(std::remove(b.parts.begin(), b.parts.end(), &p), b.parts.end());
-      b.dirty = true;
-      Queue(b);
-      p.body = nullptr;
-    }
-    p.shape.reset();
-    p.role = ColliderRole::None;
-  }
-
-  void AddObject(ColliderProxy& p) {
-    p.layer = p.collider->Object().Layer();
-    world.addCollisionObject(p.object.get(), Group(p.layer), Mask(p.layer));
-    ++addedSinceBalance;
-  }
-
-  /// After many objects came one by one (a planet built), the broadphase trees are rebuilt
-  /// balanced: rays and pair searches then visit a few boxes instead of long chains.
-  void BalanceIfGrown() {
-    if (addedSinceBalance < 256 || addedSinceBalance * 4 < colliders.size()) return;
-    addedSinceBalance = 0;
-    broadphase.optimize();
-  }
-
-  void Rebuild(ColliderProxy& p) {
-    Detach(p);
-    const Desired want = Want(p);
-    Collider& c = *p.collider;
-    p.role = want.role;
-    p.owner = want.owner;
-    p.lineage = Lineage(c.GetTransform());
-    p.dirty = false;
-    p.shapeScale = c.GetTransform().LossyScale();
-    if (want.role == ColliderRole::Part) {
-      // The body builds part shapes: a mesh on a dynamic body needs its convex stand-in.
-      p.body = want.body;
-      LayerChanged(c.Object().Layer());
-      want.body->parts.push_back(&p);
-      want.body->dirty = true;
-      Queue(*want.body);
-      return;
-    }
-    p.shape = c.CreateShape(p.shapeScale);
-    p.hull = false;
-    if (!p.shape || !p.shape->shape) return;
-    std::unique_ptr<btCollisionObject> object;
-    if (want.role == ColliderRole::Trigger) {
-      object = std::make_unique<btPairCachingGhostObject>();
-      object->setCollisionFlags(object->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
-      // Never simulated: asleep, the world does not refresh its bounds every step (the sync does
-      // when it moves); the dispatcher still looks at its pairs as an awake object's.
-      object->forceActivationState(ISLAND_SLEEPING);
-    } else {
-      object = std::make_unique<btCollisionObject>();
-      object->forceActivationState(ISLAND_SLEEPING);  // never simulated; its AABB is updated on moves
-    }
-    object->setCollisionShape(p.shape->shape.get());
-    object->setUserIndex(static_cast<int>(ProxyKind::Collider));
-    object->setUserPointer(&p);
-    object->setWorldTransform(ColliderPose(c, p.shapeScale));
-    p.object = std::move(object);
-    p.movedStep = stepIndex;
-    AddObject(p);
-    if (want.role == ColliderRole::Static) {
-      WakeAround(*p.object);
-      StaticChanged(p.layer);
-    }
-    if (want.role == ColliderRole::Trigger) {
-      triggers.push_back(&p);
-      p.trigger = true;
-    }
-  }
-
-  // ---- bodies ---------------------------------------------------------------------------------
-
-  static btTransform ObjectPose(const Rigidbody& rb) {
-    const Transform& t = rb.GetTransform();
-    return bt::Pose(t.Position(), t.Rotation());
-  }
-
-  static btTransform BodyPose(const BodyProxy& b, const btTransform& object) {
-    return btTransform(object.getRotation(), object.getOrigin() + object.getBasis() * b.com);
-  }
-
-  static btTransform ObjectFromBody(const BodyProxy& b) {
-    const btTransform& w = b.body->getWorldTransform();
-    return btTransform(w.getRotation(), w.getOrigin() - w.getBasis() * b.com);
-  }
-
-  /// A part's pose in its body's frame, before the centre-of-mass shift.
-  static btTransform PartLocal(const BodyProxy& b, const ColliderProxy& p) {
-    const Collider& c = *p.collider;
-    const glm::vec3 offset = c.Center() * p.shapeScale;
-    if (&c.Object() == &b.rigidbody->Object()) return btTransform(btQuaternion::getIdentity(), bt::ToBt(offset));
-    const Transform& bodyT = b.rigidbody->GetTransform();
-    const Transform& ct = c.GetTransform();
-    const glm::quat inv = glm::inverse(bodyT.Rotation());
-    const glm::quat q = ct.Rotation();
-    return bt::Pose(inv * (ct.Position() + q * offset - bodyT.Position()), inv * q);
-  }
-
-  void AddBodyToWorld(BodyProxy& b) {
-    b.layer = b.rigidbody->Object().Layer();
-    // A kinematic body without a shape can touch nothing and nothing pushes it: the simulation
-    // would only work out its velocity every step. It joins when it gets a shape or falls free.
-    if (b.rigidbody->kinematic_ && b.children.empty()) return;
-    world.addRigidBody(b.body.get(), Group(b.layer), Mask(b.layer));
-    if (b.rigidbody->kinematic_) b.body->forceActivationState(DISABLE_DEACTIVATION);
-    b.inWorld = true;
-  }
-
-  void RemoveBodyFromWorld(BodyProxy& b) {
-    if (!b.inWorld) return;
-    world.removeRigidBody(b.body.get());
-    b.inWorld = false;
-  }
-
-  void RebuildBody(BodyProxy& b) {
-    Rigidbody& rb = *b.rigidbody;
-    RemoveBodyFromWorld(b);
-    const bool kinematic = rb.kinematic_;
-
-    b.children.clear();
-    std::vector<btTransform> locals;
-    for (ColliderProxy* p : b.parts) {
-      p->part = -1;
-      const bool concave = p->collider->IsConcave();
-      auto* mesh = concave ? dynamic_cast<MeshCollider*>(p->collider) : nullptr;
-      const bool wantHull = concave && !kinematic && mesh;
-      if (!p->shape || p->hull != wantHull) {
-        p->shape = wantHull ? mesh->CreateHullShape(p->shapeScale) : p->collider->CreateShape(p->shapeScale);
-        p->hull = wantHull;
-      }
-      if (!p->shape || !p->shape->shape) continue;
-      if (concave && !kinematic && !wantHull) continue;  // concave shapes cannot move freely
-      locals.push_back(PartLocal(b, *p));
-      b.children.push_back(p);
-    }
-
-    // Centre of mass: the parts' bounds centres weighted by their bound volumes.
-    btVector3 com(0, 0, 0);
-    if (!kinematic && !b.children.empty()) {
-      btScalar total = 0;
-      for (std::size_t i = 0; i < b.children.size(); ++i) {
-        btVector3 lo, hi;
-        b.children[i]->shape->shape->getAabb(locals[i], lo, hi);
-        const btVector3 size = hi - lo;
-        const btScalar volume = std::max<btScalar>(size.x() * size.y() * size.z(), 1e-9f);
-        com += (lo + hi) * 0.5f * volume;
-        total += volume;
-      }
-      com /= total;
-    }
-    b.com = com;
-
-    auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.children.size()));
-    for (std::size_t i = 0; i < b.children.size(); ++i) {
-      btTransform local = locals[i];
-      local.setOrigin(local.getOrigin() - com);
-      compound->addChildShape(local, b.children[i]->shape->shape.get());
-      b.children[i]->part = static_cast<int>(i);
-    }
-    btRigidBody& body = *b.body;
-    b.compound = std::move(compound);
-    body.setCollisionShape(ShapeFor(b));
-
-    const btScalar mass = kinematic ? 0.0f : std::max(rb.mass_, 1e-4f);
-    btVector3 inertia(0, 0, 0);
-    if (!kinematic && !b.children.empty()) b.compound->calculateLocalInertia(mass, inertia);
-    body.setMassProps(mass, inertia);
-    int flags = body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
-    if (kinematic) flags = (flags & ~btCollisionObject::CF_STATIC_OBJECT) | btCollisionObject::CF_KINEMATIC_OBJECT;
-    body.setCollisionFlags(flags);
-    int bodyFlags = body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY;
-    if (!rb.useGravity_) bodyFlags |= BT_DISABLE_WORLD_GRAVITY;
-    body.setFlags(bodyFlags);
-    if (!rb.useGravity_) body.setGravity(btVector3(0, 0, 0));
-    body.setAngularFactor(rb.freezeRotation_ ? 0.0f : 1.0f);
-    if (rb.freezeRotation_) body.setAngularVelocity(btVector3(0, 0, 0));
-    body.setDamping(std::clamp(rb.drag_, 0.0f, 1.0f), std::clamp(rb.angularDrag_, 0.0f, 1.0f));
-    body.updateInertiaTensor();
-
-    const btTransform pose = BodyPose(b, ObjectPose(rb));
-    body.setWorldTransform(pose);
-    body.setInterpolationWorldTransform(pose);
-    if (kinematic) {
-      body.setLinearVelocity(btVector3(0, 0, 0));
-      body.setAngularVelocity(btVector3(0, 0, 0));
-    } else {
-      body.forceActivationState(ACTIVE_TAG);
-      body.activate(true);
-    }
-    AddBodyToWorld(b);
-    b.dirty = false;
-    b.posesDirty = false;
-    b.version = rb.GetTransform().Version();
-  }
-
-  void Teleport(BodyProxy& b) {
-    const btTransform pose = BodyPose(b, ObjectPose(*b.rigidbody));
-    b.body->setWorldTransform(pose);
-    b.body->setInterpolationWorldTransform(pose);
-    if (!b.rigidbody->kinematic_) b.body->activate(true);
-    if (b.inWorld) world.updateSingleAabb(b.body.get());
-  }
-
-  void UpdateChildPoses(BodyProxy& b) {
-    b.posesDirty = false;
-    bool changed = false;
-    for (std::size_t i = 0; i < b.children.size(); ++i) {
-      btTransform local = PartLocal(b, *b.children[i]);
-      local.setOrigin(local.getOrigin() - b.com);
-      const btTransform& old = b.compound->getChildTransform(static_cast<int>(i));
-      if ((old.getOrigin() - local.getOrigin()).length2() < 1e-12f &&
-          std::abs(std::abs(old.getRotation().dot(local.getRotation())) - 1.0f) < 1e-7f)
-        continue;
-      b.compound->updateChildTransform(static_cast<int>(i), local, false);
-      changed = true;
-    }
-    if (changed) {
-      b.compound->recalculateLocalAabb();
-      ChooseShape(b);
-      if (b.inWorld) world.updateSingleAabb(b.body.get());
-      // A part moved within a sleeping body may now press into what it rests on.
-      if (!b.rigidbody->kinematic_) b.body->activate(true);
-    }
-  }
-
-  // ---- sync -----------------------------------------------------------------------------------
-
-  void SyncCollider(ColliderProxy& p, bool recheck) {
-    const Transform& t = p.collider->GetTransform();
-    const unsigned version = t.Version();
-    const bool moved = version != p.version || p.poseDirty;
-    if (!p.dirty && (moved || recheck)) {
-      const std::uint64_t lineage = recheck ? 0 : Lineage(t);
-      if (recheck || lineage != p.lineage) {
-        const Desired want = Want(p);
-        if (want.role != p.role || want.body != p.body || want.owner != p.owner) p.dirty = true;
-        p.lineage = recheck ? Lineage(t) : lineage;
-      }
-      if (!p.dirty && moved && t.LossyScale() != p.shapeScale) p.dirty = true;
-    }
-    if (p.dirty) {
-      Rebuild(p);
-    } else if (p.object) {
-      const bool fixed = p.role == ColliderRole::Static;
-      if (p.collider->Object().Layer() != p.layer) {
-        const int was = p.layer;
-        world.removeCollisionObject(p.object.get());
-        AddObject(p);
-        if (fixed) {
-          StaticChanged(was), StaticChanged(p.layer);
-          WakeAround(*p.object);  // what rests on it may no longer meet it, or meet it now
-        }
-      }
-      if (moved) {
-        if (fixed) StaticChanged(p.layer);
-        p.movedStep = stepIndex;
-        if (fixed) WakeAround(*p.object);
-        p.object->setWorldTransform(ColliderPose(*p.collider, p.shapeScale));
-        world.updateSingleAabb(p.object.get());
-        if (fixed) WakeAround(*p.object);
-      }
-    } else if (p.body && moved) {
-      p.body->posesDirty = true;
-      Queue(*p.body);
-    }
-    p.version = version;
-    p.poseDirty = false;
-  }
-
-  void SyncBody(BodyProxy& b) {
-    if (b.dirty) {
-      RebuildBody(b);
-      return;
-    }
-    Rigidbody& rb = *b.rigidbody;
-    if (rb.Object().Layer() != b.layer) {
-      RemoveBodyFromWorld(b);
-      AddBodyToWorld(b);
-      // On its new layer it may no longer meet what it rests on (or now meet something).
-      if (!rb.kinematic_) b.body->activate(true);
-    }
-    const unsigned version = rb.GetTransform().Version();
-    if (version != b.version) {
-      Teleport(b);
-      b.version = version;
-    }
-    if (b.posesDirty) UpdateChildPoses(b);
-  }
-
-  void Queue(ColliderProxy& p) {
-    NoteQueuedLayers(p);  // also when queued already: its layer may have changed since
-    if (p.queued) return;
-    p.queued = true;
-    p.queueSlot = queuedColliders.size();
-    queuedColliders.push_back(&p);
-  }
-
-  void Queue(BodyProxy& b) {
-    if (b.queued) return;
-    b.queued = true;
-    queuedBodies.push_back(&b);
-  }
-
-  static void Watch(ColliderProxy& p) {
-    Transform& t = p.collider->GetTransform();
-    p.nextWatching = t.physicsColliders_;
-    t.physicsColliders_ = &p;
-    t.AddPhysicsWatch(1);
-  }
-
-  void Unwatch(ColliderProxy& p) {
-    Transform& t = p.collider->GetTransform();
-    for (ColliderProxy** link = &t.physicsColliders_; *link; link = &(*link)->nextWatching)
-      if (*link == &p) {
-        *link = p.nextWatching;
-        break;
-      }
-    p.nextWatching = nullptr;
-    t.AddPhysicsWatch(-1);
-    if (p.queued) {
-      // The queue's order does not matter: a sync takes it in the order of the full list.
-      ColliderProxy* last = queuedColliders.back();
-      queuedColliders[p.queueSlot] = last;
-      last->queueSlot = p.queueSlot;
-      queuedColliders.pop_back();
-      p.queued = false;
-      queuedLayersStale = true;
-    }
-  }
-
-  static void Watch(BodyProxy& b) {
-    Transform& t = b.rigidbody->GetTransform();
-    t.physicsBody_ = &b;
-    t.AddPhysicsWatch(1);
-  }
-
-  void Unwatch(BodyProxy& b) {
-    Transform& t = b.rigidbody->GetTransform();
-    if (t.physicsBody_ == &b) t.physicsBody_ = nullptr;
-    t.AddPhysicsWatch(-1);
-    if (b.queued) std::erase(queuedBodies, &b);
-  }
-
-  /// Queues what follows `root` or a placement below it.
-  void PlacementChanged(Transform& root) {
-    walk.clear();
-    walk.push_back(&root);
-    while (!walk.empty()) {
-      Transform* t = walk.back();
-      walk.pop_back();
-      for (ColliderProxy* p = t->physicsColliders_; p; p = p->nextWatching) Queue(*p);
-      if (t->physicsBody_) Queue(*t->physicsBody_);
-      for (Transform* child : t->Children())
-        if (child->PhysicsWatchesBelow() > 0) walk.push_back(child);
-    }
-  }
-
-  void Sync() {
-    if (Layers::MatrixVersion() != matrixVersion) {
-      matrixVersion = Layers::MatrixVersion();
-      filter.hiddenFromTriggers = Layers::HiddenFromTriggers();
-      for (auto& p : colliders) p->layer = -1;  // refilter everything
-      for (auto& b : bodies) b->layer = -1;
-      syncAll = true;
-    }
-    const bool recheck = rolesChanged;
-    rolesChanged = false;
-    if (recheck || syncAll) {
-      syncAll = false;
-      for (ColliderProxy* p : queuedColliders) p->queued = false;
-      queuedColliders.clear();
-      queuedLayers = 0;
-      queuedLayersStale = false;
-      for (std::size_t i = 0; i < colliders.size(); ++i) SyncCollider(*colliders[i], recheck);
-      for (BodyProxy* b : queuedBodies) b->queued = false;
-      queuedBodies.clear();
-      for (auto& b : bodies) SyncBody(*b);
-      BalanceIfGrown();
-      return;
-    }
-    if (queuedColliders.empty() && queuedBodies.empty()) return;
-    // In the order of the full lists, so the simulation gets its objects in the same order.
-    std::vector<ColliderProxy*> due;
-    due.swap(queuedColliders);
-    queuedLayers = 0;
-    queuedLayersStale = false;
-    std::sort(due.begin(), due.end(), [](const ColliderProxy* a, const ColliderProxy* b) { return a->slot < b->slot; });
-    for (ColliderProxy* p : due) p->queued = false;
-    for (ColliderProxy* p : due) SyncCollider(*p, false);
-    std::vector<BodyProxy*> dueBodies;
-    dueBodies.swap(queuedBodies);
-    std::sort(dueBodies.begin(), dueBodies.end(), [](const BodyProxy* a, const BodyProxy* b) { return a->slot < b->slot; });
-    for (BodyProxy* b : dueBodies) b->queued = false;
-    for (BodyProxy* b : dueBodies) SyncBody(*b);
-    BalanceIfGrown();
-  }
-
-  // ---- stepping -------------------------------------------------------------------------------
-
-  /// Whether a move to `p`, `q` leaves a body at `current` where it is, to rounding.
-  static bool InPlace(const btTransform& current, const btVector3& p, const btQuaternion& q) {
-    const btVector3& at = current.getOrigin();
-    return (p - at).length2() <= btScalar(1e-12) * (btScalar(1) + at.length2()) &&
-           std::abs(q.dot(current.getRotation())) >= btScalar(1) - btScalar(1e-7);
-  }
-
-  void ApplyMoves(float dt) {
-    for (auto& bp : bodies) {
-      BodyProxy& b = *bp;
-      Rigidbody& rb = *b.rigidbody;
-      btRigidBody& body = *b.body;
-      if (rb.movePosition_ || rb.moveRotation_) {
-        const btTransform current = ObjectFromBody(b);
-        const btQuaternion q = rb.moveRotation_ ? bt::ToBt(glm::normalize(*rb.moveRotation_)) : current.getRotation();
-        const btVector3 p = rb.movePosition_ ? bt::ToBt(*rb.movePosition_) : current.getOrigin();
-        rb.movePosition_.reset();
-        rb.moveRotation_.reset();
-        // A move to where the body already is (a unit standing still) neither keeps it awake nor
-        // wakes it: at rest it may sleep like any other body.
-        const bool inPlace = stillMovesLetSleep && !rb.kinematic_ && InPlace(current, p, q);
-        if (!inPlace || body.isActive()) {
-          const btTransform next = BodyPose(b, btTransform(q, p));
-          body.setWorldTransform(next);
-          // A kinematic body keeps its previous pose so the step derives the velocity that pushes others.
-          if (!rb.kinematic_) {
-            body.setInterpolationWorldTransform(next);
-            if (!inPlace) body.activate(true);
-          }
-          if (b.inWorld) world.updateSingleAabb(&body);
-          b.moved = true;
-        }
-      }
-      const auto differs = [](const btVector3& now, const btVector3& last) {
-        return (now - last).length() > 1e-5f + 1e-4f * last.length();
-      };
-      if (!rb.kinematic_ && (differs(b.push, b.lastPush) || differs(b.twist, b.lastTwist))) body.activate(true);
-      b.lastPush = b.push;
-      b.lastTwist = b.twist;
-      b.push.setZero();
-      b.twist.setZero();
-      if (!rb.kinematic_ && body.isActive() && (!b.linearAcceleration.isZero() || !b.angularAcceleration.isZero())) {
-        body.setLinearVelocity(body.getLinearVelocity() + b.linearAcceleration * body.getLinearFactor() * dt);
-        body.setAngularVelocity(body.getAngularVelocity() + b.angularAcceleration * body.getAngularFactor() * dt);
-      }
-      b.linearAcceleration.setZero();
-      b.angularAcceleration.setZero();
-    }
-  }
-
-  void WriteBack(const std::vector<char>& wasAwake) {
-    std::vector<BodyProxy*> written;
-    for (std::size_t i = 0; i < bodies.size(); ++i) {
-      BodyProxy& b = *bodies[i];
-      const bool dynamic = !b.rigidbody->kinematic_;
-      if (!b.moved && !(dynamic && (wasAwake[i] || b.body->isActive()))) continue;
-      const btTransform pose = ObjectFromBody(b);
-      b.rigidbody->GetTransform().SetPositionAndRotation(bt::ToGlm(pose.getOrigin()), bt::ToGlm(pose.getRotation()));
-      written.push_back(&b);
-    }
-    for (BodyProxy* b : written) {
-      b->version = b->rigidbody->GetTransform().Version();
-      b->moved = false;
-      // Parts on the body's own object ride in its frame: the written pose moved none of them.
-      for (ColliderProxy* p : b->children)
-        if (&p->collider->Object() == &b->rigidbody->Object() && !p->poseDirty) p->version = b->version;
-    }
-  }
-
-  ColliderProxy* Resolve(const btCollisionObject* o, int index) const {
-    if (ColliderProxy* c = AsCollider(o)) return c;
-    if (BodyProxy* b = AsBody(o)) return PartAt(*b, index);
-    return nullptr;
-  }
-
-  /// Fills `found` with this step's trigger contacts, sorted by key, each once (the first seen).
-  void FindTriggerContacts() {
-    found.clear();
-    btManifoldArray& manifolds = triggerManifolds;
-    for (ColliderProxy* pp : triggers) {
-      ColliderProxy& p = *pp;
-      if (p.role != ColliderRole::Trigger || !p.object) continue;
-      auto* ghost = static_cast<btPairCachingGhostObject*>(p.object.get());
-      btBroadphasePairArray& pairs = ghost->getOverlappingPairCache()->getOverlappingPairArray();
-      for (int i = 0; i < pairs.size(); ++i) {
-        btBroadphasePair* pair = world.getPairCache()->findPair(pairs[i].m_pProxy0, pairs[i].m_pProxy1);
-        if (!pair || !pair->m_algorithm) continue;
-        manifolds.resize(0);
-        pair->m_algorithm->getAllContactManifolds(manifolds);
-        for (int m = 0; m < manifolds.size(); ++m) {
-          const btPersistentManifold* manifold = manifolds[m];
-          const bool ghostFirst = manifold->getBody0() == ghost;
-          const btCollisionObject* other = ghostFirst ? manifold->getBody1() : manifold->getBody0();
-          for (int j = 0; j < manifold->getNumContacts(); ++j) {
-            const btManifoldPoint& point = manifold->getContactPoint(j);
-            if (point.getDistance() >= 0) continue;
-            ColliderProxy* q = Resolve(other, ghostFirst ? point.m_index1 : point.m_index0);
-            const int otherLayer = q ? ValidLayer(q->collider->Object().Layer()) : 0;
-            if (q && q != &p && Layers::Collides(ValidLayer(p.collider->Object().Layer()), otherLayer) &&
-                (q->role == ColliderRole::Trigger || Layers::SeenByTriggers(otherLayer))) {
-              const bool pFirst = p.serial < q->serial;
-              const ColliderProxy& lo = pFirst ? p : *q;
-              const ColliderProxy& hi = pFirst ? *q : p;
-              found.emplace_back(PairKey{lo.serial, hi.serial}, Contact{lo.ref, hi.ref});
-            }
-            break;
-          }
-        }
-      }
-    }
-    std::stable_sort(found.begin(), found.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
-    found.erase(std::unique(found.begin(), found.end(), [](const auto& x, const auto& y) { return x.first == y.first; }),
-                found.end());
-  }
-
-  bool Registered(const Collider* c) const { return c && c->world_ == &self; }
-
-  void Deliver(bool enter, const Ref<Collider>& self_, const Ref<Collider>& other_) {
-    Collider* target = self_.Get();
-    Collider* other = other_.Get();
-    // A collider disabled or destroyed by an earlier handler has forgotten its contacts.
-    if (!Registered(target) || !Registered(other)) return;
-    if (enter)
-      scene.SendTriggerEnter(target->Object(), *other);
-    else
-      scene.SendTriggerExit(target->Object(), *other);
-  }
-
-  void Step(float dt) {
-    Sync();
-    ApplyMoves(dt);
-    wasAwake.resize(bodies.size());
-    for (std::size_t i = 0; i < bodies.size(); ++i) wasAwake[i] = bodies[i]->body->isActive();
-    world.stepSimulation(dt, 0, dt);
-    dispatcher.apart.Prune(stepIndex);
-    ++stepIndex;
-    aabbsStale = true;
-    WriteBack(wasAwake);
-
-    FindTriggerContacts();
-    struct Event {
-      bool enter;
-      Contact pair;
-    };
-    // Both lists are sorted by key: the contacts that began, then those that ended, each in key order.
-    std::vector<Event> events;
-    const auto before = [](const auto& x, const auto& y) { return x.first < y.first; };
-    for (const auto& entry : found)
-      if (!std::binary_search(contacts.begin(), contacts.end(), entry, before)) events.push_back({true, entry.second});
-    for (const auto& entry : contacts)
-      if (!std::binary_search(found.begin(), found.end(), entry, before)) events.push_back({false, entry.second});
-    contacts.swap(found);
-    for (const Event& e : events) {
-      Deliver(e.enter, e.pair.a, e.pair.b);
-      Deliver(e.enter, e.pair.b, e.pair.a);
-    }
-  }
-
-  // ---- queries --------------------------------------------------------------------------------
-
-  struct Hit {
-    Collider* collider;
-    btScalar fraction;
-    btVector3 normal;
-  };
-
-  class RayCallback : public btCollisionWorld::RayResultCallback {
-   public:
-    RayCallback(std::uint32_t mask, bool triggers, bool all) : mask_(mask), triggers_(triggers), all_(all) {}
-
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-      const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-      if (const ColliderProxy* p = AsCollider(o)) return Accepts(*p);
-      return AsBody(o) != nullptr;
-    }
-
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-      const btCollisionObject* o = r.m_collisionObject;
-      ColliderProxy* p = AsCollider(o);
-      if (!p) {
-        const BodyProxy* b = AsBody(o);
-        if (!b) return m_closestHitFraction;
-        // Compound children report their index as the triangle of a "part -1".
-        int index = -1;
-        if (r.m_localShapeInfo && r.m_localShapeInfo->m_shapePart == -1) index = r.m_localShapeInfo->m_triangleIndex;
-        p = PartAt(*b, index);
-      }
-      if (!p || !Accepts(*p)) return m_closestHitFraction;
-      btVector3 normal = normalInWorldSpace ? r.m_hitNormalLocal : o->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-      if (normal.length2() > 0) normal.normalize();
-      auto it = std::find_if(hits.begin(), hits.end(), [&](const Hit& h) { return h.collider == p->collider; });
-      if (it == hits.end())
-        hits.push_back({p->collider, r.m_hitFraction, normal});
-      else if (r.m_hitFraction < it->fraction)
-        *it = {p->collider, r.m_hitFraction, normal};
-      m_collisionObject = o;
-      if (!all_) m_closestHitFraction = r.m_hitFraction;
-      return m_closestHitFraction;
-    }
-
-    std::vector<Hit> hits;
-
-   private:
-    bool Accepts(const ColliderProxy& p) const {
-      const int layer = p.collider->Object().Layer();
-      if (layer < 0 || layer >= Layers::kCount || !(mask_ & (1u << layer))) return false;
-      return triggers_ || !p.collider->IsTrigger();
-    }
-
-    std::uint32_t mask_;
-    bool triggers_;
-    bool all_;
-  };
-
-  std::vector<RaycastHit> Cast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
-                               std::uint32_t mask, bool triggers, bool all) {
-    const float length = glm::length(direction);
-    if (!(length > 1e-12f) || !(maxDistance > 0.0f) || !std::isfinite(length)) return {};
-    Sync();
-    if (aabbsStale) {
-      world.updateAabbs();
-      aabbsStale = false;
-    }
-    const glm::vec3 dir = direction / length;
-    const float reach = std::min(maxDistance, kMaxRayLength);
-    const btVector3 from = bt::ToBt(origin);
-    const btVector3 to = bt::ToBt(origin + dir * reach);
-    RayCallback callback(mask, triggers, all);
-    world.rayTest(from, to, callback);
-    std::vector<RaycastHit> out;
-    for (const Hit& h : callback.hits) {
-      RaycastHit hit;
-      hit.distance = h.fraction * reach;
-      hit.point = origin + dir * hit.distance;
-      hit.normal = bt::ToGlm(h.normal);
-      hit.collider = h.collider;
-      out.push_back(hit);
-    }
-    std::sort(out.begin(), out.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
-    if (!all && out.size() > 1) out.resize(1);
-    return out;
-  }
-};
-
-// ---- PhysicsWorld -------------------------------------------------------------------------------
-
-PhysicsWorld::PhysicsWorld(Scene& scene) : impl_(std::make_unique<Impl>(*this, scene)) {}
-
-PhysicsWorld::~PhysicsWorld() = default;
-
-void PhysicsWorld::Step(float dt) { impl_->Step(dt); }
+void PhysicsWorld::Step(float dt) { Simulation().Step(dt); }
 
 void PhysicsWorld::AddCollider(Collider& collider) {
-  if (collider.world_) return;
-  auto proxy = std::make_unique<ColliderProxy>();
-  proxy->collider = &collider;
-  proxy->ref = &collider;
-  proxy->serial = impl_->nextSerial++;
-  proxy->slot = impl_->colliders.size();
-  collider.world_ = this;
-  collider.proxy_ = proxy.get();
-  impl_->Watch(*proxy);
-  impl_->Queue(*proxy);
-  impl_->colliders.push_back(std::move(proxy));
+  if (sim_) return sim_->AddCollider(collider);
+  if (PhysicsRecords::World(collider)) return;
+  PhysicsRecords::World(collider) = this;
+  collider.earlySlot_ = earlyColliders_.size();
+  earlyColliders_.push_back({&collider, nextSerial_++});
 }
 
 void PhysicsWorld::RemoveCollider(Collider& collider) {
-  if (collider.world_ != this || !collider.proxy_) return;
-  ColliderProxy* p = collider.proxy_;
-  impl_->Detach(*p);
-  impl_->Unwatch(*p);
-  std::erase_if(impl_->contacts, [p](const auto& entry) {
-    return entry.first.first == p->serial || entry.first.second == p->serial;
-  });
-  auto& list = impl_->colliders;
-  const std::size_t slot = p->slot;
-  if (slot != list.size() - 1) {
-    std::swap(list[slot], list.back());
-    list[slot]->slot = slot;
+  if (sim_) return sim_->RemoveCollider(collider);
+  if (PhysicsRecords::World(collider) != this) return;
+  // The last one takes its place, as in the simulation's list.
+  const std::size_t slot = collider.earlySlot_;
+  if (slot != earlyColliders_.size() - 1) {
+    earlyColliders_[slot] = earlyColliders_.back();
+    earlyColliders_[slot].collider->earlySlot_ = slot;
   }
-  list.pop_back();
-  collider.world_ = nullptr;
-  collider.proxy_ = nullptr;
+  earlyColliders_.pop_back();
+  PhysicsRecords::World(collider) = nullptr;
 }
 
+// Before the simulation, every early record is due for a full build at its first sync anyway.
 void PhysicsWorld::ColliderChanged(Collider& collider) {
-  if (collider.world_ != this || !collider.proxy_) return;
-  collider.proxy_->dirty = true;
-  impl_->Queue(*collider.proxy_);
+  if (sim_) sim_->ColliderChanged(collider);
 }
 
 void PhysicsWorld::ColliderMoved(Collider& collider) {
-  if (collider.world_ != this || !collider.proxy_) return;
-  ColliderProxy& p = *collider.proxy_;
-  if (p.body) {
-    p.body->posesDirty = true;
-    impl_->Queue(*p.body);
+  if (sim_) sim_->ColliderMoved(collider);
+}
+
+void PhysicsWorld::AddBody(Rigidbody& body) {
+  if (sim_) return sim_->AddBody(body);
+  if (PhysicsRecords::World(body)) return;
+  PhysicsRecords::World(body) = this;
+  body.earlySlot_ = earlyBodies_.size();
+  earlyBodies_.push_back({&body, body.Mass(), PhysicsRecords::PendingVelocity(body),
+                          PhysicsRecords::PendingAngularVelocity(body)});
+  rolesChanged_ = true;
+}
+
+void PhysicsWorld::RemoveBody(Rigidbody& body) {
+  if (sim_) return sim_->RemoveBody(body);
+  if (PhysicsRecords::World(body) != this) return;
+  const std::size_t slot = body.earlySlot_;
+  if (slot != earlyBodies_.size() - 1) {
+    earlyBodies_[slot] = earlyBodies_.back();
+    earlyBodies_[slot].rigidbody->earlySlot_ = slot;
   }
-  p.poseDirty = true;
-  impl_->Queue(p);
+  earlyBodies_.pop_back();
+  PhysicsRecords::World(body) = nullptr;
+  rolesChanged_ = true;
 }
 
-void PhysicsWorld::AddBody(Rigidbody& rb) {
-  if (rb.world_) return;
-  auto proxy = std::make_unique<BodyProxy>();
-  proxy->rigidbody = &rb;
-  proxy->slot = impl_->bodies.size();
-  proxy->compound = std::make_unique<btCompoundShape>();
-  btRigidBody::btRigidBodyConstructionInfo info(std::max(rb.mass_, 1e-4f), nullptr, proxy->compound.get());
-  proxy->body = std::make_unique<btRigidBody>(info);
-  proxy->body->setUserIndex(static_cast<int>(ProxyKind::Body));
-  proxy->body->setUserPointer(proxy.get());
-  proxy->body->setLinearVelocity(bt::ToBt(rb.pendingVelocity_));
-  proxy->body->setAngularVelocity(bt::ToBt(rb.pendingAngularVelocity_));
-  rb.world_ = this;
-  rb.proxy_ = proxy.get();
-  impl_->Watch(*proxy);
-  impl_->Queue(*proxy);
-  impl_->bodies.push_back(std::move(proxy));
-  impl_->rolesChanged = true;
+void PhysicsWorld::BodyChanged(Rigidbody& body) {
+  if (sim_) sim_->BodyChanged(body);
 }
 
-void PhysicsWorld::RemoveBody(Rigidbody& rb) {
-  if (rb.world_ != this || !rb.proxy_) return;
-  BodyProxy* b = rb.proxy_;
-  impl_->RemoveBodyFromWorld(*b);
-  impl_->Unwatch(*b);
-  rb.pendingVelocity_ = bt::ToGlm(b->body->getLinearVelocity());
-  rb.pendingAngularVelocity_ = bt::ToGlm(b->body->getAngularVelocity());
-  for (ColliderProxy* p : b->parts) {
-    p->part = -1;
-    p->body = nullptr;
-    p->shape.reset();
-    p->role = ColliderRole::None;
-    p->dirty = true;
-    impl_->Queue(*p);
-  }
-  auto& list = impl_->bodies;
-  const std::size_t slot = b->slot;
-  if (slot != list.size() - 1) {
-    std::swap(list[slot], list.back());
-    list[slot]->slot = slot;
-  }
-  list.pop_back();
-  rb.world_ = nullptr;
-  rb.proxy_ = nullptr;
-  impl_->rolesChanged = true;
+void PhysicsWorld::PlacementChanged(Transform& transform) {
+  if (sim_) sim_->PlacementChanged(transform);
 }
-
-void PhysicsWorld::BodyChanged(Rigidbody& rb) {
-  if (rb.world_ != this || !rb.proxy_) return;
-  rb.proxy_->dirty = true;
-  impl_->Queue(*rb.proxy_);
-}
-
-void PhysicsWorld::PlacementChanged(Transform& transform) { impl_->PlacementChanged(transform); }
 
 bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
                            std::uint32_t layerMask, RaycastHit* hit, bool hitTriggers) {
-  auto hits = impl_->Cast(origin, direction, maxDistance, layerMask, hitTriggers, false);
+  auto hits = Simulation().Cast(origin, direction, maxDistance, layerMask, hitTriggers, false);
   if (hits.empty()) return false;
   if (hit) *hit = hits.front();
   return true;
@@ -1089,44 +115,41 @@ bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, 
 
 std::vector<RaycastHit> PhysicsWorld::RaycastAll(const glm::vec3& origin, const glm::vec3& direction,
                                                  float maxDistance, std::uint32_t layerMask, bool hitTriggers) {
-  return impl_->Cast(origin, direction, maxDistance, layerMask, hitTriggers, true);
+  return Simulation().Cast(origin, direction, maxDistance, layerMask, hitTriggers, true);
 }
 
-glm::vec3 PhysicsWorld::Gravity() const { return impl_->gravity; }
+glm::vec3 PhysicsWorld::Gravity() const { return gravity_; }
 
 void PhysicsWorld::SetGravity(const glm::vec3& gravity) {
-  impl_->gravity = gravity;
-  // The library only updates awake bodies; wake the others so none keeps the old pull.
-  for (auto& b : impl_->bodies)
-    if (b->inWorld && !b->rigidbody->kinematic_ && b->rigidbody->useGravity_) b->body->activate(true);
-  impl_->world.setGravity(bt::ToBt(gravity));
+  gravity_ = gravity;
+  if (sim_) sim_->SetGravity(gravity);
 }
 
-void PhysicsWorld::SyncTransforms() { impl_->Sync(); }
+void PhysicsWorld::SyncTransforms() { Simulation().SyncTransforms(); }
 
 bool PhysicsWorld::SyncPendingOn(std::uint32_t layerMask) const {
-  Impl& w = *impl_;
-  if (w.syncAll || w.rolesChanged || Layers::MatrixVersion() != w.matrixVersion) return true;
-  return (w.QueuedLayers() & (std::uint64_t{layerMask} | (std::uint64_t{1} << 32))) != 0;
+  return const_cast<PhysicsWorld*>(this)->Simulation().SyncPendingOn(layerMask);
 }
 
-std::size_t PhysicsWorld::TriggerContactCount() const { return impl_->contacts.size(); }
+// A simulation not yet made has seen no step, contact or static collider.
+std::size_t PhysicsWorld::TriggerContactCount() const { return sim_ ? sim_->TriggerContactCount() : 0; }
 
-std::uint64_t PhysicsWorld::StaticVersion() const { return impl_->staticVersion; }
+std::uint64_t PhysicsWorld::StaticVersion() const { return sim_ ? sim_->StaticVersion() : 0; }
 
 std::uint64_t PhysicsWorld::StaticVersion(std::uint32_t layerMask) const {
-  std::uint64_t sum = 0;
-  for (int l = 0; l < Layers::kCount; ++l)
-    if (layerMask & (1u << l)) sum += impl_->layerVersions[l];
-  return sum;
+  return sim_ ? sim_->StaticVersion(layerMask) : 0;
 }
 
-PhysicsWorld::PairTests PhysicsWorld::PairTestCounts() const {
-  return {impl_->dispatcher.apart.tested, impl_->dispatcher.apart.skipped};
+PhysicsWorld::PairTests PhysicsWorld::PairTestCounts() const { return sim_ ? sim_->PairTestCounts() : PairTests{}; }
+
+void PhysicsWorld::SetSkipApartPairs(bool skip) {
+  skipApartPairs_ = skip;
+  if (sim_) sim_->SetSkipApartPairs(skip);
 }
 
-void PhysicsWorld::SetSkipApartPairs(bool skip) { impl_->dispatcher.apart.enabled = skip; }
-
-void PhysicsWorld::SetStillMovesLetSleep(bool let) { impl_->stillMovesLetSleep = let; }
+void PhysicsWorld::SetStillMovesLetSleep(bool let) {
+  stillMovesLetSleep_ = let;
+  if (sim_) sim_->SetStillMovesLetSleep(let);
+}
 
 }  // namespace engine

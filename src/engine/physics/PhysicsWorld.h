@@ -14,8 +14,13 @@ class Collider;
 class Rigidbody;
 class Transform;
 struct RaycastHit;
+class PhysicsSimulation;
+struct EarlyCollider;
+struct EarlyBody;
 
-/// Owned by the scene; the collider and body components register themselves while active.
+/// Owned by the scene; the collider and body components register themselves while active. The
+/// simulation itself is made when first needed (a step, a query, a body's state): until then the
+/// world only keeps the list of what registered, so a level builds while the physics module loads.
 class PhysicsWorld {
  public:
   explicit PhysicsWorld(Scene& scene);
@@ -79,10 +84,24 @@ class PhysicsWorld {
   /// Collider pairs currently overlapping with at least one trigger (tests and tools).
   std::size_t TriggerContactCount() const;
 
-  struct Impl;
+  /// Whether the simulation has been made (tests and tools).
+  bool Simulating() const { return sim_ != nullptr; }
+  /// The simulation, made now if it was not yet (engine use).
+  PhysicsSimulation& Simulation();
 
  private:
-  std::unique_ptr<Impl> impl_;
+  void MakeSimulation();
+
+  Scene& scene_;
+  std::unique_ptr<PhysicsSimulation> sim_;
+  // Until the simulation is made: what registered, in the order the simulation's lists would hold it.
+  std::vector<EarlyCollider> earlyColliders_;
+  std::vector<EarlyBody> earlyBodies_;
+  std::uint64_t nextSerial_ = 1;
+  bool rolesChanged_ = false;
+  glm::vec3 gravity_;
+  bool skipApartPairs_ = true;
+  bool stillMovesLetSleep_ = true;
 };
 
 }  // namespace engine

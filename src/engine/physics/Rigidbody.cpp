@@ -1,8 +1,7 @@
 #include "engine/physics/Rigidbody.h"
 
-#include "engine/physics/BulletMath.h"
+#include "engine/physics/PhysicsBackend.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/physics/Proxies.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {
@@ -43,32 +42,30 @@ void Rigidbody::SetAngularDrag(float drag) {
   SettingsChanged();
 }
 
+// While registered the simulation holds the body's state (made on first need); otherwise the
+// component keeps what it was given.
 glm::vec3 Rigidbody::Velocity() const {
-  return proxy_ ? bt::ToGlm(proxy_->body->getLinearVelocity()) : pendingVelocity_;
+  return world_ ? world_->Simulation().Velocity(*this) : pendingVelocity_;
 }
 
 void Rigidbody::SetVelocity(const glm::vec3& velocity) {
-  if (!proxy_) {
+  if (!world_) {
     pendingVelocity_ = velocity;
     return;
   }
-  if (kinematic_) return;
-  proxy_->body->setLinearVelocity(bt::ToBt(velocity) * proxy_->body->getLinearFactor());
-  proxy_->body->activate(true);
+  world_->Simulation().SetVelocity(*this, velocity);
 }
 
 glm::vec3 Rigidbody::AngularVelocity() const {
-  return proxy_ ? bt::ToGlm(proxy_->body->getAngularVelocity()) : pendingAngularVelocity_;
+  return world_ ? world_->Simulation().AngularVelocity(*this) : pendingAngularVelocity_;
 }
 
 void Rigidbody::SetAngularVelocity(const glm::vec3& velocity) {
-  if (!proxy_) {
+  if (!world_) {
     pendingAngularVelocity_ = velocity;
     return;
   }
-  if (kinematic_ || freezeRotation_) return;
-  proxy_->body->setAngularVelocity(bt::ToBt(velocity));
-  proxy_->body->activate(true);
+  world_->Simulation().SetAngularVelocity(*this, velocity);
 }
 
 void Rigidbody::MovePosition(const glm::vec3& position) {
@@ -89,63 +86,28 @@ void Rigidbody::MoveRotation(const glm::quat& rotation) {
 
 void Rigidbody::AddForce(const glm::vec3& force, ForceMode mode) {
   if (!world_ || kinematic_) return;
-  // Mass and constraints must be current before the force is converted.
-  if (proxy_->dirty) world_->SyncTransforms();
-  btRigidBody& body = *proxy_->body;
-  const btVector3 f = bt::ToBt(force);
-  // A steady push must not keep a resting body awake: the step wakes it only when the push changes.
-  switch (mode) {
-    case ForceMode::Force:
-      body.applyCentralForce(f);
-      proxy_->push += f;
-      return;
-    case ForceMode::Acceleration:
-      proxy_->linearAcceleration += f;
-      proxy_->push += f * mass_;
-      return;
-    case ForceMode::Impulse: body.applyCentralImpulse(f); break;
-    case ForceMode::VelocityChange: body.setLinearVelocity(body.getLinearVelocity() + f * body.getLinearFactor()); break;
-  }
-  body.activate(true);
+  world_->Simulation().AddForce(*this, force, mode);
 }
 
 void Rigidbody::AddTorque(const glm::vec3& torque, ForceMode mode) {
   if (!world_ || kinematic_) return;
-  if (proxy_->dirty) world_->SyncTransforms();
-  btRigidBody& body = *proxy_->body;
-  const btVector3 t = bt::ToBt(torque);
-  switch (mode) {
-    case ForceMode::Force:
-      body.applyTorque(t);
-      proxy_->twist += t;
-      return;
-    case ForceMode::Acceleration:
-      proxy_->angularAcceleration += t;
-      proxy_->twist += t * mass_;
-      return;
-    case ForceMode::Impulse: body.applyTorqueImpulse(t); break;
-    case ForceMode::VelocityChange: body.setAngularVelocity(body.getAngularVelocity() + t * body.getAngularFactor()); break;
-  }
-  body.activate(true);
+  world_->Simulation().AddTorque(*this, torque, mode);
 }
 
+// A body the simulation has not taken yet is where its transform is, awake.
 glm::vec3 Rigidbody::Position() const {
-  // Until the world has seen a code move, the transform is the newer truth.
-  if (!proxy_ || proxy_->dirty || proxy_->version != GetTransform().Version()) return GetTransform().Position();
-  const btTransform& w = proxy_->body->getWorldTransform();
-  return bt::ToGlm(w.getOrigin() - w.getBasis() * proxy_->com);
+  return proxy_ ? world_->Simulation().Position(*this) : GetTransform().Position();
 }
 
 glm::quat Rigidbody::Rotation() const {
-  if (!proxy_ || proxy_->dirty || proxy_->version != GetTransform().Version()) return GetTransform().Rotation();
-  return bt::ToGlm(proxy_->body->getWorldTransform().getRotation());
+  return proxy_ ? world_->Simulation().Rotation(*this) : GetTransform().Rotation();
 }
 
 void Rigidbody::WakeUp() {
-  if (proxy_ && !kinematic_) proxy_->body->activate(true);
+  if (world_ && !kinematic_) world_->Simulation().WakeUp(*this);
 }
 
-bool Rigidbody::IsSleeping() const { return proxy_ && !kinematic_ && !proxy_->body->isActive(); }
+bool Rigidbody::IsSleeping() const { return proxy_ && world_->Simulation().IsSleeping(*this); }
 
 void Rigidbody::OnActivated() { GetScene().Physics().AddBody(*this); }
 

@@ -1,6 +1,7 @@
 // A simulated body: the solid colliders on its object and descendants move as one with it.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 
 #include <glm/gtc/quaternion.hpp>
@@ -67,6 +68,7 @@ class Rigidbody : public Component {
 
  private:
   friend class PhysicsWorld;
+  friend struct PhysicsRecords;
   void SettingsChanged();
 
   float mass_ = 1.0f;
@@ -81,6 +83,7 @@ class Rigidbody : public Component {
   glm::vec3 pendingAngularVelocity_{0.0f};
   PhysicsWorld* world_ = nullptr;  // set while registered
   BodyProxy* proxy_ = nullptr;
+  std::size_t earlySlot_ = 0;  // its place in the world's list before the simulation is made
 };
 
 }  // namespace engine

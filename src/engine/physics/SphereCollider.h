@@ -11,7 +11,7 @@ class SphereCollider : public Collider {
   float Radius() const { return radius_; }
   void SetRadius(float radius);
 
-  std::unique_ptr<ColliderShape> CreateShape(const glm::vec3& scale) const override;
+  ColliderKind Kind() const override { return ColliderKind::Sphere; }
 
  private:
   float radius_ = 0.5f;

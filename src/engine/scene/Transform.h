@@ -90,6 +90,7 @@ class alignas(64) Transform {
   friend class SceneObject;
   friend class Scene;
   friend class PhysicsWorld;
+  friend struct PhysicsRecords;
   void Touch();
   void DetachFromParent();
 

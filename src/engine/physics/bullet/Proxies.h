@@ -11,7 +11,7 @@
 #include <BulletDynamics/Dynamics/btRigidBody.h>
 #include <glm/vec3.hpp>
 
-#include "engine/physics/ColliderShape.h"
+#include "engine/physics/bullet/ColliderShape.h"
 #include "engine/scene/Tracked.h"
 
 namespace engine {

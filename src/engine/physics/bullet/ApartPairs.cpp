@@ -1,4 +1,4 @@
-#include "engine/physics/ApartPairs.h"
+#include "engine/physics/bullet/ApartPairs.h"
 
 #include <algorithm>
 
