@@ -74,21 +74,39 @@ const glm::quat kUpright(1.0f, 0.0f, 0.0f, 0.0f);
 
 Color Shade(const Color& c, float f) { return {c.r * f, c.g * f, c.b * f, c.a}; }
 
-/// A child of `parent` showing `mesh` with a white material (the mesh carries its colours).
-engine::SceneObject* AddModelPart(engine::SceneObject& parent, const std::string& name,
-                                  std::shared_ptr<engine::Mesh> mesh, const glm::vec3& at = glm::vec3(0.0f)) {
-  return Primitives::AddPart(parent, name, std::move(mesh), Color::White(), at);
+/// A model's mesh, made only when something first asks for it (headless runs draw none, so they
+/// make none): until then it is empty and its recipe waits.
+struct Model {
+  std::function<void(MeshBuilder&)> recipe;
+  std::shared_ptr<engine::Mesh> mesh = std::make_shared<engine::Mesh>();
+  bool made = false;
+
+  static void Make(const void* owner, engine::Mesh& mesh) {
+    // Every part showing the model asks once; the first one makes it.
+    auto& self = *const_cast<Model*>(static_cast<const Model*>(owner));
+    if (self.made || &mesh != self.mesh.get()) return;
+    self.made = true;
+    MeshBuilder b;
+    self.recipe(b);
+    self.recipe = nullptr;
+    b.BuildInto(mesh);
+  }
+};
+
+/// A child of `parent` showing `model` with a white material (the mesh carries its colours).
+engine::SceneObject* AddModelPart(engine::SceneObject& parent, const std::string& name, const Model& model,
+                                  const glm::vec3& at = glm::vec3(0.0f)) {
+  engine::SceneObject* part = Primitives::AddPart(parent, name, model.mesh, Color::White(), at);
+  if (!model.made) part->GetComponent<engine::MeshFilter>()->FinishOnFirstUse(&Model::Make, &model, true);
+  return part;
 }
 
-/// Builds each model once; every source, unit and machine of its kind shares the mesh.
-std::shared_ptr<engine::Mesh> Cached(const std::string& key, const std::function<void(MeshBuilder&)>& build) {
-  static std::map<std::string, std::shared_ptr<engine::Mesh>> cache;
-  auto& slot = cache[key];
-  if (!slot) {
-    MeshBuilder b;
-    build(b);
-    slot = b.Build();
-  }
+/// Each model once: every source, unit and machine of its kind shares the mesh. The recipe is
+/// kept until the mesh is made, so it holds copies of what it reads.
+const Model& Cached(const std::string& key, std::function<void(MeshBuilder&)> recipe) {
+  static std::map<std::string, Model> cache;
+  Model& slot = cache[key];
+  if (!slot.made && !slot.recipe) slot.recipe = std::move(recipe);
   return slot;
 }
 
@@ -207,7 +225,7 @@ engine::SceneObject* AddSourceModel(engine::SceneObject& root, SourceModel model
   engine::SceneObject* full = root.GetScene().CreateObject(root.Name() + " model", &root.GetTransform());
   const Color own = ResourceColor(type);
   const std::string key = "source/" + std::to_string(static_cast<int>(model)) + "/" + std::to_string(static_cast<int>(type));
-  auto mesh = Cached(key, [&](MeshBuilder& b) {
+  const Model& mesh = Cached(key, [model, own](MeshBuilder& b) {
     switch (model) {
       case SourceModel::Tree: Tree(b); break;
       case SourceModel::Rock: Rock(b, own); break;
@@ -410,10 +428,10 @@ struct Rig {
 };
 
 Rig AddFigure(engine::SceneObject& model, const Figure& f, const std::string& key) {
-  AddModelPart(model, "Body", Cached(key + "/body", [&](MeshBuilder& b) { Body(b, f); }));
-  const auto arm = Cached(key + "/arm", [&](MeshBuilder& b) { Arm(b, f); });
+  AddModelPart(model, "Body", Cached(key + "/body", [f](MeshBuilder& b) { Body(b, f); }));
+  const Model& arm = Cached(key + "/arm", [f](MeshBuilder& b) { Arm(b, f); });
   const float legLength = 1.0f + f.hip;
-  const auto leg = Cached(key + "/leg", [&](MeshBuilder& b) { Leg(b, f, legLength); });
+  const Model& leg = Cached(key + "/leg", [f, legLength](MeshBuilder& b) { Leg(b, f, legLength); });
   Rig rig{};
   const float shoulderX = f.width * 0.5f + 0.06f;
   rig.leftArm = AddModelPart(model, "Left arm", arm, {-shoulderX, f.shoulder, 0});
@@ -426,7 +444,7 @@ Rig AddFigure(engine::SceneObject& model, const Figure& f, const std::string& ke
 }
 
 engine::SceneObject* AddTool(engine::SceneObject& grip, const std::string& name, void (*build)(MeshBuilder&)) {
-  engine::SceneObject* tool = AddModelPart(grip, name, Cached("tool/" + name, [&](MeshBuilder& b) { build(b); }));
+  engine::SceneObject* tool = AddModelPart(grip, name, Cached("tool/" + name, build));
   tool->SetActive(false);
   return tool;
 }
@@ -662,7 +680,7 @@ void Forge(MeshBuilder& b) {
 void AddNpcModel(engine::SceneObject& root, NpcModel model) {
   const bool trader = model == NpcModel::Trader;
   AddModelPart(root, trader ? "Trader model" : "Scientist model",
-               Cached(trader ? "npc/trader" : "npc/scientist", [&](MeshBuilder& b) { trader ? Trader(b) : Scientist(b); }));
+               Cached(trader ? "npc/trader" : "npc/scientist", [trader](MeshBuilder& b) { trader ? Trader(b) : Scientist(b); }));
 }
 
 void AddMachineModel(engine::SceneObject& root, MachineModel model) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/time/Time.h"
@@ -99,7 +100,7 @@ void Scene::Register(Component* component) {
     hookLists_[h].push_back({component, component->CurrentRunState()});
   }
   if (constructing_ > 0) {
-    pendingCreate_.emplace_back(component);
+    pendingCreate_.push_back({component, component->slot_});
   } else if (component->Object().ActiveInHierarchy()) {
     ActivateComponent(*component);
   }
@@ -107,11 +108,16 @@ void Scene::Register(Component* component) {
 
 void Scene::EndConstruction() {
   if (--constructing_ > 0) return;
-  auto pending = std::move(pendingCreate_);
-  pendingCreate_.clear();
-  for (auto& ref : pending) {
-    Component* c = ref.Get();
+  std::vector<PendingCreate> pending;
+  pending.swap(pendingCreate_);
+  for (const PendingCreate& p : pending) {
+    Component* c = StillRegistered(p);
     if (c && !c->created_ && c->Object().ActiveInHierarchy()) ActivateComponent(*c);
+  }
+  // Keep the room for the next build (the hooks above left nothing waiting).
+  if (pendingCreate_.empty()) {
+    pending.clear();
+    pendingCreate_.swap(pending);
   }
 }
 
@@ -143,24 +149,28 @@ void Scene::DeactivateComponent(Component& c) {
 }
 
 void Scene::HierarchyActiveChanged(SceneObject& root, bool active) {
-  // Walk a snapshot of the components: hooks may add or remove components.
-  std::vector<Ref<Component>> comps;
-  for (auto& c : root.components_) comps.emplace_back(c.get());
-  for (auto& ref : comps) {
-    Component* c = ref.Get();
+  // Walk a snapshot of the components: hooks may add or remove components. Each is kept with its
+  // place in the scene's list, which a finished one leaves (nothing compacts the lists meanwhile).
+  std::vector<PendingCreate> comps;
+  comps.reserve(root.components_.size());
+  for (auto& c : root.components_) comps.push_back({c.get(), c->slot_});
+  for (const PendingCreate& entry : comps) {
+    Component* c = StillRegistered(entry);
     if (!c) continue;
     if (active && constructing_ > 0 && !c->created_) {
-      pendingCreate_.emplace_back(c);
+      pendingCreate_.push_back({c, c->slot_});
     } else if (active) {
       ActivateComponent(*c);
     } else {
       DeactivateComponent(*c);
     }
   }
-  std::vector<Ref<SceneObject>> children;
-  for (Transform* child : root.GetTransform().Children()) children.emplace_back(&child->Object());
-  for (auto& ref : children) {
-    SceneObject* child = ref.Get();
+  std::vector<std::pair<SceneObject*, std::size_t>> children;
+  children.reserve(root.GetTransform().Children().size());
+  for (Transform* child : root.GetTransform().Children()) children.emplace_back(&child->Object(), child->Object().slot_);
+  for (const auto& [object, slot] : children) {
+    // Still the scene's and not finishing (what a Ref would tell).
+    SceneObject* child = slot < objects_.size() && objects_[slot].get() == object && object->IsAlive() ? object : nullptr;
     if (child && child->ActiveSelf() && child->ActiveInHierarchy() == active) HierarchyActiveChanged(*child, active);
   }
 }
@@ -377,6 +387,8 @@ void Scene::Compact() {
     ++n;
   }
   objects_.resize(n);
+  for (PendingCreate& p : pendingCreate_)
+    if (!StillRegistered(p)) p.component = nullptr;
   n = 0;
   for (std::size_t i = 0; i < components_.size(); ++i) {
     if (!components_[i]) continue;
@@ -386,6 +398,8 @@ void Scene::Compact() {
   }
   if (n != components_.size()) ++layout_;
   components_.resize(n);
+  for (PendingCreate& p : pendingCreate_)
+    if (p.component) p.slot = p.component->slot_;
   for (int h = 0; h < Component::kHookLists; ++h) {
     auto& list = hookLists_[h];
     n = 0;

@@ -15,6 +15,7 @@
 
 #include "engine/events/Event.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/KindCasts.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Template.h"
 #include "engine/time/Routine.h"
@@ -189,12 +190,7 @@ class Scene {
     std::size_t scanned = 0;                   // components_ entries looked at since
     std::vector<Component*> components;
     std::vector<void*> matches;  // the same components cast to the searched kind
-    // Per most-derived kind (by its number, see Register): where its components hold the searched
-    // kind, kNoMatch when they do not, kUncast before the first of that kind was cast.
-    std::vector<std::ptrdiff_t> offsets;
   };
-  static constexpr std::ptrdiff_t kNoMatch = PTRDIFF_MIN;
-  static constexpr std::ptrdiff_t kUncast = PTRDIFF_MIN + 1;
   template <class T>
   const TypeCache& CacheFor() const {
     TypeCache& cache = typeCache_[std::type_index(typeid(T))];
@@ -205,18 +201,14 @@ class Scene {
       cache.layout = layout_;
     }
     if (cache.scanned == components_.size()) return cache;
-    if (cache.offsets.size() < kinds_.size()) cache.offsets.resize(kinds_.size(), kUncast);
+    const std::uint32_t search = KindCasts::SearchNumber<T>();
     for (std::size_t i = cache.scanned; i < components_.size(); ++i) {
       Component* c = components_[i];
       if (!c) continue;
-      std::ptrdiff_t& offset = cache.offsets[c->kind_];
-      if (offset == kUncast) {
-        auto* t = dynamic_cast<T*>(c);
-        offset = t ? reinterpret_cast<char*>(static_cast<void*>(t)) - reinterpret_cast<char*>(c) : kNoMatch;
-      }
-      if (offset == kNoMatch) continue;
+      T* t = casts_.Cast<T>(c, c->kind_, search);
+      if (!t) continue;
       cache.components.push_back(c);
-      cache.matches.push_back(reinterpret_cast<char*>(c) + offset);
+      cache.matches.push_back(static_cast<void*>(t));
     }
     cache.scanned = components_.size();
     return cache;
@@ -226,6 +218,7 @@ class Scene {
 
   // First, so it outlives the components' last hooks in the destructor.
   std::unordered_map<std::type_index, std::shared_ptr<void>> locals_;
+  mutable KindCasts casts_;  // before the objects: their lookups read it up to their end
   std::string name_;
   std::unique_ptr<PhysicsWorld> physics_;
   std::unique_ptr<TweenManager> tweens_;
@@ -235,7 +228,16 @@ class Scene {
   // Per hook, the components that may override it, in scene order (a component leaves a list the
   // first time the base version runs): most components have no per-step hooks at all.
   std::vector<HookEntry> hookLists_[Component::kHookLists];
-  std::vector<Ref<Component>> pendingCreate_;
+  // Components waiting for their creation hook, by their place in components_: one finished
+  // meanwhile leaves nullptr there (and a compaction moves the places along).
+  struct PendingCreate {
+    Component* component;
+    std::uint32_t slot;
+  };
+  Component* StillRegistered(const PendingCreate& p) const {
+    return p.slot < components_.size() && components_[p.slot] == p.component ? p.component : nullptr;
+  }
+  std::vector<PendingCreate> pendingCreate_;
   std::vector<Component*> pendingStart_;  // kept for the next frame's starts (a finished one leaves nullptr)
   std::vector<Ref<SceneObject>> destroyQueue_;
   Event<> inputPhase_;

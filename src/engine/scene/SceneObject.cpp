@@ -6,7 +6,7 @@
 namespace engine {
 
 SceneObject::SceneObject(Scene& scene, std::string name)
-    : scene_(scene), name_(std::move(name)), transform_(*this) {}
+    : scene_(scene), casts_(scene.casts_), name_(std::move(name)), transform_(*this) {}
 
 SceneObject::~SceneObject() = default;
 
@@ -41,6 +41,8 @@ void SceneObject::ParentChanged(bool wasActiveInHierarchy) {
 void SceneObject::Attach(std::unique_ptr<Component> component) {
   Component* raw = component.get();
   raw->object_ = this;
+  // Three pointers take the heap's smallest block, as one does: most objects need no second one.
+  if (components_.capacity() == 0) components_.reserve(3);
   components_.push_back(std::move(component));
   scene_.Register(raw);
 }

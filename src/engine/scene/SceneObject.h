@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/scene/KindCasts.h"
 #include "engine/scene/Tracked.h"
 #include "engine/scene/Transform.h"
 
@@ -52,15 +53,17 @@ class SceneObject : public Tracked {
 
   template <class T>
   T* GetComponent() const {
+    const std::uint32_t search = KindCasts::SearchNumber<T>();
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (T* t = casts_.Cast<T>(c.get(), KindOf(*c), search)) return t;
     return nullptr;
   }
   template <class T>
   std::vector<T*> GetComponents() const {
     std::vector<T*> out;
+    const std::uint32_t search = KindCasts::SearchNumber<T>();
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (T* t = casts_.Cast<T>(c.get(), KindOf(*c), search)) out.push_back(t);
     return out;
   }
   /// Depth-first over this object and its descendants; inactive ones only if asked.
@@ -99,6 +102,11 @@ class SceneObject : public Tracked {
   friend class Component;
   friend class Transform;
   void Attach(std::unique_ptr<Component> component);
+  /// The scene's number for the component's most-derived kind (Component is incomplete here).
+  template <class C>
+  static std::uint32_t KindOf(const C& c) {
+    return c.kind_;
+  }
   /// Re-parenting can change whether the object is active in the hierarchy.
   void ParentChanged(bool wasActiveInHierarchy);
   /// Recomputes the cached hierarchy flag of this object and its descendants.
@@ -113,6 +121,7 @@ class SceneObject : public Tracked {
   }
 
   Scene& scene_;
+  KindCasts& casts_;  // the scene's table of component kinds, read by every lookup
   std::string name_;
   std::string tag_ = "Untagged";
   int layer_ = 0;

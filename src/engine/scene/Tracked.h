@@ -9,20 +9,28 @@ namespace engine {
 /// Base of everything a Ref can point at. The life token is dropped when the thing is destroyed.
 class Tracked {
  public:
-  Tracked() : token_(std::make_shared<char>(0)) {}
+  Tracked() = default;
   Tracked(const Tracked&) = delete;
   Tracked& operator=(const Tracked&) = delete;
   virtual ~Tracked() = default;
 
-  std::weak_ptr<char> LifeToken() const { return token_; }
+  std::weak_ptr<char> LifeToken() const {
+    // Made when first asked for: most of a level's objects and components are never referred to.
+    if (alive_ && !token_) token_ = std::make_shared<char>(0);
+    return token_;
+  }
   /// False once destruction has begun (hooks of a dying object still run, but Refs read empty).
-  bool IsAlive() const { return token_ != nullptr; }
+  bool IsAlive() const { return alive_; }
 
  protected:
-  void Expire() { token_.reset(); }
+  void Expire() {
+    alive_ = false;
+    token_.reset();
+  }
 
  private:
-  std::shared_ptr<char> token_;
+  mutable std::shared_ptr<char> token_;
+  bool alive_ = true;
 };
 
 /// A weak reference to a scene object or component.

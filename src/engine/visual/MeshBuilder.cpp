@@ -15,9 +15,14 @@ namespace {
 void Emit(Mesh& m, const Mesh& shape, const Color& color, const glm::mat4& placement, std::vector<glm::vec3>& placed) {
   const bool mirrored = glm::determinant(glm::mat3(placement)) < 0.0f;
   const std::size_t n = shape.vertices.size();
-  // Each corner is moved once, however many triangles share it.
+  // Each corner is moved once, however many triangles share it: placement * (v, 1) in the order
+  // glm sums it, written out so the compiler keeps it inline.
   placed.resize(n);
-  for (std::size_t i = 0; i < n; ++i) placed[i] = glm::vec3(placement * glm::vec4(shape.vertices[i], 1.0f));
+  const glm::vec3 m0(placement[0]), m1(placement[1]), m2(placement[2]), m3(placement[3]);
+  for (std::size_t i = 0; i < n; ++i) {
+    const glm::vec3& v = shape.vertices[i];
+    placed[i] = (m0 * v.x + m1 * v.y) + (m2 * v.z + m3);
+  }
   for (std::size_t t = 0; t + 2 < shape.triangles.size(); t += 3) {
     const auto ia = static_cast<std::size_t>(shape.triangles[t]), ib = static_cast<std::size_t>(shape.triangles[t + 1]),
                ic = static_cast<std::size_t>(shape.triangles[t + 2]);
@@ -59,19 +64,28 @@ MeshBuilder& MeshBuilder::Add(const Mesh& shape, const Color& color, const glm::
 
 std::shared_ptr<Mesh> MeshBuilder::Build() {
   auto out = std::make_shared<Mesh>();
+  BuildInto(*out);
+  return out;
+}
+
+void MeshBuilder::BuildInto(Mesh& out) {
+  out.vertices.clear();
+  out.normals.clear();
+  out.colors.clear();
+  out.triangles.clear();
+  out.uv.clear();
   // At most three corners per triangle of each part (a degenerate one is left out).
   std::size_t corners = 0;
   for (const Part& part : parts_) corners += part.shape->triangles.size() / 3 * 3;
-  out->vertices.reserve(corners);
-  out->normals.reserve(corners);
-  out->colors.reserve(corners);
-  out->triangles.reserve(corners);
+  out.vertices.reserve(corners);
+  out.normals.reserve(corners);
+  out.colors.reserve(corners);
+  out.triangles.reserve(corners);
   std::vector<glm::vec3> placed;
-  for (const Part& part : parts_) Emit(*out, *part.shape, part.color, part.placement, placed);
+  for (const Part& part : parts_) Emit(out, *part.shape, part.color, part.placement, placed);
   parts_.clear();
-  out->RecalculateBounds();
-  out->MarkChanged();
-  return out;
+  out.RecalculateBounds();
+  out.MarkChanged();
 }
 
 glm::quat MeshBuilder::Turn(float degrees, const glm::vec3& axis) {

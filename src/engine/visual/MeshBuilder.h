@@ -28,6 +28,9 @@ class MeshBuilder {
   /// The mesh of everything added (bounds and normals set); the builder starts again empty.
   std::shared_ptr<Mesh> Build();
 
+  /// The same into `mesh`, replacing its arrays and bounds (a mesh made when first asked for).
+  void BuildInto(Mesh& mesh);
+
   /// A turn of `degrees` about `axis`.
   static glm::quat Turn(float degrees, const glm::vec3& axis);
 

@@ -21,17 +21,25 @@ class MeshFilter : public Component {
     return mesh_;
   }
   /// The mesh as it stands, for its shape and bounds: normals and texture coordinates left for
-  /// first use may be missing or out of date.
-  const std::shared_ptr<Mesh>& Shape() const { return mesh_; }
+  /// first use may be missing or out of date (a mesh left whole for first use is made first).
+  const std::shared_ptr<Mesh>& Shape() const {
+    if (finish_ && finishShapeToo_) FinishNow();
+    return mesh_;
+  }
+  /// The mesh held, as it stands: makes nothing left for first use.
+  const Mesh* Held() const { return mesh_.get(); }
   void SetMesh(std::shared_ptr<Mesh> mesh) {
     finish_ = nullptr;
     mesh_ = std::move(mesh);
   }
   /// Leaves the mesh's drawing parts to `finish(owner, mesh)` at the next GetMesh (headless runs
-  /// never ask). The owner lives on this object and calls CancelFinish before it goes.
-  void FinishOnFirstUse(Finish finish, const void* owner) {
+  /// never ask). The owner outlives the filter, or lives on its object and calls CancelFinish
+  /// before it goes.
+  /// With `shapeToo` the whole mesh is left (nothing of it made yet): Shape() makes it as well.
+  void FinishOnFirstUse(Finish finish, const void* owner, bool shapeToo = false) {
     finish_ = finish;
     owner_ = owner;
+    finishShapeToo_ = shapeToo;
   }
   void CancelFinish() { finish_ = nullptr; }
   bool FinishPending() const { return finish_ != nullptr; }
@@ -45,6 +53,7 @@ class MeshFilter : public Component {
   std::shared_ptr<Mesh> mesh_;
   mutable Finish finish_ = nullptr;
   const void* owner_ = nullptr;
+  bool finishShapeToo_ = false;
 };
 
 }  // namespace engine

@@ -387,3 +387,92 @@ TEST_F(SceneTest, FindAllFollowsComponentsThatComeAndGoAcrossKinds) {
   EXPECT_EQ(scene.FindAll<MarkedToo>().size(), 1u);
   EXPECT_EQ(scene.FindAll<LifeRecorder>().size(), 3u);  // two Marked and the plain one
 }
+
+// Lookups by kind keep what they learnt per scene: two scenes number the same kinds in another order.
+TEST_F(SceneTest, GetComponentFindsKindsThroughEveryBaseInScenesThatNumberKindsApart) {
+  Scene other{"Other"};
+  const auto fill = [](Scene& s, bool markedFirst) {
+    SceneObject* o = s.CreateObject("o");
+    if (markedFirst) o->AddComponent<Marked>()->mark = 1;
+    o->AddComponent<MarkedToo>()->mark = 2;
+    if (!markedFirst) o->AddComponent<Marked>()->mark = 1;
+    o->AddComponent<Recorder>();
+    return o;
+  };
+  for (int pass = 0; pass < 2; ++pass) {  // the second pass reads what the first one learnt
+    for (auto [s, markedFirst] : {std::pair<Scene*, bool>{&scene, true}, {&other, false}}) {
+      SceneObject* o = pass == 0 ? fill(*s, markedFirst) : s->AllObjects().front();
+      std::vector<int> marks;
+      for (Marker* m : o->GetComponents<Marker>()) marks.push_back(m->mark);
+      EXPECT_EQ(marks, markedFirst ? (std::vector<int>{1, 2}) : (std::vector<int>{2, 1}));
+      EXPECT_EQ(o->GetComponent<Marker>()->mark, markedFirst ? 1 : 2);
+      EXPECT_EQ(o->GetComponent<MarkedToo>()->mark, 2);
+      EXPECT_EQ(static_cast<Marker*>(o->GetComponent<Marked>())->mark, 1);
+      EXPECT_EQ(o->GetComponents<LifeRecorder>().size(), 1u);  // Marked; Recorder is no LifeRecorder
+      EXPECT_EQ(o->GetComponents<Component>().size(), 3u);
+      EXPECT_EQ(o->GetComponent<SceneTest>(), nullptr);
+    }
+  }
+}
+
+// A build waits to create its components; one destroyed meanwhile is never created, and a frame
+// that compacts the scene's lists before the build ends moves the waiting ones along.
+TEST_F(SceneTest, ABuildCreatesWhatIsLeftOfItAfterDestructionsAndACompactingFrame) {
+  scene.CreateObject("old")->AddComponent<LifeRecorder>();
+  SceneObject* gone = scene.CreateObject("gone");
+  gone->AddComponent<LifeRecorder>();
+  scene.Destroy(gone);
+  g_log.clear();
+  Ref<Component> early;
+  scene.Build([&] {
+    SceneObject* doomed = scene.CreateObject("doomed");
+    doomed->AddComponent<LifeRecorder>();
+    early = scene.CreateObject("kept")->AddComponent<LifeRecorder>();
+    scene.DestroyImmediate(doomed);
+    scene.Frame(0.01f);  // finishes "gone" and compacts: "kept" moves down the list
+    scene.CreateObject("late")->AddComponent<LifeRecorder>();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"old.start", "gone.start", "gone.destroyed"}));
+    g_log.clear();
+  });
+  EXPECT_EQ(g_log, (std::vector<std::string>{"kept.create", "late.create"}));
+  EXPECT_TRUE(early);
+  scene.DestroyImmediate(&early->Object());
+  EXPECT_FALSE(early) << "a Ref taken before its target was first asked for still sees it go";
+  const Ref<Component> after = early.Get();
+  EXPECT_FALSE(after);
+}
+
+/// On deactivation, destroys what it was given at once.
+class Destroyer : public Component {
+ public:
+  std::function<void()> onDeactivated;
+
+ protected:
+  void OnDeactivated() override {
+    g_log.push_back(Name() + ".deactivated");
+    if (auto f = std::exchange(onDeactivated, nullptr)) f();
+  }
+};
+
+// A deactivation walks what the object had when it began: what a hook destroys on the way gets
+// its destruction hooks once and nothing after them.
+TEST_F(SceneTest, ADeactivationPassesOverWhatItsHooksDestroyOnTheWay) {
+  SceneObject* parent = scene.CreateObject("p");
+  auto* destroyer = parent->AddComponent<Destroyer>();
+  auto* sibling = parent->AddComponent<LifeRecorder>();
+  SceneObject* kept = scene.CreateObject("kept", &parent->GetTransform());
+  kept->AddComponent<Recorder>();
+  SceneObject* doomed = scene.CreateObject("doomed", &parent->GetTransform());
+  doomed->AddComponent<Recorder>();
+  scene.Frame(0.01f);
+  destroyer->onDeactivated = [&] {
+    scene.DestroyImmediate(sibling);
+    scene.DestroyImmediate(doomed);
+  };
+  g_log.clear();
+  parent->SetActive(false);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"p.deactivated", "p.destroyed", "doomed.deactivated", "doomed.destroyed",
+                                             "kept.deactivated"}));
+  EXPECT_EQ(parent->Components().size(), 1u);
+  EXPECT_EQ(parent->GetTransform().Children().size(), 1u);
+}

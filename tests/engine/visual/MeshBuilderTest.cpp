@@ -95,3 +95,24 @@ TEST(MeshBuilder, PartsLandInOrderFlatShadedInTheirColoursAndFacingOut) {
   EXPECT_EQ(next->vertices.size(), box->triangles.size());
   EXPECT_EQ(mesh->vertices.size(), want.size());
 }
+
+// Into a mesh that had something: all of it is replaced, and drawers see the change.
+TEST(MeshBuilder, BuildIntoReplacesWhatTheMeshHadWithWhatBuildWouldGive) {
+  const auto box = Primitives::Box();
+  const glm::mat4 mirror = glm::translate(glm::mat4(1.0f), {-2, 1, 0}) * glm::scale(glm::mat4(1.0f), {-1, 0.5f, 1});
+  MeshBuilder builder;
+  const std::shared_ptr<Mesh> built = builder.Add(*box, {0, 1, 0}, mirror).Build();
+  Mesh into = *Primitives::Icosphere(1.0f, 1);
+  into.RecalculateNormals();
+  const std::uint64_t version = into.Version();
+  builder.Add(*box, {0, 1, 0}, mirror).BuildInto(into);
+  EXPECT_TRUE(builder.Empty());
+  EXPECT_GT(into.Version(), version);
+  EXPECT_EQ(into.vertices, built->vertices);
+  EXPECT_EQ(into.normals, built->normals);
+  EXPECT_EQ(into.colors, built->colors);
+  EXPECT_EQ(into.triangles, built->triangles);
+  EXPECT_TRUE(into.uv.empty());
+  EXPECT_EQ(into.bounds.center, built->bounds.center);
+  EXPECT_EQ(into.bounds.extents, built->bounds.extents);
+}
