@@ -1,4 +1,5 @@
 #include "app/DisplayModule.h"
+#include "app/ModuleFiles.h"
 
 #include <dlfcn.h>
 
@@ -16,22 +17,13 @@ namespace fs = std::filesystem;
 
 using ModuleEntry = DisplayModule* (*)(int abi, const char* version);
 
-std::vector<std::string> DisplayModuleCandidates(const std::string& exePath, const std::string& libFromBin) {
-  std::vector<std::string> candidates;
-  if (exePath.empty()) return candidates;
-  const fs::path bin = fs::path(exePath).parent_path();
-  candidates.push_back((bin / kDisplayModuleFile).string());
-  candidates.push_back((bin / libFromBin / "hexplanet" / kDisplayModuleFile).lexically_normal().string());
-  return candidates;
-}
-
 DisplayModule* LoadDisplayModule(std::string& error) {
   static DisplayModule* loaded = nullptr;
   if (loaded) return loaded;
   std::error_code ec;
   const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
   const std::vector<std::string> candidates =
-      DisplayModuleCandidates(ec ? std::string() : exe.string(), HEXPLANET_LIB_FROM_BIN);
+      ModuleCandidates(ec ? std::string() : exe.string(), HEXPLANET_LIB_FROM_BIN, kDisplayModuleFile);
   std::string tried;
   for (const std::string& path : candidates) {
     if (!fs::exists(path, ec)) {

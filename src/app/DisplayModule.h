@@ -51,9 +51,5 @@ constexpr int kDisplayModuleAbi = 3;
 /// The module's file name.
 inline constexpr const char* kDisplayModuleFile = "hexplanet-display.so";
 
-/// Where the module is looked for: beside the program (a build folder), then the installed lib
-/// folder `<program's folder>/<libFromBin>/hexplanet`.
-std::vector<std::string> DisplayModuleCandidates(const std::string& exePath, const std::string& libFromBin);
-
 /// Loads the module once per process (later calls return the same); nullptr with a reason.
 DisplayModule* LoadDisplayModule(std::string& error);

@@ -1,4 +1,5 @@
 #include "app/PhysicsModule.h"
+#include "app/ModuleFiles.h"
 
 #include <dlfcn.h>
 #include <pthread.h>
@@ -98,7 +99,7 @@ std::string FindModule(std::string& error) {
   std::error_code ec;
   const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
   const std::vector<std::string> candidates =
-      PhysicsModuleCandidates(ec ? std::string() : exe.string(), HEXPLANET_LIB_FROM_BIN);
+      ModuleCandidates(ec ? std::string() : exe.string(), HEXPLANET_LIB_FROM_BIN, kPhysicsModuleFile);
   std::string tried;
   for (const std::string& path : candidates) {
     if (fs::is_regular_file(path, ec)) return path;
@@ -166,15 +167,6 @@ engine::PhysicsBackend* LoadForEngine(std::string& error) {
 }
 
 }  // namespace
-
-std::vector<std::string> PhysicsModuleCandidates(const std::string& exePath, const std::string& libFromBin) {
-  std::vector<std::string> candidates;
-  if (exePath.empty()) return candidates;
-  const fs::path bin = fs::path(exePath).parent_path();
-  candidates.push_back((bin / kPhysicsModuleFile).string());
-  candidates.push_back((bin / libFromBin / "hexplanet" / kPhysicsModuleFile).lexically_normal().string());
-  return candidates;
-}
 
 void UsePhysicsModule() { engine::SetPhysicsBackendLoader(&LoadForEngine); }
 

@@ -9,10 +9,6 @@
 /// The module's file name.
 inline constexpr const char* kPhysicsModuleFile = "hexplanet-physics.so";
 
-/// Where the module is looked for: beside the program (a build folder), then the installed lib
-/// folder `<program's folder>/<libFromBin>/hexplanet`.
-std::vector<std::string> PhysicsModuleCandidates(const std::string& exePath, const std::string& libFromBin);
-
 /// Lets the engine load the module when it first needs physics (any run that steps a scene).
 void UsePhysicsModule();
 
