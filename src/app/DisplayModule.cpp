@@ -6,9 +6,6 @@
 #include <filesystem>
 #include <vector>
 
-#ifndef HEXPLANET_LIB_FROM_BIN
-#define HEXPLANET_LIB_FROM_BIN "../lib"
-#endif
 #ifndef HEXPLANET_VERSION
 #define HEXPLANET_VERSION ""
 #endif
@@ -21,9 +18,7 @@ DisplayModule* LoadDisplayModule(std::string& error) {
   static DisplayModule* loaded = nullptr;
   if (loaded) return loaded;
   std::error_code ec;
-  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  const std::vector<std::string> candidates =
-      ModuleCandidates(ec ? std::string() : exe.string(), HEXPLANET_LIB_FROM_BIN, kDisplayModuleFile);
+  const std::vector<std::string> candidates = ModuleCandidates(kDisplayModuleFile);
   std::string tried;
   for (const std::string& path : candidates) {
     if (!fs::exists(path, ec)) {

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-/// Beside the program (a build folder), then the installed lib folder
-/// `<program's folder>/<libFromBin>/hexplanet`; empty when the program's own path is unknown.
-std::vector<std::string> ModuleCandidates(const std::string& exePath, const std::string& libFromBin,
-                                          const char* moduleFile);
+/// Beside the program (a build folder), then the installed lib folder `<program's folder>/<lib>/hexplanet`
+/// (`<lib>` as installed, relative to the program's folder); empty when the program's own path is unknown.
+std::vector<std::string> ModuleCandidates(const char* moduleFile);

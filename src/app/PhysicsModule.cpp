@@ -18,9 +18,6 @@
 #include "engine/log/Log.h"
 #include "engine/physics/PhysicsBackend.h"
 
-#ifndef HEXPLANET_LIB_FROM_BIN
-#define HEXPLANET_LIB_FROM_BIN "../lib"
-#endif
 #ifndef HEXPLANET_VERSION
 #define HEXPLANET_VERSION ""
 #endif
@@ -97,9 +94,7 @@ bool StartLoader(Load& load) {
 /// The module's path, or empty with a reason.
 std::string FindModule(std::string& error) {
   std::error_code ec;
-  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  const std::vector<std::string> candidates =
-      ModuleCandidates(ec ? std::string() : exe.string(), HEXPLANET_LIB_FROM_BIN, kPhysicsModuleFile);
+  const std::vector<std::string> candidates = ModuleCandidates(kPhysicsModuleFile);
   std::string tried;
   for (const std::string& path : candidates) {
     if (fs::is_regular_file(path, ec)) return path;

@@ -18,16 +18,6 @@ namespace {
 
 const std::string kBuild = fs::path(HEXPLANET_BINARY).parent_path().string();
 
-// The libraries the loader reports loading (LD_DEBUG=libs), one name per line.
-std::string LoadedLibraries(const std::string& err) {
-  std::istringstream lines(err);
-  std::string line, names;
-  const std::string marker = "calling init: ";
-  while (std::getline(lines, line))
-    if (auto at = line.find(marker); at != std::string::npos) names += line.substr(at + marker.size()) + "\n";
-  return names;
-}
-
 /// A copy of the program with its data and no module: <root>/bin/hexplanet, <root>/share/hexplanet.
 void CopyProgram(const TempDir& root) {
   fs::create_directories(root.File("bin"));

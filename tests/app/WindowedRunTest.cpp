@@ -40,16 +40,6 @@ TEST(WindowedRun, WritesTheScreenshotInAWindowAndHeadless) {
 
 namespace {
 
-// The libraries the loader reports loading (LD_DEBUG=libs), one name per line.
-std::string LoadedLibraries(const std::string& err) {
-  std::istringstream lines(err);
-  std::string line, names;
-  const std::string marker = "calling init: ";
-  while (std::getline(lines, line))
-    if (auto at = line.find(marker); at != std::string::npos) names += line.substr(at + marker.size()) + "\n";
-  return names;
-}
-
 constexpr const char* kDisplayLibraries[] = {"libSDL2", "libGL", "libEGL", "libX11", "libwayland", "libasound",
                                              "libpulse", "hexplanet-display"};
 

@@ -159,3 +159,12 @@ void WriteFile(const std::string& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary);
   out << text;
 }
+
+std::string LoadedLibraries(const std::string& err) {
+  std::istringstream lines(err);
+  std::string line, names;
+  const std::string marker = "calling init: ";
+  while (std::getline(lines, line))
+    if (auto at = line.find(marker); at != std::string::npos) names += line.substr(at + marker.size()) + "\n";
+  return names;
+}

@@ -59,4 +59,6 @@ class TempDir {
 };
 
 std::string ReadFile(const std::string& path);
+/// The libraries a run's loader reports loading (its stderr under LD_DEBUG=libs), one name per line.
+std::string LoadedLibraries(const std::string& err);
 void WriteFile(const std::string& path, const std::string& text);
