@@ -1,9 +1,9 @@
 #include "app/PhysicsModule.h"
 #include "app/ModuleFiles.h"
+#include "app/StartThread.h"
 
 #include <dlfcn.h>
 #include <pthread.h>
-#include <sched.h>
 #include <elf.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -70,25 +70,6 @@ void* OpenModule(void* state) {
   }
   load.loadMs = std::chrono::duration<double, std::milli>(Clock::now() - began).count();
   return nullptr;
-}
-
-/// Starts the loader on another processor than this thread's: left to itself the system puts a new
-/// thread on its parent's processor and lets the two take turns there for the whole few
-/// milliseconds of the load, which then overlaps nothing.
-bool StartLoader(Load& load) {
-  pthread_attr_t attr;
-  if (::pthread_attr_init(&attr) != 0) return false;
-  cpu_set_t allowed;
-  CPU_ZERO(&allowed);
-  const int here = ::sched_getcpu();
-  if (here >= 0 && here < CPU_SETSIZE && ::sched_getaffinity(0, sizeof allowed, &allowed) == 0 &&
-      CPU_COUNT(&allowed) > 1 && CPU_ISSET(here, &allowed)) {
-    CPU_CLR(here, &allowed);
-    ::pthread_attr_setaffinity_np(&attr, sizeof allowed, &allowed);
-  }
-  const bool started = ::pthread_create(&load.thread, &attr, &OpenModule, &load) == 0;
-  ::pthread_attr_destroy(&attr);
-  return started;
 }
 
 /// The module's path, or empty with a reason.
@@ -179,7 +160,7 @@ bool StartLoadingPhysicsModule(std::string& error) {
     return false;
   }
   load.started = true;
-  load.running = StartLoader(load);
+  load.running = StartThreadBeside(load.thread, &OpenModule, &load);
   if (!load.running) OpenModule(&load);  // no thread to be had: load here and now
   return true;
 }

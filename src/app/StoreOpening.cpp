@@ -1,29 +1,14 @@
 #include "app/StoreOpening.h"
 
-#include <pthread.h>
-#include <sched.h>
-
 #include <utility>
 
+#include "app/StartThread.h"
 #include "engine/storage/SettingsStore.h"
 #include "engine/storage/SqliteSettingsStore.h"
 
 StoreOpening::StoreOpening() {
-  pthread_attr_t attr;
-  if (pthread_attr_init(&attr) != 0) return;  // no thread: Take opens the store itself
-  // A new thread is put on its maker's processor and would take turns with the level build
-  // there; any other processor is better.
-  cpu_set_t cpus;
-  CPU_ZERO(&cpus);
-  const int here = sched_getcpu();
-  if (here >= 0 && here < CPU_SETSIZE && sched_getaffinity(0, sizeof cpus, &cpus) == 0 && CPU_ISSET(here, &cpus) &&
-      CPU_COUNT(&cpus) > 1) {
-    CPU_CLR(here, &cpus);
-    pthread_attr_setaffinity_np(&attr, sizeof cpus, &cpus);
-  }
-  pthread_attr_setstacksize(&attr, kStackBytes);
-  started_ = pthread_create(&thread_, &attr, &StoreOpening::Run, this) == 0;
-  pthread_attr_destroy(&attr);
+  // No thread: Take opens the store itself.
+  started_ = StartThreadBeside(thread_, &StoreOpening::Run, this, kStackBytes);
 }
 
 void* StoreOpening::Run(void* self) {
